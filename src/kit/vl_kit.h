@@ -16,6 +16,15 @@
 #include <bit>
 #include <cstdint>
 
+// Test builds export each unit's accurate path, so that it can be checked on
+// its own; the package build exports nothing but the vl_cr_* routines.
+#ifdef VELLORAN_TEST_HOOKS
+#define VL_TEST_HOOK(name, fn) \
+  extern "C" double vl_test_##name(double x) { return fn(x); }
+#else
+#define VL_TEST_HOOK(name, fn)
+#endif
+
 namespace vl {
 
 __extension__ typedef unsigned __int128 u128;

@@ -1,0 +1,112 @@
+// Oracle harness shared by every function of the library.
+//
+// A function is described once, in tests/cpp/functions/<name>.cpp, by a
+// FunctionSpec: the routine, its accurate path (a test hook), the MPFR
+// counterpart, the platform libm counterpart, samplers over its domain, the
+// points worth checking (edge cases, thresholds, branch borders), its hard
+// cases and its symmetry.  The test driver then checks it in all four
+// rounding directions against MPFR (53 bits, binary64 exponent range with
+// subnormals), comparing result bits (sign of zero included) and the IEEE
+// flags invalid, divide-by-zero, overflow and underflow.  The benchmark
+// program reuses the same descriptions.
+#ifndef VL_TEST_HARNESS_H
+#define VL_TEST_HARNESS_H
+
+#include <mpfr.h>
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace vlt {
+
+using Fn = double (*)(double);
+using MpfrFn = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+using Rng = std::mt19937_64;
+
+struct Sampler {
+  std::string name;
+  std::function<double(Rng&)> draw;
+  double weight = 1.0;  // share of the random budget, relative to the others
+};
+
+enum class Symmetry { none, odd, even };
+
+struct FunctionSpec {
+  std::string name;  // the R name: "exp", "log1p", ...
+  Fn fn = nullptr;   // the exported routine
+  Fn accurate = nullptr;  // the accurate path alone (vl_test_<name>_accurate), or null
+  // Inputs the accurate path is meant for (null: every finite input); inputs
+  // outside it are not given to `accurate` alone.
+  std::function<bool(double)> accurate_domain;
+  MpfrFn oracle = nullptr;
+  Fn libm = nullptr;
+  std::vector<Sampler> samplers;  // random inputs over the whole domain
+  // Edge cases, thresholds and branch borders.  Each point is checked as given,
+  // with its two neighbouring doubles, and all three negated as well.
+  std::vector<double> points;
+  // Hard cases (values closest to a rounding boundary): checked with both signs.
+  std::vector<double> hard_cases;
+  Symmetry symmetry = Symmetry::none;
+  // Benchmark inputs: the usual domain, and inputs that take the accurate path.
+  Sampler bench_typical;
+  Sampler bench_accurate;
+};
+
+// Registration from a description file:
+//   static vlt::FunctionSpec make() { ... }
+//   VL_REGISTER_FUNCTION(make);
+int register_function(FunctionSpec (*make)());
+const std::vector<FunctionSpec>& registry();
+const FunctionSpec* find_function(const std::string& name);
+
+#define VL_REGISTER_FUNCTION_CAT2(a, b) a##b
+#define VL_REGISTER_FUNCTION_CAT(a, b) VL_REGISTER_FUNCTION_CAT2(a, b)
+#define VL_REGISTER_FUNCTION(maker) \
+  static const int VL_REGISTER_FUNCTION_CAT(vl_registered_, __LINE__) = ::vlt::register_function(maker)
+
+// ---- rounding directions and flags -------------------------------------------
+extern const int kModes[4];           // FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO
+extern const char* const kModeNames[4];
+int mirror_mode(int mode);            // the direction that negation maps `mode` to
+enum Flag : int { F_INVALID = 1, F_DIVBYZERO = 2, F_OVERFLOW = 4, F_UNDERFLOW = 8 };
+std::string flags_to_string(int flags);
+
+// ---- oracle ------------------------------------------------------------------
+struct Expected {
+  double y;        // correctly rounded result
+  int must_flags;  // flags that must be raised
+  int may_flags;   // flags that may be raised (a superset of must_flags)
+};
+// f(x) rounded in `mode` (an FE_* constant) by MPFR, with the flags IEEE 754
+// prescribes.  Underflow is required for an inexact result below 2^-1022 in
+// magnitude and allowed for an inexact result of exactly +-2^-1022 (tininess
+// may be detected before or after rounding).
+Expected oracle_eval(MpfrFn f, double x, int mode);
+
+// Runs fn(x) in `mode` with cleared flags; returns the result and the raised
+// flags (as Flag bits).
+double run_in_mode(Fn fn, double x, int mode, int* flags);
+
+// Checks one input; returns an empty string when fn agrees with the oracle in
+// bits and flags, else a description of the disagreement.
+std::string check_one(Fn fn, MpfrFn oracle, double x, int mode, bool check_flags = true);
+
+// ---- sample sizes ------------------------------------------------------------
+// The CI size is multiplied by 50*k when VELLORAN_SOAK=k (k >= 1).
+long scaled(long ci_count);
+uint64_t seed_for(const std::string& what);
+
+// ---- samplers ----------------------------------------------------------------
+double uniform(Rng& r, double a, double b);           // uniform on [a, b]
+double log_uniform(Rng& r, double lo, double hi);     // |x| log-uniform on [lo, hi], 0 < lo < hi
+double signed_log_uniform(Rng& r, double lo, double hi);  // as above with a random sign
+double any_double(Rng& r);                            // uniform random 64-bit pattern
+double near(Rng& r, double c, int ulps);              // c moved by up to +-ulps units in the last place
+Sampler make_sampler(std::string name, std::function<double(Rng&)> draw, double weight = 1.0);
+
+}  // namespace vlt
+
+#endif  // VL_TEST_HARNESS_H
