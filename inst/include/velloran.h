@@ -10,25 +10,31 @@
 #ifndef VELLORAN_H
 #define VELLORAN_H
 
+#if defined(__GNUC__) || defined(__clang__)
+#define VL_API __attribute__((visibility("default")))
+#else
+#define VL_API
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-double vl_cr_exp(double x);
-double vl_cr_expm1(double x);
-double vl_cr_sinh(double x);
-double vl_cr_cosh(double x);
-double vl_cr_tanh(double x);
-double vl_cr_log(double x);
-double vl_cr_log2(double x);
-double vl_cr_log10(double x);
-double vl_cr_log1p(double x);
-double vl_cr_sin(double x);
-double vl_cr_cos(double x);
-double vl_cr_tan(double x);
-double vl_cr_atan(double x);
-double vl_cr_asin(double x);
-double vl_cr_acos(double x);
+VL_API double vl_cr_exp(double x);
+VL_API double vl_cr_expm1(double x);
+VL_API double vl_cr_sinh(double x);
+VL_API double vl_cr_cosh(double x);
+VL_API double vl_cr_tanh(double x);
+VL_API double vl_cr_log(double x);
+VL_API double vl_cr_log2(double x);
+VL_API double vl_cr_log10(double x);
+VL_API double vl_cr_log1p(double x);
+VL_API double vl_cr_sin(double x);
+VL_API double vl_cr_cos(double x);
+VL_API double vl_cr_tan(double x);
+VL_API double vl_cr_atan(double x);
+VL_API double vl_cr_asin(double x);
+VL_API double vl_cr_acos(double x);
 
 #ifdef __cplusplus
 }

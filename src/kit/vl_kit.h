@@ -58,6 +58,13 @@ static inline double underflow_value(bool neg) {
   return neg ? -r : r;
 }
 
+// Raises underflow and inexact without touching any result: for routines
+// that assemble a subnormal result on its bit pattern.
+static inline void raise_underflow() {
+  volatile double sink = opaque(0x1p-1022) * 0x1p-1022;
+  (void)sink;
+}
+
 // ---------------------------------------------------------------------------
 // fma_soft: x*y + z rounded once in the current direction.
 //

@@ -50,7 +50,8 @@ struct FunctionSpec {
   // Hard cases (values closest to a rounding boundary): checked with both signs.
   std::vector<double> hard_cases;
   Symmetry symmetry = Symmetry::none;
-  // Benchmark inputs: the usual domain, and inputs that take the accurate path.
+  // Benchmark inputs: the usual domain, and inputs that take the accurate path
+  // (when not given, the benchmark times the hard cases, which always do).
   Sampler bench_typical;
   Sampler bench_accurate;
 };

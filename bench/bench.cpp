@@ -1,0 +1,108 @@
+// Benchmark: for every described function, ns/call of the correctly rounded
+// routine and of the platform libm on the same inputs in the same run, and
+// their ratio; then the cost of inputs that take the accurate path (the
+// function's accurate-path inputs, or its hard cases) and of the accurate path
+// alone, against libm on those inputs; MPFR at 53 bits as a further baseline.
+//
+//   ./build/vl_bench [name ...]      (default: every function)
+#include <mpfr.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+using namespace vlt;
+using Clock = std::chrono::steady_clock;
+
+volatile double g_sink;
+
+// Best of several passes over the inputs, in ns per call.
+double time_fn(Fn fn, const std::vector<double>& xs, int passes = 7) {
+  volatile Fn f = fn;
+  double best = 1e30;
+  for (int p = 0; p < passes; p++) {
+    double acc = 0;
+    auto t0 = Clock::now();
+    for (double x : xs) acc += f(x);
+    auto t1 = Clock::now();
+    g_sink = acc;
+    best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count() / xs.size());
+  }
+  return best;
+}
+
+double time_mpfr(MpfrFn fn, const std::vector<double>& xs) {
+  mpfr_t x, y;
+  mpfr_init2(x, 53);
+  mpfr_init2(y, 53);
+  size_t n = std::min<size_t>(xs.size(), 2000);
+  double acc = 0;
+  auto t0 = Clock::now();
+  for (size_t i = 0; i < n; i++) {
+    mpfr_set_d(x, xs[i], MPFR_RNDN);
+    fn(y, x, MPFR_RNDN);
+    acc += mpfr_get_d(y, MPFR_RNDN);
+  }
+  auto t1 = Clock::now();
+  g_sink = acc;
+  mpfr_clear(x);
+  mpfr_clear(y);
+  return std::chrono::duration<double, std::nano>(t1 - t0).count() / n;
+}
+
+std::vector<double> draw(const Sampler& s, size_t n, const std::string& tag) {
+  Rng rng(seed_for("bench/" + tag));
+  std::vector<double> xs(n);
+  for (auto& x : xs) x = s.draw(rng);
+  return xs;
+}
+
+void row(const char* fn, const char* what, double ours, double libm, double mp) {
+  std::printf("%-6s %-34s %9.1f %9.1f %7.2f %9.0f\n", fn, what, ours, libm, ours / libm, mp);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> only(argv + 1, argv + argc);
+  std::printf("%-6s %-34s %9s %9s %7s %9s\n", "fn", "inputs", "ns/call", "libm ns", "ratio", "mpfr ns");
+  for (const FunctionSpec& s : registry()) {
+    if (!only.empty() && std::find(only.begin(), only.end(), s.name) == only.end()) continue;
+    if (s.bench_typical.draw) {
+      auto xs = draw(s.bench_typical, 1 << 14, s.name + "/typical");
+      row(s.name.c_str(), s.bench_typical.name.c_str(), time_fn(s.fn, xs), time_fn(s.libm, xs),
+          time_mpfr(s.oracle, xs));
+      if (s.accurate) {
+        std::vector<double> in;
+        for (double x : xs)
+          if (!s.accurate_domain || s.accurate_domain(x)) in.push_back(x);
+        if (!in.empty())
+          row(s.name.c_str(), "accurate path alone, same inputs", time_fn(s.accurate, in), time_fn(s.libm, in),
+              time_mpfr(s.oracle, in));
+      }
+    }
+    std::vector<double> hard;
+    std::string what;
+    if (s.bench_accurate.draw) {
+      hard = draw(s.bench_accurate, 1 << 12, s.name + "/accurate");
+      what = s.bench_accurate.name;
+    } else if (!s.hard_cases.empty()) {
+      for (int rep = 0; rep < 16; rep++)
+        for (double h : s.hard_cases) {
+          hard.push_back(h);
+          if (s.symmetry != Symmetry::none) hard.push_back(-h);
+        }
+      what = "hard cases (accurate path)";
+    }
+    if (!hard.empty())
+      row(s.name.c_str(), what.c_str(), time_fn(s.fn, hard), time_fn(s.libm, hard), time_mpfr(s.oracle, hard));
+  }
+  return 0;
+}

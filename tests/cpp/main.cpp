@@ -1,0 +1,171 @@
+// Test driver: registers, for every described function, the oracle checks of
+// the harness as GoogleTest cases named <function>.<check>, then runs them
+// together with the plain TESTs of the other files (kit, tables, ...).
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstring>
+
+#include "harness.h"
+
+namespace {
+
+using namespace vlt;
+
+constexpr int kMaxReports = 12;
+
+struct Failures {
+  long count = 0;
+  std::string text;
+  void add(const std::string& msg) {
+    if (msg.empty()) return;
+    if (count < kMaxReports) text += "  " + msg + "\n";
+    count++;
+  }
+};
+
+uint64_t bits_of(double x) {
+  uint64_t u;
+  std::memcpy(&u, &x, 8);
+  return u;
+}
+
+void report(const Failures& f, long checked) {
+  EXPECT_EQ(f.count, 0) << f.count << " of " << checked << " checks disagree with MPFR; first ones:\n" << f.text;
+}
+
+// Each point, its two neighbours, and all three negated, in all directions.
+void check_points(const FunctionSpec& s, const std::vector<double>& pts, bool neighbours) {
+  Failures f;
+  long n = 0;
+  for (double p : pts) {
+    std::vector<double> xs{p, -p};
+    if (neighbours && std::isfinite(p)) {
+      double up = std::nextafter(p, INFINITY), dn = std::nextafter(p, -INFINITY);
+      xs.insert(xs.end(), {up, dn, -up, -dn});
+    }
+    for (double x : xs)
+      for (int m : kModes) {
+        f.add(check_one(s.fn, s.oracle, x, m));
+        n++;
+      }
+  }
+  report(f, n);
+}
+
+// Every sampler gets its share of `total` inputs, each checked in all four
+// directions.
+void check_random(const FunctionSpec& s, Fn fn, long total, const std::string& tag,
+                  const std::function<bool(double)>& domain, bool check_flags) {
+  std::vector<Sampler> samplers = s.samplers;
+  samplers.push_back(make_sampler("any bit pattern", any_double, 0.5));
+  double wsum = 0;
+  for (const auto& sm : samplers) wsum += sm.weight;
+  Failures f;
+  long n = 0;
+  for (const auto& sm : samplers) {
+    Rng rng(seed_for(s.name + "/" + tag + "/" + sm.name));
+    long want = static_cast<long>(static_cast<double>(total) * sm.weight / wsum) + 1;
+    long got = 0;
+    for (long tries = 0; got < want && tries < 20 * want; tries++) {
+      double x = sm.draw(rng);
+      if (domain && !domain(x)) continue;
+      got++;
+      for (int m : kModes) {
+        std::string msg = check_one(fn, s.oracle, x, m, check_flags);
+        if (!msg.empty()) msg = "[" + sm.name + "] " + msg;
+        f.add(msg);
+        n++;
+      }
+    }
+  }
+  report(f, n);
+}
+
+void check_symmetry(const FunctionSpec& s, long total) {
+  Failures f;
+  long n = 0;
+  std::vector<Sampler> samplers = s.samplers;
+  samplers.push_back(make_sampler("any bit pattern", any_double, 1.0));
+  for (const auto& sm : samplers) {
+    Rng rng(seed_for(s.name + "/symmetry/" + sm.name));
+    long want = total / static_cast<long>(samplers.size()) + 1;
+    for (long i = 0; i < want; i++) {
+      double x = sm.draw(rng);
+      if (std::isnan(x)) continue;
+      for (int mi = 0; mi < 4; mi++) {
+        int m = kModes[mi];
+        double a = run_in_mode(s.fn, -x, m, nullptr);
+        double b = run_in_mode(s.fn, x, s.symmetry == Symmetry::odd ? mirror_mode(m) : m, nullptr);
+        if (s.symmetry == Symmetry::odd) b = -b;
+        bool ok = std::isnan(a) ? std::isnan(b) : bits_of(a) == bits_of(b);
+        if (!ok) {
+          char buf[200];
+          std::snprintf(buf, sizeof buf, "x=%a mode %s: f(-x)=%a but %s f(x)=%a", x, kModeNames[mi], a,
+                        s.symmetry == Symmetry::odd ? "-" : "", b);
+          f.add(buf);
+        }
+        n++;
+      }
+    }
+  }
+  report(f, n);
+}
+
+class Check : public ::testing::Test {
+ public:
+  explicit Check(std::function<void()> body) : body_(std::move(body)) {}
+  void TestBody() override { body_(); }
+
+ private:
+  std::function<void()> body_;
+};
+
+void add_test(const std::string& suite, const std::string& name, std::function<void()> body) {
+  ::testing::RegisterTest(suite.c_str(), name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                          [body]() -> ::testing::Test* { return new Check(body); });
+}
+
+void register_function_tests() {
+  for (const FunctionSpec& s : registry()) {
+    const FunctionSpec* sp = &s;
+    add_test(s.name, "EdgePointsAndBorders", [sp] { check_points(*sp, sp->points, true); });
+    if (!s.hard_cases.empty())
+      add_test(s.name, "HardCasesBothSigns", [sp] { check_points(*sp, sp->hard_cases, false); });
+    add_test(s.name, "RandomAllDirections",
+             [sp] { check_random(*sp, sp->fn, scaled(20000), "random", nullptr, true); });
+    if (s.accurate) {
+      auto domain = [sp](double x) {
+        if (!std::isfinite(x)) return false;
+        return !sp->accurate_domain || sp->accurate_domain(x);
+      };
+      // The accurate path alone must be correctly rounded; flags are the
+      // business of the whole routine, which filters special inputs first.
+      add_test(s.name, "AccuratePathAlone",
+               [sp, domain] { check_random(*sp, sp->accurate, scaled(4000), "accurate", domain, false); });
+      add_test(s.name, "AccuratePathHardCases", [sp, domain] {
+        Failures f;
+        long n = 0;
+        for (double h : sp->hard_cases)
+          for (double x : {h, -h}) {
+            if (!domain(x)) continue;
+            for (int m : kModes) {
+              f.add(check_one(sp->accurate, sp->oracle, x, m, false));
+              n++;
+            }
+          }
+        report(f, n);
+      });
+    }
+    if (s.symmetry != Symmetry::none) add_test(s.name, "Symmetry", [sp] { check_symmetry(*sp, scaled(4000)); });
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  register_function_tests();
+  return RUN_ALL_TESTS();
+}
