@@ -1,0 +1,236 @@
+// Correctly rounded arctangent.
+//
+// Fast path, by the magnitude of x:
+//   tiny   |x| < 2^-27:        x*(1 - 2^-54), one rounding of a value that lies
+//                              strictly between x and its neighbour toward zero,
+//                              on the same side of every rounding boundary as
+//                              x - x^3/3;
+//   small  |x| <= 0.006624:    odd polynomial x + x^3*P(x^2);
+//   medium |x| <= 150.96:      atan(x) = h*pi/256 + (atan(t_h) - h*pi/256)
+//                                        + atan((x - t_h)/(1 + t_h*x)),
+//                              t_h a double next to tan(h*pi/256), h found by an
+//                              integer quadratic in the leading mantissa bits;
+//   large  |x| <= 1.633e16:    atan(x) = pi/2 + atan(-1/x);
+//   huge:                      pi/2 rounded, since pi/2 - 1/x lies between the
+//                              double below pi/2 and the next one up.
+// Each branch but tiny and huge ends with a rounding test: the approximation is
+// rounded with its error margin added and subtracted, and a disagreement hands
+// x to the accurate path, a double-double evaluation of the same reduction
+// with an error below 2^-100 relative, backed by a table of the arguments
+// whose arctangent lies closer than that to a rounding boundary.
+//
+// Every + - * / is one binary64 operation rounded in the current direction;
+// no step reads the rounding mode.
+#include <velloran.h>
+
+#include <cstdint>
+
+#include "../kit/vl_kit.h"
+
+namespace {
+
+using vl::bits;
+using vl::dd;
+using vl::fma_soft;
+using vl::from_bits;
+
+#include "atan_tables.inc"
+
+constexpr uint64_t kSignMask = 0x8000000000000000ULL;
+constexpr uint64_t kTinyBound = 0x3e3fffffffffffffULL;    // 0x1.fffffffffffffp-28
+constexpr uint64_t kSmallBound = 0x3f7b21c475e63629ULL;   // 0x1.b21c475e63629p-8
+constexpr uint64_t kMediumBound = 0x4062ded8e34a9035ULL;  // 0x1.2ded8e34a9035p+7
+constexpr uint64_t kHugeBound = 0x434d02967c31cdb4ULL;    // 0x1.d02967c31cdb4p+53
+constexpr uint64_t kInfBits = 0x7ff0000000000000ULL;
+
+constexpr double kPio2Hi = 0x1.921fb54442d18p+0;
+constexpr double kPio2Lo = 0x1.1a62633145c07p-54;
+// pi/256 = kPio256Hi + kPio256Mid + kPio256Lo; kPio256Hi has 45 significant
+// bits, so k*kPio256Hi is exact for every k up to 128.  The fast path uses the
+// two-part split kPio256Hi + kPio256FastLo.
+constexpr double kPio256Hi = 0x1.921fb54442dp-7;
+constexpr double kPio256FastLo = 0x1.8469898cc517p-55;
+constexpr double kPio256Mid = 0x1.8469898cc518p-55;
+constexpr double kPio256Lo = -0x1.fc8f8cbb5bf8p-104;
+constexpr double k256OverPi = 0x1.45f306dc9c883p+6;
+
+// |a| with the sign of s.
+inline double with_sign_of(double a, double s) { return from_bits((bits(a) & ~kSignMask) | (bits(s) & kSignMask)); }
+
+// dd_mul followed by fast_two_sum: the product of two double-doubles,
+// renormalised so that |low| <= ulp(high).
+inline dd dd_mul_norm(dd a, dd b) {
+  dd p = vl::dd_mul(a, b);
+  return vl::fast_two_sum(p.hi, p.lo);
+}
+
+// Accurate path: x reduced by the multiple k*pi/256 nearest to r (the rounded
+// fast result), atan of the double-double remainder by its Taylor polynomial
+// to degree 17, and the pieces summed with their rounding errors tracked.
+double atan_accurate(double x, double r) {
+  double ar = from_bits(bits(r) & ~kSignMask);
+  // The sum lies in [256, 512): bits 44..51 are the integer part of
+  // |r|*256/pi + 0.5.
+  unsigned k = static_cast<unsigned>((bits(k256OverPi * ar + 256.5) >> 44) & 0xff);
+
+  // (f, g) = (x - t_k)/(1 + x*t_k), or -1/x for k = 128.
+  double f, g;
+  if (k == 128) {
+    f = -1.0 / x;
+    g = fma_soft(f, x, 1.0) * f;
+  } else {
+    double h = with_sign_of(atan_point_table[k][0], x);
+    double p = x * h;
+    double pl = fma_soft(x, h, -p);
+    double m = p + 1.0;
+    double o = 1.0 / m;
+    // 1 + x*h = m + ml: the rounding error of p + 1, plus that of x*h.
+    double ml = ((p + (1.0 - m)) - (((1.0 - m) + m) - 1.0)) + pl;
+    double q = fma_soft(o, -m, 1.0);  // 1 - o*m, exact
+    double dx = x - h;                 // exact: x and h are within a factor 2
+    f = dx * o;
+    double tf = fma_soft(o, dx, -f);
+    // 1/(m + ml) = o*(1 + q - ml*o) to second order.
+    g = dx * ((q - ml * o) * o) + tf;
+  }
+
+  // atan(f + g) = (f + g) + (f + g)^3 * (-1/3 + U/5 - U^2/7 + ...), U = (f + g)^2.
+  dd fg{f, g};
+  dd U = dd_mul_norm(fg, fg);
+  dd V = dd_mul_norm(fg, U);
+  double o = ((-0x1.1107c41ad3253p-4 * U.hi + 0x1.3b13b115bcbc4p-4) * (U.hi * U.hi) +
+              (-0x1.745d1745d1265p-4 * U.hi + 0x1.c71c71c71c71cp-4)) *
+             U.hi;
+  double s7 = o - 0x1.2492492492492p-3;
+  double s7l = ((-0x1.2492492492492p-3 - s7) + o) - 0x1.249242093c016p-57;
+  dd t = dd_mul_norm(U, dd{s7, s7l});
+  double s5 = t.hi + 0x1.999999999999ap-3;
+  double s5l = (((0x1.999999999999ap-3 - s5) + t.hi) - 0x1.999999999bcb8p-57) + t.lo;
+  t = dd_mul_norm(U, dd{s5, s5l});
+  double s3 = t.hi - 0x1.5555555555555p-2;
+  double s3l = (((-0x1.5555555555555p-2 - s3) + t.hi) - 0x1.5555555555555p-56) + t.lo;
+  dd w = dd_mul_norm(V, dd{s3, s3l});
+
+  // Reassembly: k*pi/256 + d_k + f + g + w, as hi + w0 + a.
+  double hi, w0, a;
+  if (k == 0) {
+    hi = f;
+    w0 = w.hi;
+    a = w.lo;  // g is zero: x itself is the remainder
+  } else {
+    double B = (k == 128) ? 0.0 : atan_point_table[k][1];
+    if (bits(x) & kSignMask) B = -B;
+    double kc = with_sign_of(static_cast<double>(k), x);
+    double D = kPio256Mid * kc;
+    double E = B + D;
+    double F = f + E;
+    double G = w.hi + F;
+    double eE = (((E - D) - E) + D) + (B - (E - D));  // rounding error of E
+    double a2 = (eE + (kPio256Lo * kc)) + g;
+    double eF = (f - (F - E)) + (((F - E) - F) + E);  // rounding error of F
+    double a4 = (eF + a2) + w.lo;
+    double eG = (((G - F) - G) + F) + (w.hi - (G - F));  // rounding error of G
+    a = eG + a4;
+    hi = kc * kPio256Hi;  // exact
+    w0 = G;
+  }
+
+  double s = hi + w0;
+  double a1 = w0 - (s - hi);
+  double lo = a1 + a;
+
+  // s + lo may lie within the error of a rounding boundary when lo is within
+  // one unit of its last place of a power of two (s + lo next to a midpoint,
+  // or next to a double when |lo| is about ulp(s)), or when lo is negligible
+  // next to s.
+  uint64_t lb = bits(lo);
+  uint64_t expo_gap = ((bits(s) >> 52) & 0x7ff) - ((lb >> 52) & 0x7ff);
+  if (((lb + 1) & 0x000fffffffffffffULL) <= 2 || expo_gap > 103) {
+    double ax = from_bits(bits(x) & ~kSignMask);
+    for (const auto& row : atan_hard_cases) {
+      if (row[0] == ax) {
+        double y = with_sign_of(row[1], x);
+        double e = (bits(x) & kSignMask) ? -row[2] : row[2];
+        return y + e;
+      }
+    }
+    if ((lb & 0x000fffffffffffffULL) == 0) {
+      // lo is a power of two or zero: s + lo can be a midpoint or a double
+      // exactly, so move lo by one of its units toward the side where the
+      // rounding error err of lo says the value lies.
+      double err = a - (lo - a1);
+      if ((lb & ~kSignMask) == 0) {
+        if (err != 0.0) lo = with_sign_of(0x1p-1074, err);
+      } else if ((bits(err) ^ lb) & kSignMask) {
+        lo = from_bits(lb - 1);
+      } else {
+        lo = from_bits(lb + 1);
+      }
+    }
+  }
+  return lo + s;
+}
+
+// The fast approximation of atan(x) for kTinyBound < |x| <= kHugeBound:
+// returns the value rounded with its error margin added, and stores in *r2
+// the value rounded with the margin subtracted.
+inline double atan_fast(double x, uint64_t ax, double* r2) {
+  if (ax > kSmallBound) {
+    double kh, kl, e;
+    if (ax > kMediumBound) {
+      kh = with_sign_of(kPio2Hi, x);
+      kl = with_sign_of(kPio2Lo, x);
+      e = -1.0 / x;
+    } else {
+      const uint16_t* row = atan_index_table[(ax >> 51) - 2031];
+      uint64_t fb = (ax >> 35) & 0xffff;
+      uint64_t h = ((static_cast<uint64_t>(row[0]) << 16) + row[1] * fb - ((fb * fb) >> 16) * row[2]) >> 25;
+      double l = with_sign_of(1.0, x);
+      double hl = static_cast<double>(h) * l;
+      double t = atan_point_table[h][0] * l;
+      kl = kPio256FastLo * hl + l * atan_point_table[h][1];
+      kh = hl * kPio256Hi;
+      e = (x - t) / (t * x + 1.0);
+    }
+    // atan(e) = e*(1 - z/3 + z^2/5 - z^3/7), z = e^2, |e| < 0.0068.
+    double z = e * e;
+    double p = (-0x1.248d2c8444ac6p-3 * z + 0x1.9999999069c2p-3) * (z * z) + (z * (-0x1.555555555552bp-2) + 1.0);
+    double g = fma_soft(e, p, kl);
+    double u = e * 0x1.f8p-51;
+    *r2 = (g - u) + kh;
+    return (g + u) + kh;
+  }
+  // atan(x) = x + x^3*(-1/3 + b/5 - b^2/7 + b^3/9), b = x^2.
+  double b = x * x;
+  double p = ((0x1.c711fd121ae8p-4 * b - 0x1.249249176aecp-3) * (b * b) + (0x1.99999999998c1p-3 * b - 0x1.5555555555555p-2)) *
+             (b * x);
+  *r2 = (p - 0x1.4p-51 * p) + x;
+  return (0x1.2p-50 * p + p) + x;
+}
+
+// The accurate path on its own, for the arguments the fast path can hand it.
+double atan_accurate_alone(double x) {
+  double r2;
+  return atan_accurate(x, atan_fast(x, bits(x) & ~kSignMask, &r2));
+}
+
+}  // namespace
+
+extern "C" double vl_cr_atan(double x) {
+  uint64_t ax = bits(x) & ~kSignMask;
+  if (ax > kSmallBound) {
+    if (ax > kHugeBound) {
+      if (ax > kInfBits) return x + x;
+      return with_sign_of(kPio2Hi, x) + with_sign_of(kPio2Lo, x);
+    }
+  } else {
+    if (ax == 0) return x;
+    if (ax <= kTinyBound) return fma_soft(-0x1p-54, x, x);
+  }
+  double r2;
+  double r = atan_fast(x, ax, &r2);
+  if (r == r2) return r;
+  return atan_accurate(x, r);
+}
+
+VL_TEST_HOOK(atan_accurate, atan_accurate_alone)
