@@ -1,0 +1,341 @@
+// Correctly rounded hyperbolic cosine, cosh x = (e^x + e^-x)/2, in every
+// rounding direction.
+//
+// The function is even: everything is computed on |x|.  Below 1/8 the even
+// Taylor series is used.  Above, e^|x|/2 and e^-|x|/2 are written as
+// 2^(+-k/4096 - 1) * e^(+-z) with k = round(|x| * 2^12/ln 2), the powers of two
+// coming from the two 64-entry tables of the exponential (2^(i/4096) and
+// 2^(i/64)); three formulas are chosen by the size of |x| (both exponentials
+// up to 5; the negative one in a single word up to 53 ln 2; only the positive
+// one beyond, where e^-|x| is below half an ulp of the result).  Each fast
+// result comes with an error bound and is accepted when both ends of the error
+// interval round alike; otherwise the accurate path recomputes the
+// exponentials in double-double, and the few arguments still too close to a
+// rounding boundary are answered by a table.
+#include <velloran.h>
+
+#include "../kit/vl_kit.h"
+
+namespace {
+
+using vl::bits;
+using vl::dd;
+using vl::fma_soft;
+using vl::from_bits;
+
+#include "cosh_tables.inc"
+#include "exp_tables.inc"
+
+constexpr uint64_t kSignMask = 0x8000000000000000ULL;
+
+// Reduction: y = |x| * 2^12/ln 2 + 1/2 + 1.5*2^26 lands in [1.5*2^26, 2^27),
+// where the doubles are spaced 2^-26, so that the integer k = floor(|x| *
+// 2^12/ln 2 + 1/2) sits in bits 26 to 49 of the pattern of y.
+constexpr double kInvStep = 0x1.71547652b82fep+12;  // 2^12/ln 2
+constexpr double kShifterHalf = 0x1.8000002p+26;    // 1.5*2^26 + 1/2
+constexpr double kShifter = 0x1.8p+26;              // 1.5*2^26
+// ln 2/2^12 ~ C1 - C2 - C3; C1 has 29 significant bits, so A*C1 is exact for
+// the integers A < 2^23 met here.
+constexpr double C1 = 0x1.62e42ffp-13;
+constexpr double C2 = 0x1.718432a1b0e26p-47;
+constexpr double C3 = 0x1.9ff0342542fc3p-102;
+
+// Fast polynomials: P+(z) ~ e^z - 1 and P-(z) ~ e^-z - 1 for |z| <= ln 2/8192.
+constexpr double q3 = 0x1.5555555aaaaaep-3;
+constexpr double q4 = 0x1.55555551c98c0p-5;
+
+// Accurate exponential: e^z - 1 ~ z (c1 + c2 z + c3 z^2 + b4 z^3 + b5 z^4 + b6 z^5).
+constexpr dd c1 = {0x1p+0, 0x1.6c16bd194535dp-94};
+constexpr dd c2 = {0x1p-1, -0x1.8259d904fd34fp-93};
+constexpr dd c3 = {0x1.5555555555555p-3, 0x1.53e93e9f26e62p-57};
+constexpr double b4 = 0x1.5555555555555p-5;
+constexpr double b5 = 0x1.11111113e93e9p-7;
+constexpr double b6 = 0x1.6c16c169400a7p-10;
+
+
+// Small arguments: cosh x ~ 1 + x^2 (1/2 + k2 x^2 + k3 x^4 + k4 x^6 + k5 x^8).
+constexpr double k2 = 0x1.5555555555554p-5;
+constexpr double k3 = 0x1.6c16c16c1d0c0p-10;
+constexpr double k4 = 0x1.a01a0075066b4p-16;
+constexpr double k5 = 0x1.27faff8dcc1c8p-22;
+
+// Small arguments, accurate: cosh x ~ 1 + a (g2 + g4 a + ... + g16 a^7) with
+// a = x^2, the first four coefficients as double-doubles.
+constexpr dd g2 = {0x1p-1, -0x1.c7e8db669f624p-111};
+constexpr dd g4 = {0x1.5555555555555p-5, 0x1.5555555556135p-59};
+constexpr dd g6 = {0x1.6c16c16c16c17p-10, -0x1.f49f4a6e838f2p-65};
+constexpr dd g8 = {0x1.a01a01a01a01ap-16, 0x1.a4ffbe15316aap-76};
+constexpr double g10 = 0x1.27e4fb7789f5cp-22;
+constexpr double g12 = 0x1.1eed8eff9089cp-29;
+constexpr double g14 = 0x1.939749ce13dadp-37;
+constexpr double g16 = 0x1.ae9891efb6691p-45;
+
+// Borders on the pattern of |x|.
+constexpr uint64_t kTinyBorder = 0x3e4fffffffffffff;   // largest double below 2^-26
+constexpr uint64_t kSmallBorder = 0x3fbfffffffffffff;  // largest double below 1/8
+constexpr uint64_t kFive = 0x4014000000000000;         // 5
+constexpr uint64_t k31_4 = 0x403f666666666666;         // 31.4
+constexpr uint64_t k53Ln2 = 0x40425e4f7b2737fa;        // nearest double to 53 ln 2
+constexpr uint64_t kOverflow = 0x408633ce8fb9f87d;     // largest |x| with a finite cosh
+constexpr uint64_t kInfinity = 0x7ff0000000000000;
+
+inline double abs_of(double x) { return from_bits(bits(x) & ~kSignMask); }
+
+// 2^n for -1022 <= n <= 1023, from its exponent field.
+inline double pow2(int64_t n) { return from_bits(static_cast<uint64_t>(n + 1023) << 52); }
+
+struct Reduction {
+  double A;   // k as a double
+  int64_t k;  // the same integer
+};
+
+inline Reduction hyp_reduce(double ax) {
+  double y = fma_soft(ax, kInvStep, kShifterHalf);
+  uint64_t yb = bits(y);
+  double A = from_bits(yb & ~((1ULL << 26) - 1)) - kShifter;
+  int64_t k = static_cast<int64_t>((yb >> 26) & 0xffffff);
+  return Reduction{A, k};
+}
+
+// (th, tl) ~ 2^((k mod 4096)/4096) as a double-double, 1 <= th < 2; k may be
+// negative (two's complement indices).
+inline dd hyp_table(int64_t k) {
+  const dd& T1 = exp_coarse_table[(k >> 6) & 63];
+  const dd& T0 = exp_fine_table[k & 63];
+  double th = T1.hi * T0.hi;
+  double tl = ((T0.lo * T1.hi) + (T1.lo * T0.hi)) + fma_soft(T1.hi, T0.hi, -th);
+  return dd{th, tl};
+}
+
+// High word only of the same product.
+inline double hyp_table_hi(int64_t k) { return exp_coarse_table[(k >> 6) & 63].hi * exp_fine_table[k & 63].hi; }
+
+// (sh + sl) * e^(xp - Ap * ln 2/4096) as a double-double, for a reduced
+// argument |xp - Ap * ln 2/4096| <= ln 2/8192 (plus rounding).
+dd hyp_exp_accurate(double xp, double Ap, double sh, double sl) {
+  // Reduced argument (zh, zl): xp - Ap*C1 is exact.
+  double a = xp - C1 * Ap;
+  double p = Ap * C2;
+  double zh = a + p;
+  double zl = ((C3 * Ap) + fma_soft(C2, Ap, -p)) + ((a - zh) + p);
+  // Polynomial: the three highest terms in double, the rest in double-double.
+  double h = ((b6 * zh + b5) * zh + b4) * zh;
+  double m = h + c3.hi;
+  double l = (h - (m - c3.hi)) + c3.lo;
+  constexpr dd tail[2] = {c2, c1};
+  for (const dd& c : tail) {
+    double q = zh * m;
+    double r = fma_soft(zh, m, -q);
+    double mp = c.hi + q;
+    l = ((((l * zh) + r) + m * zl) + c.lo) + (q - (mp - c.hi));
+    m = mp;
+  }
+  // (qh, ql) ~ e^z - 1.
+  double qh = zh * m;
+  double ql = ((zh * l) + fma_soft(zh, m, -qh)) + zl * m;
+  // (sh + sl) * (1 + qh + ql).
+  double cq = sh * qh;
+  double e2 = fma_soft(sh, qh, -cq);
+  double v = sh + cq;
+  double w = sl + v;
+  double g = ((ql * sh) + e2) + qh * sl;
+  double hi = w + g;
+  double lo = (((v - w) + sl) + ((sh - v) + cq)) + ((w - hi) + g);
+  return dd{hi, lo};
+}
+
+// Table lookup for the arguments whose cosh lies too close to a rounding
+// boundary for the accurate path: returns hi + lo of the row of |x|, or v.
+double cosh_hard_case_fix(double x, double v) {
+  double ax = abs_of(x);
+  int lo = 0, hi = 20, mid = 10;
+  while (lo <= hi) {
+    if (ax > cosh_hard_cases[mid][0]) {
+      lo = mid + 1;
+    } else if (ax == cosh_hard_cases[mid][0]) {
+      return cosh_hard_cases[mid][1] + cosh_hard_cases[mid][2];
+    } else {
+      hi = mid - 1;
+    }
+    mid = (lo + hi) / 2;
+  }
+  return v;
+}
+
+// Final rounding of the accurate paths: S + F is the value, |F| at most an ulp
+// of S.  When the low 20 bits of F are within 8 units of a multiple of 2^20
+// (F is then near 0, half an ulp or an ulp of S, within the error of the path)
+// or F is negligible against S, the value may straddle a rounding boundary and
+// the hard-case table decides.
+inline double cosh_final(double x, double S, double F, double result) {
+  uint64_t fb = bits(F);
+  int64_t es = static_cast<int64_t>((bits(S) >> 52) & 0x7ff);
+  int64_t ef = static_cast<int64_t>((fb >> 52) & 0x7ff);
+  if (((fb + 8) & 0xfffff) <= 16 || es - ef > 103) return cosh_hard_case_fix(x, result);
+  return result;
+}
+
+// Accurate series for 2^-26 <= |x| < 1/8.
+double cosh_small_accurate(double x) {
+  double a = x * x;
+  double al = fma_soft(x, x, -a);
+  double w = (((g16 * a + g14) * a + g12) * a + g10) * a;
+  double m = w + g8.hi;
+  double l = (w - (m - g8.hi)) + g8.lo;
+  constexpr dd tail[3] = {g6, g4, g2};
+  for (const dd& c : tail) {
+    double q = m * a;
+    double r = fma_soft(m, a, -q);
+    double mp = c.hi + q;
+    l = ((((l * a) + r) + m * al) + c.lo) + (q - (mp - c.hi));
+    m = mp;
+  }
+  // 1 + (a + al) (m + l) = h + s + b.
+  double p = a * m;
+  double r = fma_soft(a, m, -p);
+  double b = ((al * m) + r) + a * l;
+  double h = p + 1.0;
+  double s = p - (h - 1.0);
+  double o = s + b;
+  // A tail o whose low 20 bits are all zero may sit exactly on a rounding
+  // boundary of h + o while the true tail does not: it is moved one unit
+  // towards the rounding error of o; a tail moved towards zero, or one whose
+  // low bits are all ones, may belong to a hard case.
+  uint64_t ob = bits(o);
+  if ((ob & 0xfffff) == 0) {
+    double err = b - (o - s);
+    if (((ob ^ bits(err)) & kSignMask) == 0) return h + from_bits(ob + 1);
+    o = from_bits(ob - 1);
+    return cosh_hard_case_fix(x, o + h);
+  }
+  if ((ob & 0xfffff) == 0xfffff) return cosh_hard_case_fix(x, o + h);
+  return h + o;
+}
+
+// The accurate path for any x: recomputes the reduction and evaluates the
+// branch of |x| with double-double exponentials.
+__attribute__((noinline)) double cosh_accurate(double x) {
+  uint64_t a = bits(x) & ~kSignMask;
+  double ax = from_bits(a);
+  if (a <= kSmallBorder) {
+    if (a <= kTinyBorder) return fma_soft(ax, 0x1p-55, 1.0);
+    return cosh_small_accurate(x);
+  }
+  if (a > kOverflow) {
+    if (a > kInfinity) return x + x;
+    if (a == kInfinity) return ax;
+    double h = vl::opaque(0x1p+1023);
+    return h + h;
+  }
+  Reduction R = hyp_reduce(ax);
+  int64_t k = R.k, km = -k;
+  int64_t e = k >> 12, em = km >> 12;
+  dd T = hyp_table(k);
+
+  if (a > k53Ln2) {
+    dd H = hyp_exp_accurate(ax, R.A, T.hi, T.lo);
+    double S = H.lo + H.hi;
+    double F = H.lo - (S - H.hi);
+    double result = ((F + S) * 2.0) * pow2(e - 2);
+    return cosh_final(x, S, F, result);
+  }
+
+  double sp = pow2(e - 1), sm = pow2(em - 1);
+  double v = T.hi * sp;
+  double s, b;
+  if (a <= kFive) {
+    double u = sp * T.lo;
+    dd Tm = hyp_table(km);
+    double L = Tm.hi * sm, G = Tm.lo * sm;
+    dd H1 = hyp_exp_accurate(ax, R.A, v, u);
+    dd H2 = hyp_exp_accurate(-ax, -R.A, L, G);
+    s = H1.hi + H2.hi;
+    b = ((H2.hi + (H1.hi - s)) + H2.lo) + H1.lo;
+  } else {
+    double u = T.lo * sp;
+    double I = hyp_table_hi(km) * sm;
+    dd H1 = hyp_exp_accurate(ax, R.A, v, u);
+    if (a > k31_4) {
+      s = I + H1.hi;
+      b = ((H1.hi - s) + I) + H1.lo;
+    } else {
+      double G = hyp_table(km).lo * sm;
+      dd H2 = hyp_exp_accurate(-ax, -R.A, I, G);
+      s = H1.hi + H2.hi;
+      b = ((H2.hi + (H1.hi - s)) + H2.lo) + H1.lo;
+    }
+  }
+  double S = s + b;
+  double F = b - (S - s);
+  return cosh_final(x, S, F, F + S);
+}
+
+}  // namespace
+
+extern "C" double vl_cr_cosh(double x) {
+  uint64_t a = bits(x) & ~kSignMask;
+  if (a <= kSmallBorder) {
+    // cosh x - 1 and x 2^-55 both lie strictly between 0 and half an ulp of 1
+    // here (x^2/2 < 2^-53), so 1 + |x| 2^-55 rounded once rounds like cosh x;
+    // x = 0 gives 1 exactly.
+    if (a <= kTinyBorder) return fma_soft(from_bits(a), 0x1p-55, 1.0);
+    double x2 = x * x, x4 = x2 * x2;
+    double g = ((((k4 * x2 + k3) + k5 * x4) * x4) + (k2 * x2 + 0.5)) * x2;
+    double b = 0x1.84p-51 * x2;
+    double left = (g - b) + 1.0, right = (g + b) + 1.0;
+    if (left == right) return left;
+    return cosh_small_accurate(x);
+  }
+  if (a > kOverflow) {
+    if (a > kInfinity) return x + x;
+    if (a == kInfinity) return from_bits(a);
+    double h = vl::opaque(0x1p+1023);
+    return h + h;
+  }
+  double ax = from_bits(a);
+  Reduction R = hyp_reduce(ax);
+  int64_t k = R.k;
+  int64_t e = k >> 12;
+  dd T = hyp_table(k);
+  double z = (ax - C1 * R.A) + C2 * R.A;
+  double z2 = z * z;
+  double Pp = ((q3 + q4 * z) * z2 + (1.0 + 0.5 * z)) * z;
+
+  if (a > k53Ln2) {
+    // e^-|x| is below half an ulp of the result: cosh |x| = 2^(e-1) th (1 + P+).
+    double Cc = (Pp * T.hi) + T.lo;
+    double B = 0x1.1b578c96db19bp-63 * T.hi;
+    double left = (Cc - B) + T.hi, right = (Cc + B) + T.hi;
+    // Two scalings keep 2^(e-2) a normal double up to e = 1025; an overflow
+    // happens, correctly rounded, in the last one.
+    if (left == right) return (left * pow2(e - 2)) * 2.0;
+    return cosh_accurate(x);
+  }
+
+  int64_t km = -k, em = km >> 12;
+  double sp = pow2(e - 1), sm = pow2(em - 1);
+  double v = T.hi * sp;
+  double Pm = ((q3 - q4 * z) * z2 + (1.0 - 0.5 * z)) * (-z);
+  if (a <= kFive) {
+    double u = sp * T.lo;
+    dd Tm = hyp_table(km);
+    double L = Tm.hi * sm, G = Tm.lo * sm;
+    double M = v + L;
+    double r = (v - M) + L;
+    double D = (((Pm * L) + G) + r) + ((Pp * v) + u);
+    double N = 0x1.c0ap-62 * M;
+    double left = (D - N) + M, right = (D + N) + M;
+    if (left == right) return left;
+    return cosh_accurate(x);
+  }
+  // 5 < |x| <= 53 ln 2: the negative exponential in one word.
+  double u = T.lo * sp;
+  double I = hyp_table_hi(km) * sm;
+  double D = (((Pm * I) + I) + u) + Pp * v;
+  double J = 0x1.202p-63 * v;
+  double left = (D - J) + v, right = (D + J) + v;
+  if (left == right) return left;
+  return cosh_accurate(x);
+}
+
+VL_TEST_HOOK(cosh_accurate, cosh_accurate)
