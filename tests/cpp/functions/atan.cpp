@@ -1,0 +1,122 @@
+// atan(x): description for the oracle harness and the benchmark.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include <velloran.h>
+
+#include "harness.h"
+
+extern "C" double vl_test_atan_accurate(double);
+
+namespace atan_desc_tables {
+#include "invtrig/atan_tables.inc"
+}  // namespace atan_desc_tables
+
+namespace {
+
+using namespace vlt;
+using atan_desc_tables::atan_hard_cases;
+using atan_desc_tables::atan_index_table;
+using atan_desc_tables::atan_point_table;
+
+double from_pattern(uint64_t u) {
+  double x;
+  std::memcpy(&x, &u, 8);
+  return x;
+}
+
+// Branch borders of the fast path: the last argument of each branch (the
+// harness adds the neighbours on both sides).
+constexpr double kTinyLast = 0x1.fffffffffffffp-28;
+constexpr double kSmallLast = 0x1.b21c475e63629p-8;
+constexpr double kMediumLast = 0x1.2ded8e34a9035p+7;
+constexpr double kLargeLast = 0x1.d02967c31cdb4p+53;
+
+// The first argument of every run of the medium branch that the index map
+// sends to one multiple of pi/256: the starts of the 30 rows (half binades)
+// and every place inside a row where the integer quadratic changes its value.
+// The harness checks each with its predecessor, on the other side.
+std::vector<double> index_borders() {
+  std::vector<double> out;
+  for (uint64_t r = 1; r <= 30; r++) {
+    const uint16_t* c = atan_index_table[r - 1];
+    uint64_t prev = ~0ULL;
+    for (uint64_t f = 0; f < 65536; f++) {
+      uint64_t h = ((uint64_t(c[0]) << 16) + c[1] * f - ((f * f) >> 16) * c[2]) >> 25;
+      if (h != prev) {
+        double x = from_pattern(((2030 + r) << 51) | (f << 35));
+        if (x > kSmallLast && x <= kMediumLast) out.push_back(x);
+      }
+      prev = h;
+    }
+  }
+  return out;
+}
+
+FunctionSpec make() {
+  FunctionSpec s;
+  s.name = "atan";
+  s.fn = vl_cr_atan;
+  s.accurate = vl_test_atan_accurate;
+  // The fast path hands the accurate path the arguments of its polynomial,
+  // table and reciprocal branches: 2^-27 <= |x| <= 1.633e16.
+  s.accurate_domain = [](double x) { return std::fabs(x) > kTinyLast && std::fabs(x) <= kLargeLast; };
+  s.oracle = mpfr_atan;
+  s.libm = std::atan;
+  s.samplers = {
+      make_sampler("whole line, log-uniform", [](Rng& r) { return signed_log_uniform(r, 0x1p-1074, 0x1.fffffffffffffp+1023); },
+                   2.0),
+      make_sampler("tiny branch", [](Rng& r) { return signed_log_uniform(r, 0x1p-70, kTinyLast); }, 0.5),
+      make_sampler("small branch", [](Rng& r) { return signed_log_uniform(r, 0x1p-27, kSmallLast); }, 2.0),
+      make_sampler("medium branch", [](Rng& r) { return signed_log_uniform(r, kSmallLast, kMediumLast); }, 4.0),
+      make_sampler("medium branch, uniform", [](Rng& r) { return uniform(r, -kMediumLast, kMediumLast); }, 1.0),
+      make_sampler("large branch", [](Rng& r) { return signed_log_uniform(r, kMediumLast, kLargeLast); }, 2.0),
+      make_sampler("huge", [](Rng& r) { return signed_log_uniform(r, kLargeLast, 0x1.fffffffffffffp+1023); }, 0.5),
+      // Next to a table point t_h the reduced argument is nearly zero and the
+      // correction d_h and the split of pi/256 carry the result.
+      make_sampler("near a table point",
+                   [](Rng& r) {
+                     int h = 1 + static_cast<int>(r() % 127);
+                     double t = atan_point_table[h][0];
+                     double x = (r() & 1) ? near(r, t, 40) : t * (1 + uniform(r, -0x1p-40, 0x1p-40));
+                     return (r() & 1) ? -x : x;
+                   },
+                   1.0),
+      make_sampler("near a border of the index map",
+                   [](Rng& r) {
+                     static const std::vector<double> borders = index_borders();
+                     double x = borders[r() % borders.size()];
+                     x = x * (1 + uniform(r, -0x1p-30, 0x1p-30));
+                     return (r() & 1) ? -x : x;
+                   },
+                   0.5),
+  };
+  s.points = {
+      0.0,
+      0x1p-1074,
+      0x1p-1022,
+      0x1.fffffffffffffp+1023,
+      INFINITY,
+      NAN,
+      0x1p-27,
+      kTinyLast,
+      kSmallLast,
+      kMediumLast,
+      kLargeLast,
+      1.0,  // the table point h = 64, where the correction is zero
+      0x1.921fb54442d18p+0,
+      0x1p+53,
+  };
+  // Every stored point t_h, where the reduced argument is zero.
+  for (int h = 1; h < 128; h++) s.points.push_back(atan_point_table[h][0]);
+  for (double x : index_borders()) s.points.push_back(x);
+  for (const auto& row : atan_hard_cases) s.hard_cases.push_back(row[0]);
+  s.symmetry = Symmetry::odd;
+  s.bench_typical = make_sampler("log-uniform |x| in [2^-10, 2^10]", [](Rng& r) { return signed_log_uniform(r, 0x1p-10, 0x1p+10); });
+  return s;
+}
+
+VL_REGISTER_FUNCTION(make);
+
+}  // namespace
