@@ -1,0 +1,337 @@
+// Correctly rounded hyperbolic tangent in every rounding direction.
+//
+// The function is odd: everything is computed on |x| and the sign enters
+// through s = +-1 and o = +-2 in the final sums.  Below 1/4 the odd Taylor
+// series is used.  Above, E = e^-2|x| is written as 2^(k/4096) * e^z with
+// k = round(-|x| * 2^13/ln 2) <= 0, the power of two coming from the two
+// 64-entry tables of the exponential (2^(i/4096) and 2^(i/64)), and
+// tanh |x| = (1 - E)/(1 + E) is formed as 1 - 2E/(1 + E) above about 3.683
+// and as 2 (1/2 - E/(1 + E)) below, with a double-double division.  Above
+// 0x1.30fc1931f09c9p+4, 2E/(1 + E) is below a quarter ulp of 1 and the result
+// is +-(1 - 2^-55) rounded once.  Each fast result comes with an error bound
+// and is accepted when both ends of the error interval round alike; otherwise
+// the accurate path recomputes E and the quotient in double-double, and the
+// few arguments still too close to a rounding boundary are answered by a
+// table.
+#include <velloran.h>
+
+#include "../kit/vl_kit.h"
+
+namespace {
+
+using vl::bits;
+using vl::dd;
+using vl::fma_soft;
+using vl::from_bits;
+
+#include "exp_tables.inc"
+#include "tanh_tables.inc"
+
+constexpr uint64_t kSignMask = 0x8000000000000000ULL;
+
+// Reduction: y = -|x| * 2^13/ln 2 + 1/2 + 1.5*2^25 lies in (2^25, 1.5*2^25],
+// where the doubles are spaced 2^-27; the integer k = floor(-|x| * 2^13/ln 2 +
+// 1/2) <= 0 is read from bits 27 and up of the pattern of y: k mod 64 in bits
+// 27 to 32, (k >> 6) mod 64 in bits 33 to 38, k >> 12 in bits 39 to 50 as a
+// signed 12-bit number.
+constexpr double kMinusInvHalfStep = -0x1.71547652b82fep+13;  // -2^13/ln 2
+constexpr double kShifterHalf = 0x1.8000004p+25;              // 1.5*2^25 + 1/2
+constexpr double kShifter = 0x1.8p+25;                        // 1.5*2^25
+constexpr double kMinusHalfStep = -0x1.62e42fefa39efp-14;     // -ln 2/2^13
+constexpr double kMinusC1Half = -0x1.62e42ffp-14;             // -C1/2
+constexpr double kC2Half = 0x1.718432a1b0e26p-48;             // C2/2
+// ln 2/2^12 ~ C1 - C2 - C3 (C1 has 29 significant bits).
+constexpr double C1 = 0x1.62e42ffp-13;
+constexpr double C2 = 0x1.718432a1b0e26p-47;
+constexpr double C3 = 0x1.9ff0342542fc3p-102;
+
+// Fast polynomial: e^(2t) - 1 ~ ((p4 t + p3) t^2 + (2t + 2)) t.
+constexpr double p3 = 0x1.55555557e54ffp+0;
+constexpr double p4 = 0x1.55555553a12f4p-1;
+
+// Small arguments: tanh x ~ x + x^3 (-a3 + a5 x^2 - a7 x^4 + ... + a17 x^14),
+// magnitudes.
+constexpr double a3 = 0x1.5555555555555p-2;
+constexpr double a5 = 0x1.1111111110f33p-3;
+constexpr double a7 = 0x1.ba1ba1b9b8ea6p-5;
+constexpr double a9 = 0x1.664f4838e0a43p-6;
+constexpr double a11 = 0x1.226e17d1bc09bp-7;
+constexpr double a13 = 0x1.d6c64dfba2565p-9;
+constexpr double a15 = 0x1.7bdd094d327afp-10;
+constexpr double a17 = 0x1.1535ad0c31d0ep-11;
+
+// Small arguments, accurate: tanh x ~ x + x (x^2 (t3 + t5 x^2 + ... + t29 x^26)),
+// signed, the first nine coefficients as double-doubles.
+constexpr dd t3 = {-0x1.5555555555555p-2, -0x1.5555555554cc4p-56};
+constexpr dd t5 = {0x1.1111111111111p-3, 0x1.111110f8c0178p-59};
+constexpr dd t7 = {-0x1.ba1ba1ba1ba1cp-5, 0x1.7917c1d676ff5p-59};
+constexpr dd t9 = {0x1.664f4882c10fap-6, -0x1.9d5cb27c0af28p-63};
+constexpr dd t11 = {-0x1.226e355e6c23cp-7, -0x1.c9674586913f3p-61};
+constexpr dd t13 = {0x1.d6d3d0e157db3p-9, -0x1.71376fa06ce94p-65};
+constexpr dd t15 = {-0x1.7da36452b5e46p-10, -0x1.aba8d51bd9c00p-65};
+constexpr dd t17 = {0x1.3558247faa32dp-11, -0x1.e0cfb423aedfdp-65};
+constexpr dd t19 = {-0x1.f57d76ea30928p-13, -0x1.c30601213cae9p-67};
+constexpr double t21 = 0x1.967e0a63ca836p-14;
+constexpr double t23 = -0x1.497b99d2a77d1p-15;
+constexpr double t25 = 0x1.0ae346258cbdep-16;
+constexpr double t27 = -0x1.aade68fb2f076p-18;
+constexpr double t29 = 0x1.22e609bf8671fp-19;
+
+// Accurate exponential: e^z - 1 ~ z (c1 + c2 z + c3 z^2 + b4 z^3 + b5 z^4 + b6 z^5).
+constexpr dd c1 = {0x1p+0, 0x1.6c16bd194535dp-94};
+constexpr dd c2 = {0x1p-1, -0x1.8259d904fd34fp-93};
+constexpr dd c3 = {0x1.5555555555555p-3, 0x1.53e93e9f26e62p-57};
+constexpr double b4 = 0x1.5555555555555p-5;
+constexpr double b5 = 0x1.11111113e93e9p-7;
+constexpr double b6 = 0x1.6c16c169400a7p-10;
+
+// Borders on the pattern of |x|.
+constexpr uint64_t kTinyBorder = 0x3e4d12ed0af1a27f;   // 0x1.d12ed0af1a27fp-27
+constexpr uint64_t kSmallBorder = 0x3fcfffffffffffff;  // largest double below 1/4
+constexpr uint64_t kQuotientBorder = 0x400d76c8b439580f;  // 0x1.d76c8b439580fp+1
+constexpr uint64_t kSaturation = 0x40330fc1931f09c9;   // 0x1.30fc1931f09c9p+4
+constexpr uint64_t kInfinity = 0x7ff0000000000000;
+// The one argument of the small accurate path listed among the hard cases.
+constexpr double kSmallHardCase = 0x1.ac343b179fec4p-3;
+
+inline double abs_of(double x) { return from_bits(bits(x) & ~kSignMask); }
+
+// 2^n for -1022 <= n <= 1023, from its exponent field.
+inline double pow2(int64_t n) { return from_bits(static_cast<uint64_t>(n + 1023) << 52); }
+
+// m + r ~ 2^(k/4096) ~ e^-2|x| before the polynomial; r is formed only when
+// an accurate path needs it.
+struct Reduction {
+  double A;  // k as a double
+  double m;  // high word of 2^(k/4096)
+  double f, fl, g, gl, sc;
+};
+
+inline Reduction tanh_reduce(double ax) {
+  double y = fma_soft(ax, kMinusInvHalfStep, kShifterHalf);
+  uint64_t yb = bits(y);
+  double A = from_bits(yb & ~((1ULL << 27) - 1)) - kShifter;
+  uint64_t i0 = (yb >> 27) & 63, i1 = (yb >> 33) & 63;
+  int64_t e = static_cast<int64_t>((yb >> 39) & 0xfff);
+  if (e >= 0x800) e -= 0x1000;
+  double sc = pow2(e);
+  const dd& F = exp_coarse_table[i1];
+  const dd& G = exp_fine_table[i0];
+  double fg = F.hi * G.hi;
+  double m = sc * fg;
+  return Reduction{A, m, F.hi, F.lo, G.hi, G.lo, sc};
+}
+
+inline double tanh_reduce_low(const Reduction& R) {
+  double fg = R.f * R.g;
+  return (((R.gl * R.f) + (R.fl * R.g)) + fma_soft(R.f, R.g, -fg)) * R.sc;
+}
+
+// (sh + sl) * e^(xp - Ap * ln 2/4096) as a double-double, for a reduced
+// argument |xp - Ap * ln 2/4096| <= ln 2/8192 (plus rounding).
+dd tanh_exp_accurate(double xp, double Ap, double sh, double sl) {
+  // Reduced argument (zh, zl): xp - Ap*C1 is exact.
+  double a = xp - C1 * Ap;
+  double p = Ap * C2;
+  double zh = a + p;
+  double zl = ((C3 * Ap) + fma_soft(C2, Ap, -p)) + ((a - zh) + p);
+  // Polynomial: the three highest terms in double, the rest in double-double.
+  double h = ((b6 * zh + b5) * zh + b4) * zh;
+  double m = h + c3.hi;
+  double l = (h - (m - c3.hi)) + c3.lo;
+  constexpr dd tail[2] = {c2, c1};
+  for (const dd& c : tail) {
+    double q = zh * m;
+    double r = ((zl * m) + (l * zh)) + fma_soft(zh, m, -q);
+    double u = q + r;
+    double mp = c.hi + u;
+    l = (u - (mp - c.hi)) + ((r - (u - q)) + c.lo);
+    m = mp;
+  }
+  // q + bb ~ e^z - 1.
+  double q = zh * m;
+  double bb = ((zl * m) + (l * zh)) + fma_soft(zh, m, -q);
+  double R = q + bb;
+  // (sh + sl) * (1 + R + (bb - (R - q))).
+  double b2 = ((sl * R) + ((bb - (R - q)) * sh)) + fma_soft(sh, R, -(sh * R));
+  double t = sh * R + b2;
+  double u = sl + (sh + t);
+  double b3 = b2 - (t - sh * R);
+  double hi = u + b3;
+  double lo = ((((sh + t) - u) + sl) + ((sh - (sh + t)) + t)) + ((u - hi) + b3);
+  return dd{hi, lo};
+}
+
+// Table lookup for the arguments whose tanh lies too close to a rounding
+// boundary for the accurate paths: returns s*hi + s*lo of the row of |x|, or v.
+double tanh_hard_case_fix(double x, double v) {
+  double ax = abs_of(x);
+  int lo = 0, hi = 11, mid = 5;
+  while (lo <= hi) {
+    if (ax > tanh_hard_cases[mid][0]) {
+      lo = mid + 1;
+    } else if (ax == tanh_hard_cases[mid][0]) {
+      double s = (bits(x) & kSignMask) ? -1.0 : 1.0;
+      return s * tanh_hard_cases[mid][1] + s * tanh_hard_cases[mid][2];
+    } else {
+      hi = mid - 1;
+    }
+    mid = (lo + hi) / 2;
+  }
+  return v;
+}
+
+// Accurate quotient for 1/4 <= |x| <= 0x1.30fc1931f09c9p+4, from the
+// reduction (A, m + r) of |x|: tanh |x| = 2 (1/2 - E/(1 + E)), E = e^-2|x|.
+double tanh_accurate_tail(double x, double ax, double A, double m, double r) {
+  double o = (bits(x) & kSignMask) ? -2.0 : 2.0;
+  dd H = tanh_exp_accurate(-2.0 * ax, A, m, r);
+  double h = H.hi, hl = H.lo;
+  // w ~ 1/(1 + E), with 1 + E = u + v and w (u + v) - 1 = A3 exactly.
+  double u = h + 1.0;
+  double v = (h - (u - 1.0)) + hl;
+  double w = 1.0 / (v + u);
+  double A3 = fma_soft(w, v + u, -1.0);
+  // Bq + (tt - (Bq - h w)) ~ E/(1 + E).
+  double tt = ((hl * w) + ((((v - ((v + u) - u)) * w) + A3) * (-w)) * h) + fma_soft(h, w, -(h * w));
+  double Bq = h * w + tt;
+  // 1/2 - E/(1 + E) = K + B2, then K + B2 = (B2 + K) + D.
+  double K = 0.5 - Bq;
+  double B2 = ((0.5 - K) - Bq) - (tt - (Bq - h * w));
+  double D = B2 - ((B2 + K) - K);
+  double result = (B2 + K) * o + o * D;
+  // D near 0, half an ulp or an ulp of B2 + K (its low 20 bits within 32
+  // units of a multiple of 2^20): the value may straddle a rounding boundary.
+  if (((bits(D) + 32) & 0xfffff) <= 64) return tanh_hard_case_fix(x, result);
+  return result;
+}
+
+// Accurate series for 0x1.d12ed0af1a27fp-27 < |x| < 1/4.
+double tanh_small_accurate(double x) {
+  double x2 = x * x;
+  double x2l = fma_soft(x, x, -x2);
+  double w = ((((t29 * x2 + t27) * x2 + t25) * x2 + t23) * x2 + t21) * x2;
+  double d = w + t19.hi;
+  double e = (w - (d - t19.hi)) + t19.lo;
+  constexpr dd tail[8] = {t17, t15, t13, t11, t9, t7, t5, t3};
+  for (const dd& c : tail) {
+    double q = d * x2;
+    double r = ((d * x2l) + (e * x2)) + fma_soft(x2, d, -q);
+    double u = q + r;
+    double dp = c.hi + u;
+    e = (u - (dp - c.hi)) + ((r - (u - q)) + c.lo);
+    d = dp;
+  }
+  // x + x^2 (x (d + e)), with x^2 = x2 + x2l.
+  double g1 = x * d;
+  double f = fma_soft(d, x, -g1);
+  double ex = e * x + f;
+  double g = g1 + ex;
+  double f2 = (((ex - (g - g1)) * x2) + x2l * g) + fma_soft(g, x2, -(x2 * g));
+  double hh = x2 * g + f2;
+  double f3 = f2 - (hh - x2 * g);
+  double l = x + hh;
+  double mm = hh - (l - x);
+  double o = mm + f3;
+  // A tail o whose low 20 bits are all zero may sit exactly on a rounding
+  // boundary of l + o while the true tail does not: move it one unit towards
+  // the rounding error of o.
+  uint64_t ob = bits(o);
+  if ((ob & 0xfffff) == 0) {
+    double err = f3 - (o - mm);
+    bool same = ((ob ^ bits(err)) & kSignMask) == 0;
+    o = from_bits(same ? ob + 1 : ob - 1);
+    if (abs_of(x) == kSmallHardCase) return tanh_hard_case_fix(x, o + l);
+  }
+  return l + o;
+}
+
+// +-(1 - 2^-55) rounded once, for |x| above the saturation border.
+inline double tanh_saturated(bool neg) {
+  double s = vl::opaque(neg ? -1.0 : 1.0);
+  return s - (neg ? -0x1p-55 : 0x1p-55);
+}
+
+// The accurate path for any x: recomputes the reduction and evaluates the
+// branch of |x| in double-double.
+__attribute__((noinline)) double tanh_accurate(double x) {
+  uint64_t a = bits(x) & ~kSignMask;
+  bool neg = (bits(x) & kSignMask) != 0;
+  if (a > kSaturation) {
+    if (a > kInfinity) return x + x;
+    if (a == kInfinity) return neg ? -1.0 : 1.0;
+    return tanh_saturated(neg);
+  }
+  if (a <= kSmallBorder) {
+    if (a <= kTinyBorder) return (a == 0) ? x : fma_soft(x, -0x1p-55, x);
+    return tanh_small_accurate(x);
+  }
+  double ax = from_bits(a);
+  Reduction R = tanh_reduce(ax);
+  return tanh_accurate_tail(x, ax, R.A, R.m, tanh_reduce_low(R));
+}
+
+}  // namespace
+
+extern "C" double vl_cr_tanh(double x) {
+  uint64_t a = bits(x) & ~kSignMask;
+  bool neg = (bits(x) & kSignMask) != 0;
+  if (a > kSaturation) {
+    if (a > kInfinity) return x + x;
+    if (a == kInfinity) return neg ? -1.0 : 1.0;
+    return tanh_saturated(neg);
+  }
+  if (a <= kSmallBorder) {
+    // x - tanh x and x 2^-55 both lie strictly between 0 and half the spacing
+    // of the doubles just below |x| here, so x (1 - 2^-55) rounded once rounds
+    // like tanh x.
+    if (a <= kTinyBorder) return (a == 0) ? x : fma_soft(x, -0x1p-55, x);
+    double x2 = x * x, x4 = x2 * x2, x3 = x * x2;
+    double u = ((((a17 * x2 - a15) * x4 + (x2 * a13 - a11)) * (x4 * x4)) + ((a9 * x2 - a7) * x4 + (a5 * x2 - a3))) * x3;
+    double b = x3 * 0x1.cp-52;
+    double S = x + u;
+    double v = u - (S - x);
+    double left = (v - b) + S, right = (v + b) + S;
+    if (left == right) return left;
+    return tanh_small_accurate(x);
+  }
+  double ax = from_bits(a);
+  double s = neg ? -1.0 : 1.0;
+  Reduction R = tanh_reduce(ax);
+  double m = R.m;
+  if (a > kQuotientBorder) {
+    // tanh |x| = 1 - 2E/(1 + E), with E ~ m (1 + P(t)), t half the reduced
+    // argument.
+    double t = fma_soft(kMinusHalfStep, R.A, -ax);
+    double E = ((((p4 * t + p3) * (t * t) + ((t + t) + 2.0)) * t) + 0x1.3p-54 * ax) * m + m;
+    double B = 0x1.1p-49 * E;
+    double q = (E + E) / (E + 1.0);
+    double u = neg ? -q : q;
+    double left = s - (B + u), right = s - (u - B);
+    if (left == right) return left;
+    return tanh_accurate_tail(x, ax, R.A, m, tanh_reduce_low(R));
+  }
+  // 1/4 <= |x| <= 0x1.d76c8b439580fp+1: tanh |x| = 2 (1/2 - E/(1 + E)).
+  double o = neg ? -2.0 : 2.0;
+  double r = tanh_reduce_low(R);
+  double w = ((kMinusC1Half * R.A) - ax) + kC2Half * R.A;
+  double W = ((((p4 * w + p3) * (w * w) + ((w + w) + 2.0)) * w) * m) + r;
+  double A2 = W + m;
+  double Wl = W - (A2 - m);  // E ~ A2 + Wl
+  // Division: BA + w2 ~ E/(1 + E).
+  double B = 1.0 / (A2 + 1.0);
+  double cq = ((A2 - ((A2 + 1.0) - 1.0)) + Wl) * B;
+  double K = fma_soft(B, A2 + 1.0, -1.0);
+  double BA = B * A2;
+  cq = ((cq + K) * (-B)) * A2;
+  double D = fma_soft(A2, B, -BA);
+  double w2 = ((Wl * B) + cq) + D;
+  double Q = BA + w2;
+  double w3 = (((0.5 - (0.5 - Q)) - Q) - (w2 - (Q - BA))) * o;
+  double eb = A2 * 0x1.0dp-62;
+  double left = (w3 - eb) + o * (0.5 - Q), right = (w3 + eb) + o * (0.5 - Q);
+  if (left == right) return left;
+  return tanh_accurate_tail(x, ax, R.A, m, r);
+}
+
+VL_TEST_HOOK(tanh_accurate, tanh_accurate)
