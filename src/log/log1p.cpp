@@ -1,0 +1,346 @@
+// log(1 + x), correctly rounded in the current rounding direction.
+//
+// Fast path, by the size of x:
+//   |x| < 2^-53             x - |x|*2^-54 rounded once (log(1 + x) lies just
+//                           below x for either sign);
+//   |x| < 0x1.19bp-21       x + x^2*(x*a3 - a2), relative error bound;
+//   |x| < 2^-12             x + x^2*(degree-3 polynomial), relative bound;
+//   2^-12 <= |x| < 2^-4     (x - x^2/2) as a double-double plus x^3 times a
+//                           polynomial in x, error bound proportional to x^3;
+//   otherwise               1 + x = f + m exactly, f = 2^k*f' with f' in
+//                           [0x1.6ap-1, 0x1.6ap+0), a tabulated r_i ~ 1/f'
+//                           gives v = r_i*2^-k*(f + m) - 1 small, and
+//                           log(1 + x) = k*log 2 - log r_i + log(1 + v),
+//                           absolute error bound.
+// When both ends of the error interval round alike the low end is returned.
+//
+// Accurate path: for |x| < 2^-10 a series in x evaluated in double-double.
+// Otherwise N = round(2^16*log2(1 + x)) from the fast result is written as
+// 65536*k plus four signed hexadecimal digits; the factors F_j[d_j] ~
+// 2^(-(d_j - 8)/16^j) and 2^-k bring (1 + x) to within about 2^-17 of one,
+// and log(1 + x) = k*log 2 - sum log F_j[d_j] + log(1 + D + E) with the factor
+// logarithms and log 2 as triple-doubles.  A guarded final summation rounds
+// once.
+#include <velloran.h>
+
+#include "../kit/vl_kit.h"
+
+namespace {
+
+using vl::fma_soft;
+
+#include "log1p_tables.inc"
+
+constexpr double LOG1P_L2HI = 0x1.62e42fefa4p-1;  // log 2 on the 2^-39 grid
+constexpr double LOG1P_L2LO = -0x1.8432a1b0e2634p-43;
+constexpr double LOG1P_ERR_MAIN = 0x1.ap-65;
+constexpr double LOG1P_ERR_SMALL = 0x1.ap-64;
+constexpr double LOG1P_ERR_MID = 0x1.a8p-52;
+constexpr double LOG1P_NEG_TINY = -0x1p-54;
+
+constexpr double LOG1P_A3 = 0x1.55555555558f7p-2, LOG1P_A2 = 0x1.00000000001d1p-1;
+constexpr double LOG1P_B5 = 0x1.99999b442f73fp-3, LOG1P_B4 = 0x1.000000d5555e1p-2;
+constexpr double LOG1P_B3 = 0x1.5555555555551p-2, LOG1P_B2 = 0x1.ffffffffffffdp-2;
+// Pairs (p, q) of the regime 2^-12 <= |x| < 2^-4, each used as p*x + q.
+constexpr double LOG1P_C7P = -0x1.28558ad5a7ac4p-4, LOG1P_C7Q = 0x1.3ed68744f3d18p-4;
+constexpr double LOG1P_C6P = -0x1.554fb43e54e0fp-4, LOG1P_C6Q = 0x1.7457e81b175f6p-4;
+constexpr double LOG1P_C5P = -0x1.99999de10510fp-4, LOG1P_C5Q = 0x1.c71c75511d70bp-4;
+constexpr double LOG1P_C4P = -0x1.fffffffe42e43p-4, LOG1P_C4Q = 0x1.24924923f39e0p-3;
+constexpr double LOG1P_C3P = -0x1.555555555583bp-3, LOG1P_C3Q = 0x1.9999999999b41p-3;
+constexpr double LOG1P_C2P = -0x1p-2, LOG1P_C2Q = 0x1.5555555555555p-2;
+constexpr double LOG1P_M7 = 0x1.247b887a6e5edp-3, LOG1P_M6 = 0x1.555d345bfe6fdp-3;
+constexpr double LOG1P_M5 = 0x1.99999a3661724p-3, LOG1P_M4 = 0x1.ffffffeca2939p-3;
+constexpr double LOG1P_M3 = 0x1.5555555554cf5p-2, LOG1P_M2 = 0x1.000000000003dp-1;
+
+// log 2 as a triple-double for the accurate path.
+constexpr double LOG1P_L2MID = -0x1.8432a1b0e28p-43;
+constexpr double LOG1P_L2LOW = 0x1.cc01f97b57a08p-87;
+constexpr double LOG1P_INV_L2_16 = 0x1.71547652b82fep+16;  // 2^16/log 2
+// log(1 + D) = D - D^2/2 + D^3/3 - D^4/4 + D^5*(k5 - k6*D + k7*D^2 - k8*D^3 + k9*D^4).
+constexpr double LOG1P_K9 = 0x1.c71c71c802f68p-4, LOG1P_K8 = 0x1.0000000073334p-3;
+constexpr double LOG1P_K7 = 0x1.2492492492492p-3, LOG1P_K6 = 0x1.5555555555555p-3;
+constexpr double LOG1P_K5_HI = 0x1.999999999999ap-3, LOG1P_K5_LO = -0x1.9999999999991p-57;
+constexpr double LOG1P_KHI[4] = {-0x1p-2, 0x1.5555555555555p-2, -0x1p-1, 1.0};
+constexpr double LOG1P_KLO[4] = {-0x1.80007ed9858b7p-107, 0x1.5555555555555p-56, 0.0, 0.0};
+// log(1 + x) = x - x^2/2 + x^3*(t3 + t4*x + ... + t7*x^4 - t8*x^5 + t9*x^6 - t10*x^7 + t11*x^8).
+constexpr double LOG1P_T11 = 0x1.745d51f1817c7p-4, LOG1P_T10 = 0x1.9999d44449a31p-4;
+constexpr double LOG1P_T9 = 0x1.c71c71c7185aap-4, LOG1P_T8 = 0x1.fffffffffc555p-4;
+constexpr double LOG1P_T7_HI = 0x1.2492492492492p-3, LOG1P_T7_LO = 0x1.28c490abc528fp-57;
+constexpr double LOG1P_THI[4] = {-0x1.5555555555555p-3, 0x1.999999999999ap-3, -0x1p-2, 0x1.5555555555555p-2};
+constexpr double LOG1P_TLO[4] = {-0x1.588aab185593ap-57, -0x1.999999a91d6cap-57, 0x1.25558eff3c1efp-86,
+                                 0x1.5555555555556p-56};
+
+constexpr double LOG1P_TOP_SCALE[3] = {0.5, 0.25, 0.125};  // for k = 1022, 1023, 1024
+
+// |x| < 2^-53: x itself, or its neighbour toward -inf where the direction
+// asks for it; zeros keep their sign.
+inline double log1p_tiny(double x) {
+  if (x == 0) return x;
+  return fma_soft(vl::from_bits(vl::bits(x) & 0x7fffffffffffffffULL), LOG1P_NEG_TINY, x);
+}
+
+// a + s + s_lo rounded once.  When the low part lands on a value with twenty
+// trailing zero bits, the final addition may rest exactly on a rounding
+// boundary that the part of s_lo lost in forming it would have decided; the
+// low part is then moved one unit toward that lost part.  A zero low part
+// becomes the smallest subnormal with the sign of the lost part, unless
+// nothing was lost.
+double log1p_final_sum(double a, double s, double s_lo) {
+  double R = a + s;
+  double Rm = s - (R - a);
+  double low = Rm + s_lo;
+  uint64_t lb = vl::bits(low);
+  if ((lb & 0xfffff) == 0) {
+    double err = s_lo - (low - Rm);
+    uint64_t es = vl::bits(err) >> 63;
+    if ((lb << 1) == 0) {
+      if (err != 0) low = vl::from_bits((es << 63) | 1);
+    } else if (es == (lb >> 63)) {
+      low = vl::from_bits(lb + 1);
+    } else {
+      low = vl::from_bits(lb - 1);
+    }
+  }
+  return R + low;
+}
+
+// The fast approximation g + h of log(1 + x) with its error bound l (|l| is
+// the bound; l may carry the sign of x), for a finite x > -1 with
+// |x| >= 2^-53.
+inline void log1p_fast_eval(double x, double& g, double& h, double& l) {
+  uint64_t b = vl::bits(x);
+  uint64_t a2 = b << 1;
+  if (a2 <= 0x7f5fffffffffffffULL) {
+    double x2 = x * x;
+    if (a2 > 0x7e5fffffffffffffULL) {
+      double x4 = x2 * x2;
+      double hx = -0.5 * x;
+      double x3 = x * x2;
+      g = fma_soft(hx, x, x);
+      double rho = fma_soft(hx, x, x - g);
+      double Q = ((LOG1P_C7P * x + LOG1P_C7Q) * x2 + (LOG1P_C6P * x + LOG1P_C6Q)) * x4 +
+                 ((LOG1P_C5P * x + LOG1P_C5Q) * x2 + (LOG1P_C4P * x + LOG1P_C4Q));
+      Q = Q * x4 + ((LOG1P_C3P * x + LOG1P_C3Q) * x2 + (LOG1P_C2P * x + LOG1P_C2Q));
+      h = Q * x3 + rho;
+      l = x3 * LOG1P_ERR_MID;
+    } else if (a2 > 0x7d4335ffffffffffULL) {
+      h = x2 * ((LOG1P_B5 * x - LOG1P_B4) * x2 + (LOG1P_B3 * x - LOG1P_B2));
+      g = x;
+      l = LOG1P_ERR_SMALL * x;
+    } else {
+      h = x2 * (x * LOG1P_A3 - LOG1P_A2);
+      g = x;
+      l = LOG1P_ERR_SMALL * x;
+    }
+    return;
+  }
+
+  // 1 + x = f + m exactly.
+  double f, m;
+  bool may_scale = true;
+  if (b >= 0x4340000000000000ULL && (b >> 63) == 0) {  // x >= 2^53 (finite: the caller checked)
+    f = x;
+    if (b <= 0x468fffffffffffffULL) {
+      m = 1.0;
+      may_scale = false;
+    } else {
+      m = 0.0;
+    }
+  } else {
+    f = 1.0 + x;
+    m = x - (f - 1.0);
+  }
+
+  int64_t e = static_cast<int64_t>(vl::bits(f) - 0x3fe6a00000000000ULL);
+  int64_t i = (e >> 46) & 63;
+  int64_t k = e >> 52;
+  double d;
+  if (may_scale && k > 1021) {
+    double sc = LOG1P_TOP_SCALE[k - 1022];
+    f = f * sc;
+    m = m * sc;
+    d = vl::from_bits(vl::bits(log1p_inverse_table[i]) - 0x3fd0000000000000ULL);
+  } else {
+    d = vl::from_bits(vl::bits(log1p_inverse_table[i]) - (static_cast<uint64_t>(k) << 52));
+  }
+
+  double t = d * f;
+  double rho = d * m;
+  double u = fma_soft(d, f, -t);
+  double t1 = t - 1.0;  // exact
+  double sg = rho + u;
+  double v = t1 + sg;
+
+  double K = static_cast<double>(k);
+  double w = K * LOG1P_L2HI + log1p_neglog_table[i].hi;  // exact
+  double cl = K * LOG1P_L2LO + log1p_neglog_table[i].lo;
+  double vv = v * v;
+  double P = ((LOG1P_M7 * v - LOG1P_M6) * vv + (LOG1P_M5 * v - LOG1P_M4)) * vv + (LOG1P_M3 * v - LOG1P_M2);
+  P = P * vv;
+  g = w + v;
+  h = ((P + (sg - (v - t1))) + cl) + (v - (g - w));
+  l = LOG1P_ERR_MAIN;
+}
+
+// log(1 + x) for a finite x > -1; y is a value close to log(1 + x) (the low
+// end of the fast interval), used only to choose the factors.
+double log1p_accurate(double x, double y) {
+  uint64_t b = vl::bits(x);
+  uint64_t a2 = b << 1;
+  if (a2 <= 0x793fffffffffffffULL) return log1p_tiny(x);
+
+  if (a2 <= 0x7e9fffffffffffffULL) {
+    // |x| < 2^-10: x - x^2/2 + x^3*(t3 + t4*x + ...).
+    double d = x * x;
+    double e = fma_soft(x, x, -d);  // x^2 = d + e exactly
+    double f3 = x * d;
+    double t = fma_soft(d, x, -f3);
+    double f3lo = x * e + t;  // x^3 ~ f3 + f3lo
+    double q = ((LOG1P_T11 * x - LOG1P_T10) * d + (LOG1P_T9 * x - LOG1P_T8)) * x;
+    double H = q + LOG1P_T7_HI;
+    double Lh = (q - (H - LOG1P_T7_HI)) + LOG1P_T7_LO;
+    for (int n = 0; n < 4; n++) {
+      double p = x * H;
+      double pe = fma_soft(H, x, -p);
+      double H2 = LOG1P_THI[n] + p;
+      Lh = ((pe + Lh * x) + LOG1P_TLO[n]) + (p - (H2 - LOG1P_THI[n]));
+      H = H2;
+    }
+    double J = H * f3;
+    double low = (f3lo * H + Lh * f3) + fma_soft(f3, H, -J);
+    double S = -0.5 * d + J;
+    double S_lo = (-0.5 * e + low) + (J - (S - (-0.5 * d)));
+    return log1p_final_sum(x, S, S_lo);
+  }
+
+  // N ~ 2^16*log2(1 + x) = 65536*k + sum (d_j - 8)*16^(4-j).
+  double z = y * LOG1P_INV_L2_16;
+  int64_t N = static_cast<int64_t>(vl::roundeven_exact(z));
+  int64_t n = N + 0x8888;
+  unsigned d1 = static_cast<unsigned>((n >> 12) & 15);
+  unsigned d2 = static_cast<unsigned>((n >> 8) & 15);
+  unsigned d3 = static_cast<unsigned>((n >> 4) & 15);
+  unsigned d4 = static_cast<unsigned>(n & 15);
+  int64_t k = n >> 16;
+
+  const double* l1 = log1p_factor_log_table[0][d1];
+  const double* l2 = log1p_factor_log_table[1][d2];
+  const double* l3 = log1p_factor_log_table[2][d3];
+  const double* l4 = log1p_factor_log_table[3][d4];
+  double Hs = (l1[0] + l2[0]) + (l3[0] + l4[0]);  // exact
+  double Ms = (l1[1] + l2[1]) + (l3[1] + l4[1]);  // exact
+  double Ls = (l1[2] + l2[2]) + (l3[2] + l4[2]);
+
+  // 1 + x = f + m exactly (m = 0: absent).
+  double f, m;
+  if (b >= 0x4690000000000000ULL && (b >> 63) == 0) {  // x >= 2^106
+    f = x;
+    m = 0.0;
+  } else if (b >= 0xbfe0000000000000ULL) {  // x <= -0.5
+    f = x + 1.0;  // exact
+    m = 0.0;
+  } else {
+    f = 1.0 + x;
+    m = (((f - 1.0) - f) + 1.0) + (x - (f - 1.0));
+  }
+
+  uint64_t kshift = static_cast<uint64_t>(k) << 52;
+  double fp = vl::from_bits(vl::bits(f) - kshift);  // f*2^-k
+  double o = log1p_factor_table[0][d1] * log1p_factor_table[1][d2];  // exact
+  double r = log1p_factor_table[2][d3] * log1p_factor_table[3][d4];  // exact
+  double t = o * r;
+  double te = fma_soft(o, r, -t);  // t + te = F1*F2*F3*F4 exactly
+
+  double w = fp * t;
+  double A = fma_soft(t, fp, -w);
+  double B = fp * te;
+  double Be = fma_soft(te, fp, -B);
+  double sg = (w - 1.0) + A;
+  double D = B + sg;
+  double E = (B - (D - sg)) + ((A - (sg - (w - 1.0))) + Be);
+  if (m != 0) {
+    double mp = vl::from_bits(vl::bits(m) - kshift);  // m*2^-k
+    double Fm = mp * t;
+    double err = fma_soft(t, mp, -Fm);
+    double D2 = Fm + D;
+    E = ((mp * te + err) + E) + (Fm - (D2 - D));
+    D = D2;
+  }
+
+  // log(1 + D + E) ~ J + IY.
+  double q = ((LOG1P_K9 * D - LOG1P_K8) * (D * D) + (LOG1P_K7 * D - LOG1P_K6)) * D;
+  double G = q + LOG1P_K5_HI;
+  double Hh = (q - (G - LOG1P_K5_HI)) + LOG1P_K5_LO;
+  for (int c = 0; c < 4; c++) {
+    double J = G * D;
+    double I = Hh * D + G * E;
+    double Lr = fma_soft(G, D, -J);
+    double G2 = LOG1P_KHI[c] + J;
+    Hh = ((Lr + I) + LOG1P_KLO[c]) + (J - (G2 - LOG1P_KHI[c]));
+    G = G2;
+  }
+  double J = D * G;
+  double IY = (Hh * D + E * G) + fma_soft(G, D, -J);
+
+  if (k != 0) {
+    double K = static_cast<double>(k);
+    Hs = Hs + K * LOG1P_L2HI;  // exact
+    double km = K * LOG1P_L2MID;
+    double M1 = Ms + km;
+    Ls = (Ms - (M1 - km)) + (K * LOG1P_L2LOW + Ls);
+    Ms = M1;
+  }
+  double Lsum = Ms + J;
+  double T = Ls + IY;
+  T = T + ((Ms + ((Lsum - Ms) - Lsum)) + (J - (Lsum - Ms)));
+  return log1p_final_sum(Hs, Lsum, T);
+}
+
+// The accurate path on its own, for a finite x > -1: the fast approximation
+// only supplies y.
+double log1p_accurate_alone(double x) {
+  if ((vl::bits(x) << 1) <= 0x793fffffffffffffULL) return log1p_accurate(x, x);
+  double g, h, l;
+  log1p_fast_eval(x, g, h, l);
+  return log1p_accurate(x, (h - l) + g);
+}
+
+// The fast path on its own, for a finite x > -1 with |x| >= 2^-53: its result
+// when the rounding test passes, else a NaN.
+[[maybe_unused]] double log1p_fast_alone(double x) {
+  double g, h, l;
+  log1p_fast_eval(x, g, h, l);
+  double lo = (h - l) + g;
+  double hi = (l + h) + g;
+  if (lo == hi) return lo;
+  return vl::from_bits(0x7ff8000000000000ULL);
+}
+
+}  // namespace
+
+extern "C" double vl_cr_log1p(double x) {
+  uint64_t b = vl::bits(x);
+  uint64_t a2 = b << 1;
+  if (a2 <= 0x793fffffffffffffULL) return log1p_tiny(x);
+  if (a2 > 0x7f5fffffffffffffULL) {
+    if ((b > 0x7fefffffffffffffULL && b < 0x8000000000000000ULL) || b > 0xbfefffffffffffffULL) {
+      if (a2 > 0xffe0000000000000ULL) return x + x;  // NaN
+      if (b == 0x7ff0000000000000ULL) return x;       // +inf
+      if (b == 0xbff0000000000000ULL) return -1.0 / vl::opaque(0.0);
+      double zero = vl::opaque(0.0);
+      return zero / zero;  // x < -1
+    }
+  }
+  double g, h, l;
+  log1p_fast_eval(x, g, h, l);
+  double lo = (h - l) + g;
+  double hi = (l + h) + g;
+  if (lo == hi) return lo;
+  return log1p_accurate(x, lo);
+}
+
+#ifdef VELLORAN_TEST_HOOKS
+extern "C" double vl_test_log1p_final_sum(double a, double s, double s_lo) { return log1p_final_sum(a, s, s_lo); }
+#endif
+VL_TEST_HOOK(log1p_accurate, log1p_accurate_alone)
+VL_TEST_HOOK(log1p_fast, log1p_fast_alone)

@@ -1,0 +1,234 @@
+// Base-2 logarithm, correctly rounded in the current rounding direction.
+//
+// x = 2^e * M with M = 1.m in [1, 2).  Powers of two return e exactly.
+//
+// Fast path: an integer map of the mantissa field gives 1024*log2(M) to
+// within one unit, which selects a coarse factor T1[i] ~ CENTRE*2^(-i/32) and
+// a fine factor T2[j] ~ 2^(-j/1024).  Their exact product r brings M*r close
+// to CENTRE ~ 1/log 2, and with B = M*r - CENTRE
+//   log2 x = e + log2(CENTRE/T1[i]) - log2(T2[j]) + log2(1 + B/CENTRE),
+// where the last term is a degree-5 polynomial in B whose linear coefficient
+// 1/(CENTRE*log 2) = 1 + CW is close to one.  The result s + Ev is within
+// LOG2_EPS of log2 x; when both ends of that interval round alike the low end
+// is returned.
+//
+// Accurate path: the fraction of log2 x, rounded to 16 bits, is cut into four
+// hexadecimal digits d1..d4; the product of the factors
+// F1[d1]*F2[d2]*F3[d3]*F4[d4] ~ 2^-(0.d1d2d3d4 in base 16) is formed exactly
+// as t + te, M*(t + te) - 1 = D + Ed is computed as a double-double below
+// about 2^-17, and
+//   log2 x = e - sum log2(F_k[d_k]) + log2(1 + D + Ed)
+// with the factor logarithms as triple-doubles and the series of log2(1 + D)
+// evaluated in double-double.  A final guarded summation rounds once.
+#include <velloran.h>
+
+#include "../kit/vl_kit.h"
+
+namespace {
+
+using vl::fma_soft;
+
+#include "log2_tables.inc"
+
+constexpr double LOG2_CENTRE = 0x1.71548p+0;
+constexpr double LOG2_CW = -0x1.ad47a2f472159p-22;  // 1/(CENTRE*log 2) - 1
+constexpr double LOG2_K2 = 0x1.62e41d56c64p-2;
+constexpr double LOG2_K3 = 0x1.47fd2632d2d32p-3;
+constexpr double LOG2_K4 = 0x1.5504497831ba7p-4;
+constexpr double LOG2_K5 = 0x1.7a3314c5bef3cp-5;
+constexpr double LOG2_EPS = 0x1.3f280ae75d31dp-72;  // absolute error of s + Ev
+
+constexpr double LOG2_SHIFT = 0x1.00008p+0;  // 1 + 2^-17
+// Series of log2(1 + D) = D*(a1 + D*(a2 + D*(a3 + D*(-a4 + D*(a5 + D*a6))))).
+constexpr double LOG2_A6 = -0x1.ec709dc3eca5dp-3;
+constexpr double LOG2_A5 = 0x1.2776c50f1ff14p-2;
+constexpr double LOG2_A4 = 0x1.71547652b82fep-2;
+constexpr double LOG2_A3_HI = 0x1.ec709dc3a03fdp-2, LOG2_A3_LO = 0x1.d27e96be541e5p-56;
+constexpr double LOG2_A2_HI = -0x1.71547652b82fep-1, LOG2_A2_LO = -0x1.777d0ffda0d24p-57;
+constexpr double LOG2_A1_HI = 0x1.71547652b82fep+0, LOG2_A1_LO = 0x1.777d0ffda0d24p-56;
+
+// x = 2^e * (1 + m*2^-52) for a positive finite non-zero x.
+struct Log2Split {
+  int64_t e;
+  uint64_t m;
+};
+
+inline Log2Split log2_split(double x) {
+  uint64_t b = vl::bits(x);
+  uint64_t h = b >> 52;
+  int64_t e;
+  if (h == 0) {
+    int g = __builtin_clzll(b);
+    b <<= (g - 11);
+    e = -1011 - g;
+  } else {
+    e = static_cast<int64_t>(h) - 1023;
+  }
+  return Log2Split{e, b & 0x000fffffffffffffULL};
+}
+
+// The fast approximation s + ev of log2 x, for m != 0.
+inline void log2_fast_eval(Log2Split sp, double& s, double& ev) {
+  uint64_t m = sp.m;
+  uint64_t p = m >> 47;
+  int64_t z = static_cast<int64_t>(m) + (static_cast<int64_t>(log2_index_a[p]) << 33) +
+              static_cast<int64_t>(log2_index_b[p]) * static_cast<int64_t>((m >> 16) & 0x7fffffffULL);
+  int64_t i = z >> 47;
+  int64_t j = (z >> 42) & 31;
+
+  double r = log2_inverse_table[i] * log2_fine_inverse_table[j];  // exact
+  double M = vl::from_bits(m | 0x3ff0000000000000ULL);
+  double u = M * r;
+  double v = fma_soft(r, M, -u);  // M*r = u + v exactly
+
+  double E = static_cast<double>(sp.e);
+  double a = (log2_log_table[i].hi + log2_fine_log_table[j].hi) + E;  // exact
+  double lo = (log2_log_table[i].lo + log2_fine_log_table[j].lo) + v;
+  double w = u - LOG2_CENTRE;  // exact
+
+  double B = v + w;
+  s = w + a;
+  double D = B * B;
+  double t = (a - s) + w;
+  lo = lo + w * LOG2_CW;
+  lo = lo + t;
+  double P = ((LOG2_K5 * B - LOG2_K4) * D + (LOG2_K3 * B - LOG2_K2)) * D;
+  ev = P + lo;
+}
+
+// log2 x for a positive finite x that is not a power of two; y is a value
+// close to log2 x (the high end of the fast interval), used only to choose
+// the factors.
+double log2_accurate(double x, double y) {
+  Log2Split sp = log2_split(x);
+  double M = vl::from_bits(sp.m | 0x3ff0000000000000ULL);
+  double E = static_cast<double>(sp.e);
+
+  // The fraction of log2 x rounded to 16 bits, as four hexadecimal digits;
+  // d1 = 16 when it rounds up to one.
+  double q = (y - E) + LOG2_SHIFT;
+  uint64_t n = vl::bits(q) - 0x3ff0000000000000ULL;
+  unsigned d1 = static_cast<unsigned>(n >> 48);
+  unsigned d2 = static_cast<unsigned>((n >> 44) & 15);
+  unsigned d3 = static_cast<unsigned>((n >> 40) & 15);
+  unsigned d4 = static_cast<unsigned>((n >> 36) & 15);
+
+  const double* l1 = log2_factor_log_table[0][d1];
+  const double* l2 = log2_factor_log_table[1][d2];
+  const double* l3 = log2_factor_log_table[2][d3];
+  const double* l4 = log2_factor_log_table[3][d4];
+  double hs = ((l1[0] + l2[0]) + (l3[0] + l4[0])) + E;  // exact
+  double ms = (l1[1] + l2[1]) + (l3[1] + l4[1]);        // exact
+  double ls = (l1[2] + l2[2]) + (l3[2] + l4[2]);
+
+  // t + te = F1*F2*F3*F4 exactly.
+  double o = log2_factor_table[0][d1] * log2_factor_table[1][d2];  // exact
+  double r = log2_factor_table[2][d3] * log2_factor_table[3][d4];  // exact
+  double t = o * r;
+  double te = fma_soft(o, r, -t);
+
+  // D + Ed ~ M*(t + te) - 1.
+  double w = M * t;
+  double A = fma_soft(t, M, -w);
+  double Bp = M * te;
+  double Be = fma_soft(te, M, -Bp);
+  double wm = w - 1.0;  // exact
+  double sg = wm + A;
+  double D = Bp + sg;
+  double bb = D - sg;
+  double Ed = (((bb - D) + sg) + (Bp - bb)) + ((A - (sg - wm)) + Be);
+
+  // log2(1 + D + Ed) ~ J + I.
+  double K = ((LOG2_A6 * D + LOG2_A5) * D - LOG2_A4) * D;
+  double G = K + LOG2_A3_HI;
+  double H = LOG2_A3_LO + ((LOG2_A3_HI - G) + K);
+  const double chi[2] = {LOG2_A2_HI, LOG2_A1_HI};
+  const double clo[2] = {LOG2_A2_LO, LOG2_A1_LO};
+  for (int k = 0; k < 2; k++) {
+    double J = G * D;
+    double Lr = fma_soft(G, D, -J);
+    double O = (G * Ed + H * D) + Lr;
+    double Q = J + O;
+    double N = chi[k] + Q;
+    H = (((chi[k] - N) + Q) + clo[k]) + (O - (Q - J));
+    G = N;
+  }
+  double J = D * G;
+  double I = (Ed * G + H * D) + fma_soft(G, D, -J);
+
+  // hs + ms + ls + J + I, rounded once.
+  double Op = J + I;
+  double P = ms + Op;
+  double t1 = P - Op;
+  double e1 = (ms - t1) + ((t1 - P) + Op);
+  double e2 = I - (Op - J);
+  double R = hs + P;
+  double low = e1 + (e2 + ls);
+  double Rm = P - (R - hs);
+  double sum = Rm + low;
+
+  // When sum is zero or a power of two, R + sum may rest exactly on a
+  // rounding boundary that the part of low lost in sum would have decided:
+  // move sum one unit toward that part.  A zero sum becomes the smallest
+  // subnormal with the sign of the lost part, unless nothing was lost (then
+  // the approximation is R itself, as for a power of two).
+  uint64_t sb = vl::bits(sum);
+  if ((sb & 0x000fffffffffffffULL) == 0) {
+    double err = low - (sum - Rm);
+    uint64_t es = vl::bits(err) >> 63;
+    if ((sb << 1) == 0) {
+      if (err != 0) sum = vl::from_bits((es << 63) | 1);
+    } else if (es == (sb >> 63))
+      sum = vl::from_bits(sb + 1);
+    else
+      sum = vl::from_bits(sb - 1);
+  }
+  return sum + R;
+}
+
+// The accurate path on its own: the fast approximation only supplies y.
+double log2_accurate_alone(double x) {
+  Log2Split sp = log2_split(x);
+  double s, ev;
+  log2_fast_eval(sp, s, ev);
+  return log2_accurate(x, (ev + LOG2_EPS) + s);
+}
+
+// The fast path on its own, for a positive finite x that is not a power of
+// two: its result when the rounding test passes, else a NaN.
+[[maybe_unused]] double log2_fast_alone(double x) {
+  double s, ev;
+  log2_fast_eval(log2_split(x), s, ev);
+  double lo = (ev - LOG2_EPS) + s;
+  double hi = (ev + LOG2_EPS) + s;
+  if (lo == hi) return lo;
+  return vl::from_bits(0x7ff8000000000000ULL);
+}
+
+}  // namespace
+
+extern "C" double vl_cr_log2(double x) {
+  uint64_t b = vl::bits(x);
+  uint64_t h = b >> 52;
+  if (h == 0) {
+    if (b == 0) return -1.0 / vl::opaque(0.0);
+  } else if (h > 0x7fe) {
+    if ((b << 1) == 0) return -1.0 / vl::opaque(0.0);
+    if ((b << 1) > 0xffe0000000000000ULL) return x + x;
+    if ((b >> 63) == 0) return x;
+    double zero = vl::opaque(0.0);
+    return zero / zero;
+  }
+  Log2Split sp = log2_split(x);
+  if (sp.m == 0) return static_cast<double>(sp.e);
+
+  double s, ev;
+  log2_fast_eval(sp, s, ev);
+  double lo = (ev - LOG2_EPS) + s;
+  double hi = (ev + LOG2_EPS) + s;
+  if (lo == hi) return lo;
+  return log2_accurate(x, hi);
+}
+
+VL_TEST_HOOK(log2_accurate, log2_accurate_alone)
+VL_TEST_HOOK(log2_fast, log2_fast_alone)
