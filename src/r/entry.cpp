@@ -1,0 +1,96 @@
+// The R entry: one registered .Call routine, vl_vecfun(fun, x), which applies
+// the correctly rounded function named `fun` to every element of the numeric
+// vector `x` and returns a new double vector of the same length.
+#define R_NO_REMAP
+#include <R.h>
+#include <R_ext/Rdynload.h>
+#include <Rinternals.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include <velloran.h>
+
+namespace {
+
+// sqrt row: negative arguments (also -infinity) go to the platform sqrt, which
+// yields NaN and reports the domain error in its own way; the others get the
+// IEEE square root, correctly rounded in the current direction
+// (sqrt(-0) = -0, sqrt(+inf) = +inf).
+double sqrt_entry(double x) {
+  if (x < 0) return std::sqrt(x);
+  return __builtin_sqrt(x);
+}
+
+struct FunctionRow {
+  const char* name;
+  double (*fn)(double);
+};
+
+// Rows whose function is not available yet hold a null pointer and answer
+// like an unknown name.
+constexpr int kFunctionCount = 16;
+const FunctionRow kFunctions[kFunctionCount] = {
+    {"exp", vl_cr_exp},  {"log", nullptr},    {"sin", nullptr},  {"cos", nullptr},
+    {"tan", nullptr},    {"sinh", nullptr},   {"cosh", nullptr}, {"tanh", nullptr},
+    {"sqrt", sqrt_entry}, {"expm1", nullptr}, {"log1p", nullptr}, {"log2", nullptr},
+    {"log10", nullptr},  {"asin", nullptr},   {"acos", nullptr}, {"atan", nullptr},
+};
+
+bool is_plain_nan(double v) {
+  uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return (b & 0x7ff0000000000000ULL) == 0x7ff0000000000000ULL && (b & 0x000fffffffffffffULL) != 0;
+}
+
+}  // namespace
+
+extern "C" SEXP vl_vecfun(SEXP fun, SEXP x) {
+  if (TYPEOF(fun) != STRSXP || XLENGTH(fun) != 1 || STRING_ELT(fun, 0) == R_NaString)
+    Rf_error("`fun` must be one non-missing function name.");
+  const char* name = R_CHAR(STRING_ELT(fun, 0));
+  double (*f)(double) = nullptr;
+  for (int i = 0; i < kFunctionCount; i++)
+    if (std::strcmp(name, kFunctions[i].name) == 0) {
+      f = kFunctions[i].fn;
+      break;
+    }
+  if (f == nullptr) Rf_error("Unknown correctly rounded function: '%s'.", name);
+  if (TYPEOF(x) != REALSXP && TYPEOF(x) != INTSXP) Rf_error("`x` must be a numeric vector.");
+
+  int nprotect = 1;
+  if (TYPEOF(x) == INTSXP) {
+    x = Rf_protect(Rf_coerceVector(x, REALSXP));
+    nprotect = 2;
+  }
+  R_xlen_t n = XLENGTH(x);
+  SEXP result = Rf_protect(Rf_allocVector(REALSXP, n));
+  const double* in = REAL(x);
+  double* out = REAL(result);
+  for (R_xlen_t j = 0; j < n; j++) {
+    double v = in[j];
+    if (R_IsNA(v))
+      out[j] = NA_REAL;
+    else if (is_plain_nan(v))
+      out[j] = R_NaN;
+    else
+      out[j] = f(v);
+  }
+  Rf_unprotect(nprotect);
+  return result;
+}
+
+namespace {
+R_CallMethodDef call_methods[] = {
+    {"vl_vecfun", nullptr, 2},
+    {nullptr, nullptr, 0},
+};
+}  // namespace
+
+extern "C" void R_init_Velloran(DllInfo* dll) {
+  call_methods[0].fun = reinterpret_cast<DL_FUNC>(vl_vecfun);
+  R_registerRoutines(dll, nullptr, call_methods, nullptr, nullptr);
+  R_useDynamicSymbols(dll, FALSE);
+  R_forceSymbols(dll, TRUE);
+}

@@ -1,0 +1,4 @@
+library(testthat)
+library(Velloran)
+
+test_check("Velloran")
