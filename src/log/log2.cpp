@@ -167,18 +167,14 @@ double log2_accurate(double x, double y) {
   double Rm = P - (R - hs);
   double sum = Rm + low;
 
-  // When sum is zero or a power of two, R + sum may rest exactly on a
-  // rounding boundary that the part of low lost in sum would have decided:
-  // move sum one unit toward that part.  A zero sum becomes the smallest
-  // subnormal with the sign of the lost part, unless nothing was lost (then
-  // the approximation is R itself, as for a power of two).
+  // When sum is a power of two, R + sum may rest exactly on a rounding
+  // boundary that the part of low lost in sum would have decided: move sum
+  // one unit toward that part.  (A zero sum is exact, Rm + low = 0, and is
+  // left alone: the approximation is then R itself, as for a power of two.)
   uint64_t sb = vl::bits(sum);
-  if ((sb & 0x000fffffffffffffULL) == 0) {
+  if ((sb & 0x000fffffffffffffULL) == 0 && (sb << 1) != 0) {
     double err = low - (sum - Rm);
-    uint64_t es = vl::bits(err) >> 63;
-    if ((sb << 1) == 0) {
-      if (err != 0) sum = vl::from_bits((es << 63) | 1);
-    } else if (es == (sb >> 63))
+    if ((vl::bits(err) >> 63) == (sb >> 63))
       sum = vl::from_bits(sb + 1);
     else
       sum = vl::from_bits(sb - 1);
