@@ -1,0 +1,141 @@
+// Base-10 logarithm, correctly rounded in the current rounding direction.
+//
+// Exact powers of ten 10^0 .. 10^22 are recognised from the exponent and
+// return their integer exponent.  Otherwise the natural logarithm is formed
+// as in the natural-logarithm unit and divided by log 10:
+//
+// Fast path: x = 2^e * t' with t' in [sqrt(2)/2, sqrt(2)); r ~ 1/t' is a
+// multiple of 2^-10 for which z = r t' - 1 is exact (no row has r = 1, so
+// powers of two need no shortcut), and
+//     log x = e log 2 - log r + log(1 + z) ~ s + l,
+// which the double-double 1/log 10 turns into at + g within EPS10 of log10 x.
+// When both ends of that interval round alike the low end is returned.
+//
+// Accurate path: log x in 128-bit arithmetic (log_ext.h), multiplied by the
+// 128-bit 1/log 10 and rounded once.
+#include <velloran.h>
+
+#include <limits>
+
+#include "../kit/vl_kit.h"
+#include "log_ext.h"
+
+namespace {
+
+using vl::fma_soft;
+
+#include "log10_tables.inc"
+
+constexpr double LOG2_HI = 0x1.62e42fefa38p-1;   // 42 bits: e*LOG2_HI is exact
+constexpr double LOG2_LO = 0x1.ef35793c7673p-45;
+constexpr double C2 = -0x1.ffffffffffffap-2;
+constexpr double C3 = 0x1.555555554f4d8p-2;
+constexpr double C4 = -0x1.0000000537df6p-2;
+constexpr double C5 = 0x1.999a14758b084p-3;
+constexpr double C6 = -0x1.55362255e0f63p-3;
+constexpr double INVLN10_HI = log10_invln10[0];
+constexpr double INVLN10_LO = log10_invln10[1];
+constexpr double EPS10 = 0x1.04p-69;               // absolute error bound of at + g
+constexpr uint64_t SQRT2_MANT = 0x6a09e667f3bccULL;  // largest m with 1.m < sqrt(2)
+
+const LogExtTables log10_wide_tables{log10_wide_inverse_table, log10_wide_neglog_table,
+                                     log10_wide_coefficients, log10_wide_log2[0]};
+
+// The accurate path, for a positive finite x that is not a power of ten.
+double log10_accurate(double x) {
+  ext128 y = log_ext_log(x, log10_wide_tables);
+  return log_ext_to_double(log_ext_mul(y, log_ext_row(log10_wide_invln10[0])));
+}
+
+// Pattern and exponent of a positive finite x, subnormals scaled by 2^52.
+inline uint64_t log10_split(double x, int64_t* e) {
+  uint64_t ux = vl::bits(x);
+  if ((ux >> 52) == 0) {
+    ux = vl::bits(x * 0x1p52);  // exact
+    *e = static_cast<int64_t>(ux >> 52) - 1075;
+  } else {
+    *e = static_cast<int64_t>(ux >> 52) - 1023;
+  }
+  return ux;
+}
+
+// The fast path on the (scaled) pattern ux and exponent e of a positive
+// finite x: true, with the result in *res, when the rounding test passes.
+inline bool log10_fast(uint64_t ux, int64_t e, double* res) {
+  uint64_t m = ux & 0x000fffffffffffffULL;
+  uint64_t f = m > SQRT2_MANT;
+  e += static_cast<int64_t>(f);
+  double tp = vl::from_bits(((1023 - f) << 52) | m);  // (1 + m 2^-52) 2^-f
+  uint64_t j = (((1ULL << 52) + m) >> (43 + f)) - 362;
+  double r = log10_inverse_table[j];
+  double th = log10_neglog_table[j][0];
+  double tl = log10_neglog_table[j][1];
+  double z = fma_soft(r, tp, -1.0);  // exact
+  double z2 = z * z;
+  double p = fma_soft(C6, z, C5);
+  double q = fma_soft(C4, z, C3);
+  p = fma_soft(p, z2, q);
+  p = fma_soft(p, z, C2);
+  double w = z2 * p;  // log(1 + z) - z
+  double ed = static_cast<double>(e);
+  double a = fma_soft(ed, LOG2_HI, th);  // exact
+  vl::dd s = vl::fast_two_sum(a, z);     // exponent of a >= exponent of z
+  double t = (s.lo + tl) + w;
+  double l = fma_soft(ed, LOG2_LO, t);
+  // (s + l) / log 10 as at + g.
+  double at = s.hi * INVLN10_HI;
+  double er = fma_soft(s.hi, INVLN10_HI, -at);  // exact error of at
+  double m1 = fma_soft(l, INVLN10_HI, er);
+  double g = fma_soft(s.hi, INVLN10_LO, m1);
+  double lo_end = (g - EPS10) + at;
+  double hi_end = (g + EPS10) + at;
+  *res = lo_end;
+  return lo_end == hi_end;
+}
+
+// The fast path alone, NaN when its rounding test fails (test builds only).
+[[maybe_unused]] double log10_fast_only(double x) {
+  int64_t e;
+  uint64_t ux = log10_split(x, &e);
+  double r;
+  return log10_fast(ux, e, &r) ? r : std::numeric_limits<double>::quiet_NaN();
+}
+
+}  // namespace
+
+extern "C" double vl_cr_log10(double x) {
+  uint64_t ux = vl::bits(x);
+  uint64_t h = ux >> 52;
+  if (h == 0x7ff) return x + x;  // +inf, NaN
+  if (h == 0xfff) {
+    // -inf is told from a NaN on its pattern: an ordered comparison would
+    // raise invalid for a quiet NaN.
+    if (ux == 0xfff0000000000000ULL) {
+      double zero = vl::opaque(0.0);
+      return zero / zero;
+    }
+    return x + x;  // NaN
+  }
+  if (h >= 0x800 || h == 0) {
+    if ((ux << 1) == 0) return 1.0 / vl::opaque(-0.0);  // +-0: pole
+    if (h >= 0x800) {
+      double zero = vl::opaque(0.0);
+      return zero / zero;
+    }
+  }
+  int64_t e;
+  ux = log10_split(x, &e);
+  // 10^k has exponent floor(k log2 10); k = floor((e + 1) log10 2) for
+  // k = 0 .. 22, computed as ((e + 1) * 0x267cfa2 mod 2^32) >> 27 with
+  // 0x267cfa2 ~ 2^27 log10 2.  Rows 23 to 31 and wrapped exponents find a
+  // pattern that no positive finite x has, or a power of ten of another
+  // exponent.
+  uint32_t k = (static_cast<uint32_t>(e + 1) * 40357794u) >> 27;
+  if (ux == log10_power_table[k]) return static_cast<double>(k);
+  double r;
+  if (log10_fast(ux, e, &r)) return r;
+  return log10_accurate(x);
+}
+
+VL_TEST_HOOK(log10_accurate, log10_accurate)
+VL_TEST_HOOK(log10_fast, log10_fast_only)

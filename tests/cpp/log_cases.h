@@ -1,0 +1,115 @@
+// Inputs shared by the descriptions and tests of log and log10: samplers over
+// the positive range, the borders of both paths' tables and the arguments
+// next to 1.
+#ifndef VL_TEST_LOG_CASES_H
+#define VL_TEST_LOG_CASES_H
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "harness.h"
+
+namespace logt {
+
+using vlt::Rng;
+
+inline double from_pattern(uint64_t b) {
+  double y;
+  std::memcpy(&y, &b, 8);
+  return y;
+}
+
+inline int draw_int(Rng& r, int lo, int hi) {
+  return lo + static_cast<int>(r() % static_cast<uint64_t>(hi - lo + 1));
+}
+
+// Random inputs over the whole positive range, with extra weight on the
+// places where the fast path fails (next to 1) and on every border of the
+// reduction (table rows of both paths, the split at sqrt 2, powers of two).
+// Negative inputs, zeros and NaNs come from the harness's any-bit-pattern
+// sampler.
+inline std::vector<vlt::Sampler> positive_samplers() {
+  using vlt::make_sampler;
+  return {
+      make_sampler("log-uniform over all positive doubles",
+                   [](Rng& r) { return vlt::log_uniform(r, 0x1p-1074, 0x1.fffffffffffffp+1023); }, 3.0),
+      make_sampler("any positive pattern up to +inf",
+                   [](Rng& r) { return from_pattern(r() % 0x7ff0000000000001ULL); }, 1.0),
+      make_sampler("subnormals", [](Rng& r) { return from_pattern(1 + r() % ((1ULL << 52) - 1)); }, 0.5),
+      make_sampler("[1/2, 2]", [](Rng& r) { return vlt::uniform(r, 0.5, 2.0); }, 1.0),
+      make_sampler("1 + d, |d| log-uniform in [2^-53, 2^-4]",
+                   [](Rng& r) { return 1.0 + vlt::signed_log_uniform(r, 0x1p-53, 0x1p-4); }, 2.0),
+      make_sampler("1 + k 2^-52, |k| < 2^20",
+                   [](Rng& r) {
+                     double k = static_cast<double>(draw_int(r, 1, 1 << 20));
+                     return (r() & 1) ? 1.0 + k * 0x1p-52 : 1.0 - k * 0x1p-53;
+                   },
+                   0.5),
+      make_sampler("near powers of two",
+                   [](Rng& r) { return vlt::near(r, std::ldexp(1.0, draw_int(r, -1074, 1023)), 8); }, 0.5),
+      make_sampler("near u/512 2^k (fast rows)",
+                   [](Rng& r) { return vlt::near(r, std::ldexp(draw_int(r, 362, 725) / 512.0, draw_int(r, -1000, 1000)), 4); },
+                   0.5),
+      make_sampler("near i/256 2^k (accurate rows)",
+                   [](Rng& r) { return vlt::near(r, std::ldexp(draw_int(r, 181, 363) / 256.0, draw_int(r, -1000, 1000)), 4); },
+                   0.5),
+      make_sampler("near sqrt(2) 2^k",
+                   [](Rng& r) { return vlt::near(r, std::ldexp(0x1.6a09e667f3bcdp+0, draw_int(r, -1073, 1023)), 4); },
+                   0.3),
+  };
+}
+
+// Special values, the ends of the range, the split at sqrt 2 on both sides,
+// every row border of the fast table (u/512) and of the accurate table
+// (i/256), and every power of two; the harness adds the neighbours and the
+// negations.
+inline std::vector<double> border_points() {
+  std::vector<double> p = {
+      0.0,
+      INFINITY,
+      NAN,
+      1.0,
+      2.0,
+      0.5,
+      0x1p-1074,                 // smallest subnormal
+      0x1p-1022,                 // smallest normal
+      0x0.fffffffffffffp-1022,   // largest subnormal
+      0x1.fffffffffffffp+1023,   // largest double
+      0x1.6a09e667f3bccp+0,      // last mantissa of the lower half
+      0x1.6a09e667f3bcdp+0,      // first mantissa of the upper half
+      0x1.6a09e667f3bccp-1,
+      0x1.6a09e667f3bcdp-1,
+      0x0.6a09e667f3bcdp-1022,   // subnormals with those mantissas
+      0x0.6a09e667f3bccp-1022,
+      0x1.6a09e667f3bccp+1023,
+      0x1.6a09e667f3bcdp+1023,
+  };
+  for (int u = 362; u <= 725; u++) p.push_back(u / 512.0);
+  for (int i = 181; i <= 363; i++) p.push_back(i / 256.0);
+  for (int k = -1074; k <= 1023; k++) p.push_back(std::ldexp(1.0, k));
+  return p;
+}
+
+// 1 + k 2^-52 and 1 - k 2^-53: log x = d - d^2/2 + d^3/3 - ... lies within
+// about d^2 of the double d, the closest approach to a rounding boundary
+// there is in the directed modes.
+inline std::vector<double> near_one_cases() {
+  std::vector<double> h;
+  for (int k = 1; k <= 64; k++) {
+    h.push_back(1.0 + k * 0x1p-52);
+    h.push_back(1.0 - k * 0x1p-53);
+  }
+  for (int a = 7; a <= 45; a++) {
+    h.push_back(1.0 + std::ldexp(1.0, a - 52));
+    h.push_back(1.0 - std::ldexp(1.0, a - 53));
+    h.push_back(1.0 + 3 * std::ldexp(1.0, a - 52));
+    h.push_back(1.0 - 3 * std::ldexp(1.0, a - 53));
+  }
+  return h;
+}
+
+}  // namespace logt
+
+#endif  // VL_TEST_LOG_CASES_H

@@ -1,0 +1,343 @@
+// Generates the tables of the natural and base-10 logarithm units.
+//
+//   g++ -std=c++20 -O2 tools/gen_log_tables.cpp -lmpfr -lgmp -o /tmp/gen_log_tables
+//   /tmp/gen_log_tables log > src/log/log_tables.inc
+//   /tmp/gen_log_tables log10 > src/log/log10_tables.inc
+//
+// Fast path (363 rows, j = u - 362 with u = floor(512 t'), t' in
+// [0x1.6a09e667f3bcdp-1, 0x1.6a09e667f3bccp+0]):
+//   r_j    the multiple of 2^-10 nearest to 512/(u + 1/2) for which
+//          z = r_j t' - 1 is an exact double for every double t' of the row;
+//          in the natural-log tables rows 149 and 150 are forced to 1;
+//   tau_j  -log(r_j) as a double-double whose high part is a multiple of
+//          2^-42 (nearest), the low part the double nearest to the rest.
+// Accurate path (rows i = 181 .. 362, i = floor(256 x')), 128-bit values
+// stored as {hi, lo, expo, sign} with value (-1)^sign (hi 2^64 + lo) 2^(expo-127):
+//   R_i    ceil(2^71/i) 2^-63 for i <= 254, (round(2^72/i) + 1) 2^-64 for
+//          i >= 257, and 1 for i = 255, 256;
+//   T_i    -log(R_i) rounded toward +infinity to 128 bits (0 for R_i = 1);
+//   log 2 and 1/log 10 rounded to nearest on 128 bits;
+//   C_1 .. C_13, the coefficients of the degree-13 approximation of
+//   log(1 + z) on [-2^-8, 1/181], copied here as fitted once.
+#include <gmp.h>
+#include <mpfr.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+typedef unsigned __int128 u128;
+
+constexpr double kTLow = 0x1.6a09e667f3bcdp-1;   // smallest reduced mantissa
+constexpr double kTHigh = 0x1.6a09e667f3bccp+0;  // largest reduced mantissa
+
+struct W4 {
+  uint64_t hi, lo;
+  int64_t expo;
+  uint64_t sign;
+};
+
+// Exactness of z = r t - 1 for every double t of row u (r = c 2^-10):
+// t is a multiple of 2^-p (p = 53 below 1, 52 from 1), r of 2^-q, so z is a
+// multiple of 2^-(p+q); it is a double when |z| <= 2^(53-p-q), and z is
+// monotonic in t, so both ends of the row decide.
+bool row_exact(long c, int u) {
+  int q = 10;
+  long cc = c;
+  while (cc % 2 == 0 && cc != 0) {
+    cc /= 2;
+    q--;
+  }
+  int p = (u < 512) ? 53 : 52;
+  double tlo = std::fmax(u / 512.0, kTLow);
+  double thi = std::fmin((u + 1) / 512.0 - std::ldexp(1.0, -p), kTHigh);
+  mpfr_t z, r, bound;
+  mpfr_inits2(256, z, r, bound, (mpfr_ptr)0);
+  mpfr_set_si_2exp(r, c, -10, MPFR_RNDN);
+  mpfr_set_si_2exp(bound, 1, 53 - p - q, MPFR_RNDN);
+  bool ok = true;
+  for (double t : {tlo, thi}) {
+    mpfr_mul_d(z, r, t, MPFR_RNDN);  // exact at 256 bits
+    mpfr_sub_ui(z, z, 1, MPFR_RNDN);
+    mpfr_abs(z, z, MPFR_RNDN);
+    if (mpfr_cmp(z, bound) > 0) ok = false;
+  }
+  mpfr_clears(z, r, bound, (mpfr_ptr)0);
+  return ok;
+}
+
+// The multiple of 2^-10 nearest to 512/(u + 1/2) that passes row_exact.
+double inverse_entry(int u) {
+  mpfr_t target, d1, d2;
+  mpfr_inits2(256, target, d1, d2, (mpfr_ptr)0);
+  mpfr_set_ui(target, 1024, MPFR_RNDN);
+  mpfr_div_ui(target, target, 2 * u + 1, MPFR_RNDN);  // 512/(u + 1/2)
+  mpfr_mul_2si(target, target, 10, MPFR_RNDN);       // in units of 2^-10
+  long c0 = mpfr_get_si(target, MPFR_RNDD);
+  // Candidates in order of distance: c0, c0 + 1, c0 - 1, c0 + 2, ... sorted
+  // by |c - target| exactly.
+  long lo = c0, hi = c0 + 1;
+  long found = 0;
+  for (int step = 0; step < 64 && !found; step++) {
+    mpfr_sub_si(d1, target, lo, MPFR_RNDN);  // target - lo >= 0
+    mpfr_si_sub(d2, hi, target, MPFR_RNDN);  // hi - target > 0
+    int cmp = mpfr_cmp(d1, d2);
+    if (cmp == 0) {
+      std::fprintf(stderr, "tie in row u = %d\n", u);
+      std::exit(1);
+    }
+    long c = (cmp < 0) ? lo-- : hi++;
+    if (row_exact(c, u)) found = c;
+  }
+  mpfr_clears(target, d1, d2, (mpfr_ptr)0);
+  if (!found) {
+    std::fprintf(stderr, "no exact inverse for row u = %d\n", u);
+    std::exit(1);
+  }
+  return std::ldexp(static_cast<double>(found), -10);
+}
+
+// (tau_hi, tau_lo) for -log(r).
+void neglog_entry(double r, double* th, double* tl) {
+  if (r == 1.0) {
+    *th = 0;
+    *tl = 0;
+    return;
+  }
+  mpfr_t v, h, rest;
+  mpfr_inits2(400, v, h, rest, (mpfr_ptr)0);
+  mpfr_set_d(v, r, MPFR_RNDN);
+  mpfr_log(v, v, MPFR_RNDN);
+  mpfr_neg(v, v, MPFR_RNDN);
+  mpfr_mul_2si(h, v, 42, MPFR_RNDN);
+  mpfr_rint(h, h, MPFR_RNDN);
+  mpfr_mul_2si(h, h, -42, MPFR_RNDN);
+  *th = mpfr_get_d(h, MPFR_RNDN);  // exact: fewer than 42 significant bits
+  mpfr_sub(rest, v, h, MPFR_RNDN);
+  *tl = mpfr_get_d(rest, MPFR_RNDN);
+  mpfr_clears(v, h, rest, (mpfr_ptr)0);
+}
+
+// An MPFR value of 128 bits (non-zero) in the {hi, lo, expo, sign} layout.
+W4 to_w4(mpfr_srcptr v) {
+  mpz_t m;
+  mpz_init(m);
+  mpfr_exp_t e = mpfr_get_z_2exp(m, v);
+  W4 w{};
+  w.sign = mpz_sgn(m) < 0;
+  mpz_abs(m, m);
+  long nb = static_cast<long>(mpz_sizeinbase(m, 2));
+  if (nb > 128) {
+    std::fprintf(stderr, "more than 128 bits\n");
+    std::exit(1);
+  }
+  mpz_mul_2exp(m, m, 128 - nb);
+  e -= 128 - nb;
+  mpz_t t;
+  mpz_init(t);
+  mpz_tdiv_q_2exp(t, m, 64);
+  w.hi = mpz_get_ui(t);
+  mpz_tdiv_r_2exp(t, m, 64);
+  w.lo = mpz_get_ui(t);
+  w.expo = e + 127;  // value = M 2^e = M 2^(expo - 127)
+  mpz_clears(m, t, (mpz_ptr)0);
+  return w;
+}
+
+W4 wide_inverse(int i) {
+  W4 w{};
+  if (i == 255 || i == 256) {
+    w.hi = 1ULL << 63;
+    w.expo = 0;
+    return w;
+  }
+  if (i <= 254) {
+    u128 n = ((static_cast<u128>(1) << 71) + i - 1) / i;
+    w.hi = static_cast<uint64_t>(n);
+    w.expo = 0;
+  } else {
+    u128 q = (static_cast<u128>(1) << 72) / i, rem = (static_cast<u128>(1) << 72) % i;
+    if (2 * rem > static_cast<u128>(i)) q++;  // 2 rem = i cannot happen
+    w.hi = static_cast<uint64_t>(q + 1);
+    w.expo = -1;
+  }
+  return w;
+}
+
+// Exact value of a {hi, lo, expo, sign} entry in an MPFR number of >= 128 bits.
+void w4_to_mpfr(mpfr_ptr v, const W4& w) {
+  mpz_t m;
+  mpz_init_set_ui(m, w.hi);
+  mpz_mul_2exp(m, m, 64);
+  mpz_add_ui(m, m, w.lo);
+  mpfr_set_z_2exp(v, m, w.expo - 127, MPFR_RNDN);
+  if (w.sign) mpfr_neg(v, v, MPFR_RNDN);
+  mpz_clear(m);
+}
+
+W4 wide_neglog(int i) {
+  if (i == 255 || i == 256) return W4{0, 0, 0, 0};
+  W4 r = wide_inverse(i);
+  mpfr_t R, t;
+  mpfr_init2(R, 256);
+  mpfr_init2(t, 128);
+  w4_to_mpfr(R, r);
+  // -log(R) rounded up is -(log(R) rounded down).
+  mpfr_log(t, R, MPFR_RNDD);
+  mpfr_neg(t, t, MPFR_RNDN);
+  W4 w = to_w4(t);
+  mpfr_clears(R, t, (mpfr_ptr)0);
+  return w;
+}
+
+W4 log2_wide() {
+  mpfr_t t;
+  mpfr_init2(t, 128);
+  mpfr_const_log2(t, MPFR_RNDN);
+  W4 w = to_w4(t);
+  mpfr_clear(t);
+  return w;
+}
+
+W4 invln10_wide() {
+  mpfr_t t, u;
+  mpfr_init2(t, 400);
+  mpfr_init2(u, 128);
+  mpfr_set_ui(t, 10, MPFR_RNDN);
+  mpfr_log(t, t, MPFR_RNDN);
+  mpfr_ui_div(u, 1, t, MPFR_RNDN);
+  W4 w = to_w4(u);
+  mpfr_clears(t, u, (mpfr_ptr)0);
+  return w;
+}
+
+// Coefficients of log(1 + z) ~ C1 z + ... + C13 z^13 on the accurate path's
+// range of z, {hi, lo, expo, sign}.
+constexpr W4 kCoefficients[13] = {
+    {0x8000000000000000ULL, 0x0000000000000000ULL, 0, 0},
+    {0xffffffffffffffffULL, 0xffffffffffffebd8ULL, -2, 1},
+    {0xaaaaaaaaaaaaaaaaULL, 0xaaaaaaaaa5c48b54ULL, -2, 0},
+    {0xffffffffffffffffULL, 0xffffff2245823ae0ULL, -3, 1},
+    {0xccccccccccccccccULL, 0xccc2ca18b08fe343ULL, -3, 0},
+    {0xaaaaaaaaaaaaaaaaULL, 0x6637fd4b19743eecULL, -3, 1},
+    {0x924924924924911dULL, 0x862bc3d33abb3649ULL, -3, 0},
+    {0xfffffffffff924ccULL, 0x05b308e39fa7dfb5ULL, -4, 1},
+    {0xe38e38e3807cfa4bULL, 0xc976e6cbd22e203fULL, -4, 0},
+    {0xccccccb9ec017492ULL, 0xf934e28d924e76d4ULL, -4, 1},
+    {0xba2e7a1eaf856174ULL, 0x70e5c5a5ebbe0226ULL, -4, 0},
+    {0xaaa02d43f696c3e4ULL, 0x4dbe754667b6bc48ULL, -4, 1},
+    {0x99df88a0430813caULL, 0xa1cffb6e966a70f6ULL, -4, 0},
+};
+
+void print_w4(const W4& w, const char* comment) {
+  char e[32];
+  if (w.expo < 0)
+    std::snprintf(e, sizeof e, "-%lldULL", static_cast<long long>(-w.expo));
+  else
+    std::snprintf(e, sizeof e, "%lld", static_cast<long long>(w.expo));
+  std::printf("    {0x%016llxULL, 0x%016llxULL, %s, %llu},%s%s\n", static_cast<unsigned long long>(w.hi),
+              static_cast<unsigned long long>(w.lo), e, static_cast<unsigned long long>(w.sign),
+              comment[0] ? "  // " : "", comment);
+}
+
+void print_fast(const std::string& prefix, bool force_one) {
+  double r[363], th[363], tl[363];
+  for (int j = 0; j < 363; j++) {
+    int u = j + 362;
+    r[j] = (force_one && (j == 149 || j == 150)) ? 1.0 : inverse_entry(u);
+    neglog_entry(r[j], &th[j], &tl[j]);
+  }
+  std::printf("\n// r_j, j = floor(512 t') - 362: z = r_j t' - 1 is exact for every t' of row j.\n");
+  std::printf("static constexpr double %s_inverse_table[363] = {\n", prefix.c_str());
+  for (int j = 0; j < 363; j++) std::printf("    %a,%s", r[j], (j % 6 == 5 || j == 362) ? "\n" : "");
+  std::printf("};\n");
+  std::printf("\n// (hi, lo) of -log(r_j); hi is a multiple of 2^-42.\n");
+  std::printf("static constexpr double %s_neglog_table[363][2] = {\n", prefix.c_str());
+  for (int j = 0; j < 363; j++) std::printf("    {%a, %a},\n", th[j], tl[j]);
+  std::printf("};\n");
+}
+
+void print_wide(const std::string& prefix) {
+  std::printf(
+      "\n// 128-bit values {hi, lo, expo, sign}: (-1)^sign (hi 2^64 + lo) 2^(expo - 127).\n"
+      "// R_i for i = floor(256 x') from 181 to 362 (row i - 181).\n");
+  std::printf("static constexpr uint64_t %s_wide_inverse_table[182][4] = {\n", prefix.c_str());
+  for (int i = 181; i <= 362; i++) {
+    char c[16];
+    std::snprintf(c, sizeof c, "%d", i);
+    print_w4(wide_inverse(i), c);
+  }
+  std::printf("};\n");
+  std::printf("\n// T_i = -log(R_i) rounded toward +infinity (row i - 181).\n");
+  std::printf("static constexpr uint64_t %s_wide_neglog_table[182][4] = {\n", prefix.c_str());
+  for (int i = 181; i <= 362; i++) {
+    char c[16];
+    std::snprintf(c, sizeof c, "%d", i);
+    print_w4(wide_neglog(i), c);
+  }
+  std::printf("};\n");
+  std::printf("\n// C_1 .. C_13: log(1 + z) ~ C_1 z + ... + C_13 z^13 for z in [-2^-8, 1/181].\n");
+  std::printf("static constexpr uint64_t %s_wide_coefficients[13][4] = {\n", prefix.c_str());
+  for (int n = 0; n < 13; n++) {
+    char c[16];
+    std::snprintf(c, sizeof c, "C%d", n + 1);
+    print_w4(kCoefficients[n], c);
+  }
+  std::printf("};\n");
+  std::printf("\n// log 2 rounded to 128 bits.\n");
+  std::printf("static constexpr uint64_t %s_wide_log2[1][4] = {\n", prefix.c_str());
+  print_w4(log2_wide(), "");
+  std::printf("};\n");
+}
+
+void print_log10_extra() {
+  std::printf("\n// Bit patterns of 10^k, k = 0 .. 22 (all exact doubles); rows 23 to 31 are 0.\n");
+  std::printf("static constexpr uint64_t log10_power_table[32] = {\n");
+  double p = 1.0;
+  for (int k = 0; k < 32; k++) {
+    uint64_t b = 0;
+    if (k <= 22) {
+      std::memcpy(&b, &p, 8);
+      p *= 10.0;  // exact up to 10^22
+    }
+    std::printf("    0x%016llxULL,%s", static_cast<unsigned long long>(b), (k % 4 == 3) ? "\n" : "");
+  }
+  std::printf("};\n");
+
+  mpfr_t t, u, h;
+  mpfr_inits2(400, t, u, h, (mpfr_ptr)0);
+  mpfr_set_ui(t, 10, MPFR_RNDN);
+  mpfr_log(t, t, MPFR_RNDN);
+  mpfr_ui_div(u, 1, t, MPFR_RNDN);
+  double hi = mpfr_get_d(u, MPFR_RNDN);
+  mpfr_sub_d(h, u, hi, MPFR_RNDN);
+  double lo = mpfr_get_d(h, MPFR_RNDN);
+  mpfr_clears(t, u, h, (mpfr_ptr)0);
+  std::printf("\n// 1/log 10 as a double-double {hi, lo}.\n");
+  std::printf("static constexpr double log10_invln10[2] = {%a, %a};\n", hi, lo);
+  std::printf("\n// 1/log 10 rounded to 128 bits.\n");
+  std::printf("static constexpr uint64_t log10_wide_invln10[1][4] = {\n");
+  print_w4(invln10_wide(), "");
+  std::printf("};\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string which = argc > 1 ? argv[1] : "";
+  if (which != "log" && which != "log10") {
+    std::fprintf(stderr, "usage: %s log|log10\n", argv[0]);
+    return 2;
+  }
+  std::printf("// generated by tools/gen_log_tables.cpp; do not edit\n");
+  std::printf("// Tables of the %s unit (%s).\n", which == "log" ? "natural logarithm" : "base-10 logarithm",
+              which == "log" ? "src/log/log.cpp" : "src/log/log10.cpp");
+  print_fast(which, which == "log");
+  print_wide(which);
+  if (which == "log10") print_log10_extra();
+  return 0;
+}
