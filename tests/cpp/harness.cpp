@@ -99,6 +99,8 @@ Expected oracle_eval(MpfrFn f, double x, int mode) {
   e.y = mpfr_get_d(st.y, rnd);
   int must = 0;
   if (mpfr_nanflag_p() && !std::isnan(x)) must |= F_INVALID;
+  // A signaling NaN argument signals invalid (the result is a quiet NaN).
+  if (std::isnan(x) && !((dbits(x) >> 51) & 1)) must |= F_INVALID;
   if (mpfr_divby0_p()) must |= F_DIVBYZERO;
   if (mpfr_overflow_p()) must |= F_OVERFLOW;
   int may = must;

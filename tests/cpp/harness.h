@@ -84,7 +84,8 @@ struct Expected {
 // f(x) rounded in `mode` (an FE_* constant) by MPFR, with the flags IEEE 754
 // prescribes.  Underflow is required for an inexact result below 2^-1022 in
 // magnitude and allowed for an inexact result of exactly +-2^-1022 (tininess
-// may be detected before or after rounding).
+// may be detected before or after rounding).  A signaling NaN argument must
+// raise invalid; a quiet one nothing.
 Expected oracle_eval(MpfrFn f, double x, int mode);
 
 // Runs fn(x) in `mode` with cleared flags; returns the result and the raised
