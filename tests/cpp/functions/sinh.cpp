@@ -1,0 +1,107 @@
+// sinh x: description for the oracle harness and the benchmark.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include <velloran.h>
+
+#include "harness.h"
+
+extern "C" double vl_test_sinh_accurate(double);
+
+namespace {
+
+namespace table {
+#include "exp/sinh_tables.inc"
+}
+
+using namespace vlt;
+
+constexpr double kTinyBorder = 0x1.7137449123ef6p-26;  // last argument of x (1 + 2^-55)
+constexpr double k31_4 = 31.4;
+constexpr double k53Ln2 = 0x1.25e4f7b2737fap+5;      // last argument using e^-|x|
+constexpr double kOverflowArg = 0x1.633ce8fb9f87dp+9;  // largest argument with a finite result
+constexpr double kLn2 = 0x1.62e42fefa39efp-1;
+
+// A double with a uniformly chosen biased exponent in [0, 1032] (every binade
+// from the subnormals up to [512, 1024)), random fraction and sign.
+double any_binade(Rng& r) {
+  uint64_t e = r() % 1033;
+  uint64_t b = (r() & 0x800fffffffffffffULL) | (e << 52);
+  double x;
+  std::memcpy(&x, &b, 8);
+  return x;
+}
+
+double random_sign(Rng& r, double x) { return (r() & 1) ? -x : x; }
+
+FunctionSpec make() {
+  FunctionSpec s;
+  s.name = "sinh";
+  s.fn = vl_cr_sinh;
+  s.accurate = vl_test_sinh_accurate;  // takes any x, special ones included
+  s.oracle = mpfr_sinh;
+  s.libm = std::sinh;
+  s.symmetry = Symmetry::odd;
+  s.samplers = {
+      make_sampler("log-uniform 2^-60 to overflow", [](Rng& r) { return signed_log_uniform(r, 0x1p-60, kOverflowArg); },
+                   4.0),
+      make_sampler("every binade, subnormals to 2^10", any_binade, 2.0),
+      make_sampler("tiny, down to subnormals", [](Rng& r) { return signed_log_uniform(r, 0x1p-1074, 0x1p-25); }),
+      make_sampler("series branch |x| < 1/4", [](Rng& r) { return uniform(r, -0.25, 0.25); }, 2.0),
+      make_sampler("both exponentials, 1/4 to 5", [](Rng& r) { return random_sign(r, uniform(r, 0.25, 5.0)); }, 2.0),
+      make_sampler("one-word e^-|x|, 5 to 31.4", [](Rng& r) { return random_sign(r, uniform(r, 5.0, k31_4)); }),
+      make_sampler("31.4 to 53 ln 2", [](Rng& r) { return random_sign(r, uniform(r, k31_4, k53Ln2)); }),
+      make_sampler("53 ln 2 to overflow", [](Rng& r) { return random_sign(r, uniform(r, k53Ln2, kOverflowArg)); }),
+      make_sampler("near the branch borders",
+                   [](Rng& r) {
+                     static const double kBorders[] = {kTinyBorder, 0.25, 5.0, k31_4, k53Ln2, kOverflowArg};
+                     return random_sign(r, near(r, kBorders[r() % 6], 3000));
+                   },
+                   2.0),
+      make_sampler("near (k + 1/2) ln2/4096, the reduction border",
+                   [](Rng& r) {
+                     double k = std::floor(uniform(r, 739.0, 4198400.0));
+                     return random_sign(r, near(r, (k + 0.5) * (kLn2 / 4096), 3));
+                   }),
+      make_sampler("near a change of the exponent k >> 12",
+                   [](Rng& r) {
+                     double E = static_cast<double>(r() % 1025 + 1);
+                     return random_sign(r, near(r, (4096 * E - 0.5) * (kLn2 / 4096), 20));
+                   }),
+      make_sampler("around the hard cases",
+                   [](Rng& r) { return random_sign(r, near(r, table::sinh_hard_cases[r() % 51][0], 1000)); }),
+      make_sampler("beyond overflow", [](Rng& r) { return signed_log_uniform(r, kOverflowArg, 0x1p+1023); }, 0.3),
+  };
+  s.points = {
+      0.0,
+      0x1p-1074,
+      0x1p-1022,
+      0x1p-30,
+      kTinyBorder,              // last argument of x (1 + 2^-55); the next one takes the series
+      0x1.fffffffffffffp-3,     // last series argument
+      0.25,                     // first argument of the reduction
+      0.5,
+      1.0,
+      2.0,
+      5.0,                      // last argument with both exponentials in double-double
+      10.0,
+      k31_4,                    // last argument with e^-|x| in double-double on the accurate path
+      k53Ln2,                   // last argument using e^-|x|
+      100.0,
+      700.0,
+      710.0,
+      kOverflowArg,             // largest finite result; its successor overflows
+      0x1.fffffffffffffp+1023,
+      INFINITY,
+      NAN,
+  };
+  for (const auto& row : table::sinh_hard_cases) s.hard_cases.push_back(row[0]);
+  s.bench_typical =
+      make_sampler("|x| log-uniform in [2^-10, 40]", [](Rng& r) { return signed_log_uniform(r, 0x1p-10, 40.0); });
+  return s;
+}
+
+VL_REGISTER_FUNCTION(make);
+
+}  // namespace

@@ -1,0 +1,101 @@
+// tanh x: description for the oracle harness and the benchmark.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include <velloran.h>
+
+#include "harness.h"
+
+extern "C" double vl_test_tanh_accurate(double);
+
+namespace {
+
+namespace table {
+#include "exp/tanh_tables.inc"
+}
+
+using namespace vlt;
+
+constexpr double kTinyBorder = 0x1.d12ed0af1a27fp-27;     // last argument of x (1 - 2^-55)
+constexpr double kQuotientBorder = 0x1.d76c8b439580fp+1;  // last argument of 2 (1/2 - E/(1 + E))
+constexpr double kSaturation = 0x1.30fc1931f09c9p+4;      // last argument before +-(1 - 2^-55)
+constexpr double kLn2 = 0x1.62e42fefa39efp-1;
+
+// A double with a uniformly chosen biased exponent in [0, 1032] (every binade
+// from the subnormals up to [512, 1024)), random fraction and sign.
+double any_binade(Rng& r) {
+  uint64_t e = r() % 1033;
+  uint64_t b = (r() & 0x800fffffffffffffULL) | (e << 52);
+  double x;
+  std::memcpy(&x, &b, 8);
+  return x;
+}
+
+double random_sign(Rng& r, double x) { return (r() & 1) ? -x : x; }
+
+FunctionSpec make() {
+  FunctionSpec s;
+  s.name = "tanh";
+  s.fn = vl_cr_tanh;
+  s.accurate = vl_test_tanh_accurate;  // takes any x, special ones included
+  s.oracle = mpfr_tanh;
+  s.libm = std::tanh;
+  s.symmetry = Symmetry::odd;
+  s.samplers = {
+      make_sampler("log-uniform 2^-60 to 2^5", [](Rng& r) { return signed_log_uniform(r, 0x1p-60, 32.0); }, 4.0),
+      make_sampler("every binade, subnormals to 2^10", any_binade, 2.0),
+      make_sampler("tiny, down to subnormals", [](Rng& r) { return signed_log_uniform(r, 0x1p-1074, 0x1p-25); }),
+      make_sampler("series branch |x| < 1/4", [](Rng& r) { return uniform(r, -0.25, 0.25); }, 2.0),
+      make_sampler("1/4 to 3.683", [](Rng& r) { return random_sign(r, uniform(r, 0.25, kQuotientBorder)); }, 2.0),
+      make_sampler("3.683 to saturation", [](Rng& r) { return random_sign(r, uniform(r, kQuotientBorder, kSaturation)); },
+                   2.0),
+      make_sampler("near the branch borders",
+                   [](Rng& r) {
+                     static const double kBorders[] = {kTinyBorder, 0.25, kQuotientBorder, 3.683, kSaturation};
+                     return random_sign(r, near(r, kBorders[r() % 5], 3000));
+                   },
+                   2.0),
+      make_sampler("near (k + 1/2) ln2/8192, the reduction border",
+                   [](Rng& r) {
+                     double k = std::floor(uniform(r, 2954.0, 225300.0));
+                     return random_sign(r, near(r, (k + 0.5) * (kLn2 / 8192), 3));
+                   }),
+      make_sampler("near a change of the exponent k >> 12",
+                   [](Rng& r) {
+                     double E = static_cast<double>(r() % 55 + 1);
+                     return random_sign(r, near(r, (4096 * E - 0.5) * (kLn2 / 8192), 20));
+                   }),
+      make_sampler("around the hard cases",
+                   [](Rng& r) { return random_sign(r, near(r, table::tanh_hard_cases[r() % 12][0], 1000)); }),
+      make_sampler("saturated", [](Rng& r) { return signed_log_uniform(r, kSaturation, 0x1p+1023); }, 0.3),
+  };
+  s.points = {
+      0.0,
+      0x1p-1074,
+      0x1p-1022,
+      0x1p-30,
+      kTinyBorder,              // last argument of x (1 - 2^-55); the next one takes the series
+      0x1.fffffffffffffp-3,     // last series argument
+      0.25,                     // first argument of the reduction
+      0.5,
+      1.0,
+      kQuotientBorder,          // last argument of 2 (1/2 - E/(1 + E)); the next takes 1 - 2E/(1 + E)
+      3.683,
+      5.0,
+      10.0,
+      kSaturation,              // last argument on the main path
+      20.0,                     // saturated
+      0x1.fffffffffffffp+1023,
+      INFINITY,
+      NAN,
+  };
+  for (const auto& row : table::tanh_hard_cases) s.hard_cases.push_back(row[0]);
+  s.bench_typical =
+      make_sampler("|x| log-uniform in [2^-10, 20]", [](Rng& r) { return signed_log_uniform(r, 0x1p-10, 20.0); });
+  return s;
+}
+
+VL_REGISTER_FUNCTION(make);
+
+}  // namespace
