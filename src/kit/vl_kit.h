@@ -47,7 +47,7 @@ static inline double opaque(double x) {
 static inline double overflow_value(bool neg) {
   double h = opaque(0x1p+1023);
   double r = h * h;
-  return neg ? -r : r;
+  return opaque(neg ? -r : r);
 }
 
 // Raises underflow and inexact, returns +0 or the smallest subnormal as the
@@ -55,7 +55,7 @@ static inline double overflow_value(bool neg) {
 static inline double underflow_value(bool neg) {
   double t = opaque(0x1p-1022);
   double r = t * t;
-  return neg ? -r : r;
+  return opaque(neg ? -r : r);
 }
 
 // Raises underflow and inexact without touching any result: for routines
