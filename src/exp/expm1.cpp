@@ -42,45 +42,12 @@ constexpr double kFastC3 = 0x1.55555557e54ffp-3;
 constexpr double kFastC4 = 0x1.55555553a12f4p-5;
 constexpr double kFastBound = 0x1.833beace2b6fep-63;  // absolute, on th + p
 
-// e^z - 1 ~ z (c1 + c2 z + ... + c7 z^6), double-double coefficients.
-constexpr dd kExpPoly[7] = {
-    {0x1p+0, 0},
-    {0x1p-1, 0x1.712f72ecec2cfp-99},
-    {0x1.5555555555555p-3, 0x1.5555555554d07p-57},
-    {0x1.5555555555555p-5, 0x1.55194d28275dap-59},
-    {0x1.1111111111111p-7, 0x1.12faa0e1c0f7bp-63},
-    {0x1.6c16c16da6973p-10, -0x1.4ba45ab25d2a3p-64},
-    {0x1.a01a019eb7f31p-13, -0x1.9091d845ecd36p-67},
-};
-
 // e^h - 1 - h ~ a2 u^2 + ... + a6 u^6 in u = 128 h (a_n ~ 1/(n! 128^n)).
 constexpr double kA2 = 0x1p-15;
 constexpr double kA3 = 0x1.55555555551adp-24;
 constexpr double kA4 = 0x1.555555555599cp-33;
 constexpr double kA5 = 0x1.11111ad1ad69dp-42;
 constexpr double kA6 = 0x1.6c16c168b1fb5p-52;
-
-// e^x - 1 - x - x^2/2 ~ x^3 (d3 + d4 x + ... + d19 x^16) for |x| < 1/4;
-// d3..d13 double-doubles, d14..d19 doubles.
-constexpr dd kSmallPolyDD[11] = {
-    {0x1.5555555555555p-3, 0x1.5555555555554p-57},   // d3
-    {0x1.5555555555555p-5, 0x1.5555555555123p-59},   // d4
-    {0x1.1111111111111p-7, 0x1.1111111118167p-63},   // d5
-    {0x1.6c16c16c16c17p-10, -0x1.f49f49e220ceap-65},  // d6
-    {0x1.a01a01a01a01ap-13, 0x1.a019eff6f919cp-73},   // d7
-    {0x1.a01a01a01a01ap-16, 0x1.9fcff48a75b41p-76},   // d8
-    {0x1.71de3a556c734p-19, -0x1.c14f73758cd7fp-73},  // d9
-    {0x1.27e4fb7789f5cp-22, 0x1.dfce97931018fp-76},   // d10
-    {0x1.ae64567f544e3p-26, 0x1.c513da9e4c9c5p-80},   // d11
-    {0x1.1eed8eff8d831p-29, 0x1.ca00af84f2b60p-83},   // d12
-    {0x1.6124613a86e8fp-33, 0x1.f27ac6000898fp-87},   // d13
-};
-constexpr double kD14 = 0x1.93974a8ca5354p-37;
-constexpr double kD15 = 0x1.ae7f3e71e4908p-41;
-constexpr double kD16 = 0x1.ae7f357341648p-45;
-constexpr double kD17 = 0x1.952c7f96664cbp-49;
-constexpr double kD18 = 0x1.686f8ce633aaep-53;
-constexpr double kD19 = 0x1.2f49b2fbfb5b6p-57;
 
 // Saturation: 53 ln 2 as a double-double, 2^-54/ln 2, and 1 - 2^-53.
 constexpr double kL53hi = 0x1.25e4f7b2737fap+5;
@@ -152,12 +119,13 @@ double expm1_hard_case_fix(double x, double v) {
 // double-double, with the tail u of the result nudged off a power of two so
 // that the final addition cannot stop on a false tie.
 double expm1_accurate_small(double x) {
-  double a = (((((kD19 * x + kD18) * x + kD17) * x + kD16) * x + kD15) * x + kD14) * x;
-  const dd d13 = kSmallPolyDD[10];
+  const double* d = expm1_small_poly_d;  // d14 .. d19
+  double a = (((((d[5] * x + d[4]) * x + d[3]) * x + d[2]) * x + d[1]) * x + d[0]) * x;
+  const dd d13 = expm1_small_poly_dd[10];
   double m = a + d13.hi;
   double l = (a - (m - d13.hi)) + d13.lo;
   for (int n = 9; n >= 0; n--) {  // d12 .. d3
-    double ch = kSmallPolyDD[n].hi, cl = kSmallPolyDD[n].lo;
+    double ch = expm1_small_poly_dd[n].hi, cl = expm1_small_poly_dd[n].lo;
     double q = x * m;
     double r = fma_soft(x, m, -q);
     double mp = ch + q;
@@ -210,9 +178,9 @@ double expm1_accurate_large(double x) {
   double zh = a + p;
   double zl = ((kC3 * kd) + fma_soft(kC2, kd, -p)) + ((a - zh) + p);
 
-  double m = kExpPoly[6].hi, l = kExpPoly[6].lo;
+  double m = expm1_exp_poly[6].hi, l = expm1_exp_poly[6].lo;
   for (int n = 5; n >= 0; n--) {  // c6 .. c1
-    double ch = kExpPoly[n].hi, cl = kExpPoly[n].lo;
+    double ch = expm1_exp_poly[n].hi, cl = expm1_exp_poly[n].lo;
     double q = m * zh;
     double r = fma_soft(m, zh, -q);
     double mp = ch + q;
@@ -324,5 +292,3 @@ extern "C" double vl_cr_expm1(double x) {
 }
 
 VL_TEST_HOOK(expm1_accurate, expm1_accurate)
-VL_TEST_HOOK(expm1_accurate_small, expm1_accurate_small)
-VL_TEST_HOOK(expm1_accurate_large, expm1_accurate_large)

@@ -1,0 +1,265 @@
+// The tables of e^x - 1 against their rules, re-derived with MPFR.
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "kit/vl_kit.h"
+
+namespace expm1_tables {
+#include "exp/expm1_tables.inc"
+}  // namespace expm1_tables
+#include "../../tools/expm1_hard_case_args.h"
+
+namespace {
+
+using expm1_tables::expm1_small_table;
+
+// Entry j + 32: hi is the multiple of 2^-53 nearest to e^(j/128) - 1, lo the
+// double nearest to the remainder; hi within 28 units of its last place and
+// hi + lo within a relative 2^-101.89 of e^(j/128) - 1 (the worst row, j = 1, is at 2^-101.899).
+TEST(expm1_tables, SmallTableFollowsItsRule) {
+  mpfr_t v, g, s;
+  mpfr_inits2(400, v, g, s, (mpfr_ptr)0);
+  for (int j = -32; j <= 32; j++) {
+    const vl::dd& t = expm1_small_table[j + 32];
+    mpfr_set_si(v, j, MPFR_RNDN);
+    mpfr_div_2ui(v, v, 7, MPFR_RNDN);
+    mpfr_expm1(v, v, MPFR_RNDN);
+    mpfr_mul_2ui(g, v, 53, MPFR_RNDN);
+    mpfr_rint(g, g, MPFR_RNDN);
+    mpfr_div_2ui(g, g, 53, MPFR_RNDN);
+    EXPECT_EQ(mpfr_cmp_d(g, t.hi), 0) << "hi of row " << j;
+    mpfr_sub_d(s, v, t.hi, MPFR_RNDN);
+    EXPECT_EQ(t.lo, mpfr_get_d(s, MPFR_RNDN)) << "lo of row " << j;
+    if (j == 0) {
+      EXPECT_EQ(vl::bits(t.hi), 0u);
+      EXPECT_EQ(vl::bits(t.lo), 0u);
+      continue;
+    }
+    // |hi - exact| in units of the last place of hi.
+    mpfr_abs(s, s, MPFR_RNDN);
+    mpfr_div_d(s, s, std::ldexp(1.0, std::ilogb(t.hi) - 52), MPFR_RNDN);
+    EXPECT_LE(mpfr_get_d(s, MPFR_RNDU), 28.0) << "row " << j;
+    // relative error of hi + lo
+    mpfr_set_d(s, t.hi, MPFR_RNDN);
+    mpfr_add_d(s, s, t.lo, MPFR_RNDN);
+    mpfr_sub(s, s, v, MPFR_RNDN);
+    mpfr_div(s, s, v, MPFR_RNDN);
+    mpfr_abs(s, s, MPFR_RNDN);
+    EXPECT_LT(mpfr_get_d(s, MPFR_RNDU), std::exp2(-101.89)) << "row " << j;
+  }
+  mpfr_clears(v, g, s, (mpfr_ptr)0);
+}
+
+// For j < 0 the rule gives the double nearest to e^(j/128), minus 1.
+TEST(expm1_tables, NegativeRowsAreTheNearestExpMinusOne) {
+  mpfr_t v;
+  mpfr_init2(v, 53);
+  for (int j = -32; j < 0; j++) {
+    mpfr_set_si(v, j, MPFR_RNDN);
+    mpfr_div_2ui(v, v, 7, MPFR_RNDN);
+    mpfr_exp(v, v, MPFR_RNDN);
+    EXPECT_EQ(expm1_small_table[j + 32].hi, mpfr_get_d(v, MPFR_RNDN) - 1.0) << "row " << j;
+  }
+  mpfr_clear(v);
+}
+
+TEST(expm1_tables, PublishedRowsAreKept) {
+  struct Row {
+    int j;
+    double hi, lo;
+  } rows[] = {
+      {-32, -0x1.c5041854df7d4p-3, -0x1.797d4686c5393p-57}, {-31, -0x1.b881a23aebb48p-3, -0x1.ea1cb9d163339p-55},
+      {-1, -0x1.fe0154aaeed80p-8, -0x1.a00d03b3359dep-59},  {0, 0.0, 0.0},
+      {1, 0x1.0100ab00222c0p-7, 0x1.861931c15e39bp-55},     {32, 0x1.22d78f0fa061ap-2, -0x1.89843c4964554p-56},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(vl::bits(expm1_small_table[r.j + 32].hi), vl::bits(r.hi)) << "row " << r.j;
+    EXPECT_EQ(vl::bits(expm1_small_table[r.j + 32].lo), vl::bits(r.lo)) << "row " << r.j;
+  }
+}
+
+// floor(k / 4096) for k = round(x 0x1.71547652b82fep+12), the product rounded
+// as `rnd`.
+int64_t scale_exponent(double x, mpfr_rnd_t rnd) {
+  mpfr_t t;
+  mpfr_init2(t, 53);
+  mpfr_set_d(t, x, MPFR_RNDN);
+  mpfr_mul_d(t, t, 0x1.71547652b82fep+12, rnd);
+  mpfr_rint(t, t, MPFR_RNDN);
+  int64_t k = mpfr_get_si(t, MPFR_RNDN);
+  mpfr_clear(t);
+  return k >> 12;
+}
+
+// The stored arguments are the published ones, sorted as unsigned patterns;
+// each code and side is re-derived from the exact candidate (e^x - 1 for
+// |x| < 1/4, else (e^x - 1) 2^-e).
+TEST(expm1_tables, HardCasesMatchTheirRule) {
+  using namespace expm1_tables;
+  constexpr int kCount = sizeof(kExpm1HardArgs) / sizeof(double);
+  ASSERT_EQ(kExpm1HardCount, 38);
+  ASSERT_EQ(kCount, 38);
+  mpfr_t v, w;
+  mpfr_init2(v, 600);
+  mpfr_init2(w, 53);
+  for (int i = 0; i < kExpm1HardCount; i++) {
+    EXPECT_EQ(expm1_hard_cases[i], vl::bits(kExpm1HardArgs[i])) << i;
+    if (i > 0) {
+      EXPECT_LT(expm1_hard_cases[i - 1], expm1_hard_cases[i]) << i;
+    }
+    double x = vl::from_bits(expm1_hard_cases[i]);
+    int64_t e = 0;
+    if (std::fabs(x) >= 0.25) {
+      e = scale_exponent(x, MPFR_RNDD);
+      // The same in every direction in which the product could be rounded.
+      ASSERT_EQ(e, scale_exponent(x, MPFR_RNDU)) << std::hexfloat << x;
+    }
+    mpfr_set_d(v, x, MPFR_RNDN);
+    mpfr_expm1(v, v, MPFR_RNDN);
+    mpfr_mul_2si(v, v, -e, MPFR_RNDN);
+    EXPECT_NE(mpfr_set(w, v, MPFR_RNDN), 0) << std::hexfloat << x;
+    uint64_t code = vl::bits(mpfr_get_d(w, MPFR_RNDN)) & 3;
+    bool minus = mpfr_cmp(v, w) < 0;
+    EXPECT_EQ((expm1_hard_codes[i >> 5] >> (2 * (i & 31))) & 3, code) << std::hexfloat << x;
+    EXPECT_EQ(((expm1_hard_sides >> i) & 1) != 0, minus) << std::hexfloat << x;
+  }
+  // Nothing is stored beyond the 38 entries.
+  EXPECT_EQ(expm1_hard_codes[1] >> 12, 0u);
+  EXPECT_EQ(expm1_hard_sides >> 38, 0u);
+  // The packed words as published.
+  EXPECT_EQ(expm1_hard_codes[0], 0x76f58b0d65bd5553ULL);
+  EXPECT_EQ(expm1_hard_codes[1], 0x0000000000000c06ULL);
+  EXPECT_EQ(expm1_hard_sides, 0x000000300e81651cULL);
+  mpfr_clear(v);
+  mpfr_clear(w);
+}
+
+// The published (code, side) rows, against the packed words.
+TEST(expm1_tables, PackedWordsMatchThePublishedRows) {
+  using namespace expm1_tables;
+  static const int kCode[38] = {3, 0, 1, 1, 1, 1, 1, 1, 1, 3, 3, 2, 1, 1, 2, 1, 1, 3, 0,
+                                0, 3, 2, 0, 2, 1, 1, 3, 3, 2, 1, 3, 1, 2, 1, 0, 0, 0, 3};
+  static const bool kMinus[38] = {0, 0, 1, 1, 1, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0, 1, 0, 0,
+                                  0, 0, 0, 0, 1, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1};
+  for (int i = 0; i < 38; i++) {
+    EXPECT_EQ((expm1_hard_codes[i >> 5] >> (2 * (i & 31))) & 3, static_cast<uint64_t>(kCode[i])) << i;
+    EXPECT_EQ(((expm1_hard_sides >> i) & 1) != 0, kMinus[i]) << i;
+  }
+}
+
+
+// The polynomial coefficients as published (an independent copy of the rows).
+TEST(expm1_tables, CoefficientsAsPublished) {
+  using namespace expm1_tables;
+  static const double kExp[7][2] = {
+      {0x1p+0, 0},
+      {0x1p-1, 0x1.712f72ecec2cfp-99},
+      {0x1.5555555555555p-3, 0x1.5555555554d07p-57},
+      {0x1.5555555555555p-5, 0x1.55194d28275dap-59},
+      {0x1.1111111111111p-7, 0x1.12faa0e1c0f7bp-63},
+      {0x1.6c16c16da6973p-10, -0x1.4ba45ab25d2a3p-64},
+      {0x1.a01a019eb7f31p-13, -0x1.9091d845ecd36p-67},
+  };
+  static const double kSmall[17][2] = {
+      {0x1.5555555555555p-3, 0x1.5555555555554p-57},  {0x1.5555555555555p-5, 0x1.5555555555123p-59},
+      {0x1.1111111111111p-7, 0x1.1111111118167p-63},  {0x1.6c16c16c16c17p-10, -0x1.f49f49e220ceap-65},
+      {0x1.a01a01a01a01ap-13, 0x1.a019eff6f919cp-73}, {0x1.a01a01a01a01ap-16, 0x1.9fcff48a75b41p-76},
+      {0x1.71de3a556c734p-19, -0x1.c14f73758cd7fp-73}, {0x1.27e4fb7789f5cp-22, 0x1.dfce97931018fp-76},
+      {0x1.ae64567f544e3p-26, 0x1.c513da9e4c9c5p-80}, {0x1.1eed8eff8d831p-29, 0x1.ca00af84f2b60p-83},
+      {0x1.6124613a86e8fp-33, 0x1.f27ac6000898fp-87}, {0x1.93974a8ca5354p-37, 0},
+      {0x1.ae7f3e71e4908p-41, 0},                     {0x1.ae7f357341648p-45, 0},
+      {0x1.952c7f96664cbp-49, 0},                     {0x1.686f8ce633aaep-53, 0},
+      {0x1.2f49b2fbfb5b6p-57, 0},
+  };
+  for (int i = 0; i < 7; i++) {
+    EXPECT_EQ(vl::bits(expm1_exp_poly[i].hi), vl::bits(kExp[i][0])) << "c" << i + 1;
+    EXPECT_EQ(vl::bits(expm1_exp_poly[i].lo), vl::bits(kExp[i][1])) << "c" << i + 1;
+  }
+  for (int n = 3; n <= 13; n++) {
+    EXPECT_EQ(vl::bits(expm1_small_poly_dd[n - 3].hi), vl::bits(kSmall[n - 3][0])) << "d" << n;
+    EXPECT_EQ(vl::bits(expm1_small_poly_dd[n - 3].lo), vl::bits(kSmall[n - 3][1])) << "d" << n;
+  }
+  for (int n = 14; n <= 19; n++) EXPECT_EQ(vl::bits(expm1_small_poly_d[n - 14]), vl::bits(kSmall[n - 3][0])) << "d" << n;
+}
+
+// log2 of the largest relative error of `poly` (evaluated exactly) against
+// `target`, over a grid of 40000 points of [-r, r].
+template <class Poly, class Target>
+double worst_relative_error(double r, Poly poly, Target target) {
+  mpfr_t x, p, f;
+  mpfr_inits2(600, x, p, f, (mpfr_ptr)0);
+  double worst = -10000;
+  for (int i = -20000; i <= 20000; i++) {
+    if (i == 0) continue;
+    mpfr_set_d(x, r * i / 20000, MPFR_RNDN);
+    poly(p, x);
+    target(f, x);
+    mpfr_sub(p, p, f, MPFR_RNDN);
+    mpfr_div(p, p, f, MPFR_RNDN);
+    mpfr_abs(p, p, MPFR_RNDN);
+    worst = std::max(worst, std::log2(mpfr_get_d(p, MPFR_RNDU)));
+  }
+  mpfr_clears(x, p, f, (mpfr_ptr)0);
+  return worst;
+}
+
+// z (c1 + ... + c7 z^6) against e^z - 1 on |z| <= ln2/8192 (with a margin for
+// the rounding of the reduction): relative error 2^-114.4.
+TEST(expm1_tables, ExpPolynomialApproximatesExpMinusOne) {
+  using namespace expm1_tables;
+  double worst = worst_relative_error(
+      0x1.62e42fefa39efp-1 / 8192 * 1.001,
+      [](mpfr_t p, mpfr_t x) {
+        mpfr_set_ui(p, 0, MPFR_RNDN);
+        for (int i = 6; i >= 0; i--) {
+          mpfr_mul(p, p, x, MPFR_RNDN);
+          mpfr_add_d(p, p, expm1_exp_poly[i].hi, MPFR_RNDN);
+          mpfr_add_d(p, p, expm1_exp_poly[i].lo, MPFR_RNDN);
+        }
+        mpfr_mul(p, p, x, MPFR_RNDN);
+      },
+      [](mpfr_t f, mpfr_t x) { mpfr_expm1(f, x, MPFR_RNDN); });
+  EXPECT_LT(worst, -114.0);
+}
+
+// x^3 (d3 + ... + d19 x^16) against e^x - 1 - x - x^2/2 on |x| <= 1/4:
+// relative error 2^-103.5.
+TEST(expm1_tables, SmallPolynomialApproximatesItsTarget) {
+  using namespace expm1_tables;
+  double worst = worst_relative_error(
+      0.25,
+      [](mpfr_t p, mpfr_t x) {
+        mpfr_set_ui(p, 0, MPFR_RNDN);
+        for (int n = 19; n >= 3; n--) {
+          mpfr_mul(p, p, x, MPFR_RNDN);
+          if (n >= 14) {
+            mpfr_add_d(p, p, expm1_small_poly_d[n - 14], MPFR_RNDN);
+          } else {
+            mpfr_add_d(p, p, expm1_small_poly_dd[n - 3].hi, MPFR_RNDN);
+            mpfr_add_d(p, p, expm1_small_poly_dd[n - 3].lo, MPFR_RNDN);
+          }
+        }
+        mpfr_t c;
+        mpfr_init2(c, 600);
+        mpfr_pow_ui(c, x, 3, MPFR_RNDN);
+        mpfr_mul(p, p, c, MPFR_RNDN);
+        mpfr_clear(c);
+      },
+      [](mpfr_t f, mpfr_t x) {
+        mpfr_t q;
+        mpfr_init2(q, 600);
+        mpfr_expm1(f, x, MPFR_RNDN);
+        mpfr_sub(f, f, x, MPFR_RNDN);
+        mpfr_sqr(q, x, MPFR_RNDN);
+        mpfr_div_2ui(q, q, 1, MPFR_RNDN);
+        mpfr_sub(f, f, q, MPFR_RNDN);
+        mpfr_clear(q);
+      });
+  EXPECT_LT(worst, -103.0);
+}
+
+}  // namespace
