@@ -82,15 +82,16 @@ inline double log1p_tiny(double x) {
 // a + s + s_lo rounded once.  When the low part lands on a value with twenty
 // trailing zero bits, the final addition may rest exactly on a rounding
 // boundary that the part of s_lo lost in forming it would have decided; the
-// low part is then moved one unit toward that lost part.  (A zero low part is
-// exact, Rm + s_lo = 0, and is left alone.)
+// low part is then moved one unit toward that lost part.  When nothing was
+// lost (err = 0; in particular whenever the low part is zero) the low part
+// is exact and stays.
 double log1p_final_sum(double a, double s, double s_lo) {
   double R = a + s;
   double Rm = s - (R - a);
   double low = Rm + s_lo;
   uint64_t lb = vl::bits(low);
-  if ((lb & 0xfffff) == 0 && (lb << 1) != 0) {
-    double err = s_lo - (low - Rm);
+  double err = s_lo - (low - Rm);
+  if ((lb & 0xfffff) == 0 && err != 0) {
     if ((vl::bits(err) >> 63) == (lb >> 63))
       low = vl::from_bits(lb + 1);
     else

@@ -169,11 +169,12 @@ double log2_accurate(double x, double y) {
 
   // When sum is a power of two, R + sum may rest exactly on a rounding
   // boundary that the part of low lost in sum would have decided: move sum
-  // one unit toward that part.  (A zero sum is exact, Rm + low = 0, and is
-  // left alone: the approximation is then R itself, as for a power of two.)
+  // one unit toward that part.  When nothing was lost (err = 0; in particular
+  // whenever sum is zero) sum is exact and stays, so that an exact
+  // approximation, as for a power of two, is returned unchanged.
   uint64_t sb = vl::bits(sum);
-  if ((sb & 0x000fffffffffffffULL) == 0 && (sb << 1) != 0) {
-    double err = low - (sum - Rm);
+  double err = low - (sum - Rm);
+  if ((sb & 0x000fffffffffffffULL) == 0 && err != 0) {
     if ((vl::bits(err) >> 63) == (sb >> 63))
       sum = vl::from_bits(sb + 1);
     else

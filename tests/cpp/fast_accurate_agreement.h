@@ -1,0 +1,86 @@
+// Checks shared by the path tests of units that export their fast path alone
+// (a hook returning the fast result when its rounding test passes, else a
+// NaN) and their accurate path alone.
+#ifndef VL_TEST_FAST_ACCURATE_AGREEMENT_H
+#define VL_TEST_FAST_ACCURATE_AGREEMENT_H
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "harness.h"
+
+namespace vlt {
+
+struct PathStats {
+  long fast_passed = 0;  // (input, direction) pairs settled by the fast path
+  long fast_failed = 0;  // pairs handed to the accurate path
+};
+
+inline uint64_t path_bits(double x) {
+  uint64_t u;
+  std::memcpy(&u, &x, 8);
+  return u;
+}
+
+// For `n` inputs of one sampler of the described function (inputs outside
+// `domain` skipped), in all four directions: where the fast test passes, the
+// fast result, the accurate path alone and the oracle agree bit for bit.
+inline PathStats check_fast_against_accurate(const FunctionSpec& s, const Sampler& sm, Fn fast, long n,
+                                             const std::function<bool(double)>& domain) {
+  PathStats st;
+  Rng rng(seed_for(s.name + "/fast-vs-accurate/" + sm.name));
+  long bad = 0;
+  std::string first;
+  for (long got = 0, tries = 0; got < n && tries < 20 * n; tries++) {
+    double x = sm.draw(rng);
+    if (!domain(x)) continue;
+    got++;
+    for (int m : kModes) {
+      double f = run_in_mode(fast, x, m, nullptr);
+      if (std::isnan(f)) {
+        st.fast_failed++;
+        continue;
+      }
+      st.fast_passed++;
+      double a = run_in_mode(s.accurate, x, m, nullptr);
+      Expected e = oracle_eval(s.oracle, x, m);
+      if (path_bits(f) != path_bits(a) || path_bits(f) != path_bits(e.y)) {
+        if (bad++ < 8) {
+          char buf[200];
+          std::snprintf(buf, sizeof buf, "  [%s] x=%a mode %d: fast %a, accurate %a, oracle %a\n", sm.name.c_str(), x,
+                        m, f, a, e.y);
+          first += buf;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(bad, 0) << first;
+  return st;
+}
+
+// The accurate path alone on the edge points of the description (and their
+// neighbours) that lie in its domain, in all four directions.
+inline void check_accurate_on_points(const FunctionSpec& s, const std::function<bool(double)>& domain) {
+  long n = 0, bad = 0;
+  std::string first;
+  for (double p : s.points)
+    for (double x : {p, -p, std::nextafter(p, INFINITY), std::nextafter(p, -INFINITY),
+                     -std::nextafter(p, INFINITY), -std::nextafter(p, -INFINITY)}) {
+      if (!domain(x)) continue;
+      for (int m : kModes) {
+        std::string msg = check_one(s.accurate, s.oracle, x, m, false);
+        n++;
+        if (!msg.empty() && bad++ < 8) first += "  " + msg + "\n";
+      }
+    }
+  EXPECT_GT(n, 0);
+  EXPECT_EQ(bad, 0) << bad << " of " << n << " checks disagree:\n" << first;
+}
+
+}  // namespace vlt
+
+#endif  // VL_TEST_FAST_ACCURATE_AGREEMENT_H

@@ -1,0 +1,52 @@
+// log2: the fast path against the accurate path, and the accurate path on
+// the edge points.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fast_accurate_agreement.h"
+#include "harness.h"
+
+extern "C" double vl_test_log2_fast(double);
+
+namespace {
+
+using namespace vlt;
+
+// Positive finite arguments other than powers of two: those the fast path
+// serves.
+bool fast_domain(double x) {
+  if (!(x > 0) || !std::isfinite(x)) return false;
+  int e;
+  return std::frexp(x, &e) != 0.5;
+}
+
+TEST(log2_paths, FastAndAccuratePathsAgreeWhereTheFastTestPasses) {
+  const FunctionSpec* s = find_function("log2");
+  ASSERT_NE(s, nullptr);
+  ASSERT_NE(s->accurate, nullptr);
+  PathStats total;
+  for (const Sampler& sm : s->samplers) {
+    PathStats st = check_fast_against_accurate(*s, sm, vl_test_log2_fast, scaled(2000), fast_domain);
+    total.fast_passed += st.fast_passed;
+    total.fast_failed += st.fast_failed;
+    if (sm.name == "whole positive range") {
+      // Away from 1 the fast path settles nearly every argument.
+      EXPECT_LT(st.fast_failed * 200, st.fast_passed) << st.fast_failed << " fast failures";
+    }
+    if (sm.name == "near 1, both sides") {
+      // Next to 1 the absolute error bound is too wide for tiny results.
+      EXPECT_GT(st.fast_failed, 0);
+    }
+  }
+  EXPECT_GT(total.fast_passed, 0);
+  EXPECT_GT(total.fast_failed, 0);
+}
+
+TEST(log2_paths, AccuratePathOnEdgePoints) {
+  const FunctionSpec* s = find_function("log2");
+  ASSERT_NE(s, nullptr);
+  check_accurate_on_points(*s, [](double x) { return x > 0 && x != 1.0 && std::isfinite(x); });
+}
+
+}  // namespace
