@@ -6,8 +6,8 @@
 // so 1.0 is hi = 2^63, lo = 0, expo = 0.  Nonzero values are normalised (bit
 // 63 of hi set); a value whose two mantissa words are zero is zero, whatever
 // its exponent and sign.  Addition and multiplication round half up on the
-// first dropped bit, which keeps the error of each step within one unit of
-// 2^-127 relative.  Tables store each value as the words {hi, lo, expo, sign}.
+// first dropped bit; each step errs by a few units of its last place at
+// most.  Tables store each value as the words {hi, lo, expo, sign}.
 //
 // The header is included by each logarithm unit, inside nothing but its own
 // anonymous namespace below, so every unit owns a private copy of these

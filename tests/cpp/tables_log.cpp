@@ -1,0 +1,678 @@
+// The tables of the natural and base-10 logarithm units against their rules,
+// re-derived with integer arithmetic and MPFR, and the 128-bit operations of
+// those units against exact MPFR results.
+#include <gtest/gtest.h>
+#include <gmp.h>
+#include <mpfr.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kit/vl_kit.h"
+#include "log/log_ext.h"
+
+namespace ln_tables {
+#include "log/log_tables.inc"
+}  // namespace ln_tables
+namespace lg10_tables {
+#include "log/log10_tables.inc"
+}  // namespace lg10_tables
+
+namespace {
+
+using vl::u128;
+
+constexpr double kTLow = 0x1.6a09e667f3bcdp-1;   // smallest reduced mantissa t'
+constexpr double kTHigh = 0x1.6a09e667f3bccp+0;  // largest reduced mantissa t'
+constexpr double kLog2Hi = 0x1.62e42fefa38p-1;
+
+struct FastTables {
+  const char* name;
+  const double* inverse;
+  const double (*neglog)[2];
+  bool forced_one;  // rows 149 and 150 hold 1
+};
+
+const FastTables kFast[2] = {
+    {"log", ln_tables::log_inverse_table, ln_tables::log_neglog_table, true},
+    {"log10", lg10_tables::log10_inverse_table, lg10_tables::log10_neglog_table, false},
+};
+
+struct WideTables {
+  const char* name;
+  const uint64_t (*inverse)[4];
+  const uint64_t (*neglog)[4];
+  const uint64_t (*coeff)[4];
+  const uint64_t (*log2)[4];
+};
+
+const WideTables kWide[2] = {
+    {"log", ln_tables::log_wide_inverse_table, ln_tables::log_wide_neglog_table, ln_tables::log_wide_coefficients,
+     ln_tables::log_wide_log2},
+    {"log10", lg10_tables::log10_wide_inverse_table, lg10_tables::log10_wide_neglog_table,
+     lg10_tables::log10_wide_coefficients, lg10_tables::log10_wide_log2},
+};
+
+// Exact value of a {hi, lo, expo, sign} entry.
+void set_wide(mpfr_ptr v, const uint64_t (&w)[4]) {
+  mpz_t m;
+  mpz_init_set_ui(m, w[0]);
+  mpz_mul_2exp(m, m, 64);
+  mpz_add_ui(m, m, w[1]);
+  mpfr_set_z_2exp(v, m, static_cast<int64_t>(w[2]) - 127, MPFR_RNDN);
+  if (w[3]) mpfr_neg(v, v, MPFR_RNDN);
+  mpz_clear(m);
+}
+
+void set_ext(mpfr_ptr v, const vl::ext128& a) {
+  uint64_t w[4] = {a.hi, a.lo, static_cast<uint64_t>(a.expo), a.sign};
+  set_wide(v, w);
+}
+
+// The 128-bit value nearest-or-directed to v, in {hi, lo, expo, sign} form.
+void round_wide(mpfr_srcptr v, mpfr_rnd_t rnd, uint64_t (&w)[4]) {
+  mpfr_t t;
+  mpfr_init2(t, 128);
+  mpfr_set(t, v, rnd);
+  mpz_t m;
+  mpz_init(m);
+  mpfr_exp_t e = mpfr_get_z_2exp(m, t);
+  w[3] = mpz_sgn(m) < 0;
+  mpz_abs(m, m);
+  long nb = static_cast<long>(mpz_sizeinbase(m, 2));
+  mpz_mul_2exp(m, m, 128 - nb);
+  e -= 128 - nb;
+  mpz_t q;
+  mpz_init(q);
+  mpz_tdiv_q_2exp(q, m, 64);
+  w[0] = mpz_get_ui(q);
+  mpz_tdiv_r_2exp(q, m, 64);
+  w[1] = mpz_get_ui(q);
+  w[2] = static_cast<uint64_t>(static_cast<int64_t>(e) + 127);
+  mpz_clears(m, q, (mpz_ptr)0);
+  mpfr_clear(t);
+}
+
+std::string hex(double x) {
+  char b[40];
+  std::snprintf(b, sizeof b, "%a", x);
+  return b;
+}
+
+// ---- fast path tables ----------------------------------------------------------
+
+// Range of the doubles t' of row u (u = floor(512 t')), clipped to the
+// reduced interval, and their spacing exponent p (t' is a multiple of 2^-p).
+struct RowRange {
+  double lo, hi;
+  int p;
+};
+
+RowRange fast_row(int u) {
+  int p = (u < 512) ? 53 : 52;
+  double lo = std::fmax(u / 512.0, kTLow);
+  double hi = std::fmin(std::nextafter((u + 1) / 512.0, 0.0), kTHigh);
+  return {lo, hi, p};
+}
+
+// The rule, in integers: c/1024 with c nearest to 2^20/(2u + 1) among the c
+// for which z = (c/1024) t' - 1 = Z 2^-(10+p), Z = c T - 2^(10+p) (t' = T 2^-p),
+// satisfies |Z| <= 2^(63-q) at both ends of the row, with 2^-q the largest
+// power of two dividing c/1024.
+double rule_inverse(int u) {
+  RowRange rr = fast_row(u);
+  const int64_t den = 2 * u + 1;
+  int64_t c0 = ((int64_t{1} << 20) + den / 2) / den;
+  int64_t best = 0;
+  int64_t best_dist = 0;
+  for (int64_t c = c0 - 8; c <= c0 + 8; c++) {
+    int q = 10 - __builtin_ctzll(static_cast<uint64_t>(c));
+    bool ok = true;
+    for (double t : {rr.lo, rr.hi}) {
+      int64_t T = static_cast<int64_t>(std::ldexp(t, rr.p));
+      __int128 Z = static_cast<__int128>(c) * T - (static_cast<__int128>(1) << (10 + rr.p));
+      if (Z < 0) Z = -Z;
+      if (Z > (static_cast<__int128>(1) << (63 - q))) ok = false;
+    }
+    if (!ok) continue;
+    int64_t dist = std::llabs(c * den - (int64_t{1} << 20));  // |c/1024 - 512/(u+1/2)| * 1024 den
+    EXPECT_TRUE(best == 0 || dist != best_dist) << "tie in row u = " << u;
+    if (best == 0 || dist < best_dist) {
+      best = c;
+      best_dist = dist;
+    }
+  }
+  EXPECT_NE(best, 0) << "no candidate within 8 units for row u = " << u;
+  EXPECT_GT(best, c0 - 8);
+  EXPECT_LT(best, c0 + 8);
+  return std::ldexp(static_cast<double>(best), -10);
+}
+
+TEST(log_tables, InverseRowsFollowTheRule) {
+  for (const FastTables& t : kFast)
+    for (int j = 0; j < 363; j++) {
+      double want = (t.forced_one && (j == 149 || j == 150)) ? 1.0 : rule_inverse(j + 362);
+      EXPECT_EQ(t.inverse[j], want) << t.name << " row " << j << ": " << hex(t.inverse[j]) << " vs " << hex(want);
+      // r 512 is an integer for t' < 1 (and r = 1), r 1024 from t' = 1 on.
+      double scaled = std::ldexp(t.inverse[j], (j <= 149 || t.inverse[j] == 1.0) ? 9 : 10);
+      EXPECT_EQ(scaled, std::floor(scaled)) << t.name << " row " << j;
+    }
+}
+
+TEST(log_tables, SisterUnitsDifferOnlyInRows149And150) {
+  for (int j = 0; j < 363; j++) {
+    if (j == 149 || j == 150) continue;
+    EXPECT_EQ(ln_tables::log_inverse_table[j], lg10_tables::log10_inverse_table[j]) << "row " << j;
+    EXPECT_EQ(ln_tables::log_neglog_table[j][0], lg10_tables::log10_neglog_table[j][0]) << "row " << j;
+    EXPECT_EQ(ln_tables::log_neglog_table[j][1], lg10_tables::log10_neglog_table[j][1]) << "row " << j;
+  }
+  for (int i = 0; i < 182; i++)
+    for (int k = 0; k < 4; k++) {
+      EXPECT_EQ(ln_tables::log_wide_inverse_table[i][k], lg10_tables::log10_wide_inverse_table[i][k]) << i;
+      EXPECT_EQ(ln_tables::log_wide_neglog_table[i][k], lg10_tables::log10_wide_neglog_table[i][k]) << i;
+    }
+  for (int n = 0; n < 13; n++)
+    for (int k = 0; k < 4; k++)
+      EXPECT_EQ(ln_tables::log_wide_coefficients[n][k], lg10_tables::log10_wide_coefficients[n][k]) << n;
+  for (int k = 0; k < 4; k++) EXPECT_EQ(ln_tables::log_wide_log2[0][k], lg10_tables::log10_wide_log2[0][k]);
+}
+
+// z = r t' - 1 computed by fma_soft is the exact value for every t' of the
+// row (both ends and random doubles between them), in every direction, and
+// lies in [-0x1.0ap-9, 0x1.16p-9).
+TEST(log_tables, ReductionIsExactOnEveryRow) {
+  std::mt19937_64 rng(0x10c);
+  mpfr_t ex, zz;
+  mpfr_init2(ex, 256);
+  mpfr_init2(zz, 256);
+  const int modes[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+  for (const FastTables& t : kFast)
+    for (int j = 0; j < 363; j++) {
+      RowRange rr = fast_row(j + 362);
+      double r = t.inverse[j];
+      std::vector<double> ts{rr.lo, rr.hi};
+      uint64_t blo = vl::bits(rr.lo), bhi = vl::bits(rr.hi);
+      for (int k = 0; k < 40; k++) ts.push_back(vl::from_bits(blo + rng() % (bhi - blo + 1)));
+      for (double tp : ts) {
+        mpfr_set_d(ex, r, MPFR_RNDN);
+        mpfr_mul_d(ex, ex, tp, MPFR_RNDN);
+        mpfr_sub_ui(ex, ex, 1, MPFR_RNDN);
+        for (int m : modes) {
+          std::fesetround(m);
+          double z = vl::fma_soft(r, tp, -1.0);
+          std::fesetround(FE_TONEAREST);
+          mpfr_set_d(zz, z, MPFR_RNDN);
+          ASSERT_TRUE(mpfr_equal_p(zz, ex)) << t.name << " row " << j << " t'=" << hex(tp) << " z=" << hex(z);
+          EXPECT_GE(z, -0x1.0ap-9) << t.name << " row " << j;
+          EXPECT_LT(z, 0x1.16p-9) << t.name << " row " << j;
+        }
+      }
+    }
+  mpfr_clears(ex, zz, (mpfr_ptr)0);
+}
+
+// hi is -log r rounded to the nearest multiple of 2^-42, lo the double
+// nearest to the rest, and e*LOG2_HI + hi is exact for every exponent e.
+TEST(log_tables, NeglogRowsAreSplitLogarithms) {
+  mpfr_t v, h, rest;
+  mpfr_inits2(400, v, h, rest, (mpfr_ptr)0);
+  const int64_t L = static_cast<int64_t>(std::ldexp(kLog2Hi, 42));
+  ASSERT_EQ(static_cast<double>(L), std::ldexp(kLog2Hi, 42));
+  for (const FastTables& t : kFast)
+    for (int j = 0; j < 363; j++) {
+      double th = t.neglog[j][0], tl = t.neglog[j][1];
+      mpfr_set_d(v, t.inverse[j], MPFR_RNDN);
+      mpfr_log(v, v, MPFR_RNDN);
+      mpfr_neg(v, v, MPFR_RNDN);
+      // |hi - v| <= 2^-43 and hi a multiple of 2^-42 (so the nearest one).
+      double sc = std::ldexp(th, 42);
+      EXPECT_EQ(sc, std::floor(sc)) << t.name << " row " << j;
+      mpfr_set_d(h, th, MPFR_RNDN);
+      mpfr_sub(rest, v, h, MPFR_RNDN);
+      mpfr_abs(h, rest, MPFR_RNDN);
+      EXPECT_LT(mpfr_cmp_d(h, 0x1p-43), 0) << t.name << " row " << j;
+      EXPECT_EQ(tl, mpfr_get_d(rest, MPFR_RNDN)) << t.name << " row " << j;
+      if (t.inverse[j] == 1.0) {
+        EXPECT_EQ(vl::bits(th), 0u);
+        EXPECT_EQ(vl::bits(tl), 0u);
+      }
+      EXPECT_LT(std::fabs(th), 0.35);
+      // e*LOG2_HI + hi: a multiple of 2^-42 below 2^53 units.
+      int64_t T = static_cast<int64_t>(sc);
+      for (int64_t e = -1075; e <= 1025; e++) EXPECT_LT(std::llabs(e * L + T), int64_t{1} << 53) << e;
+    }
+  mpfr_clears(v, h, rest, (mpfr_ptr)0);
+}
+
+TEST(log_tables, PublishedFastRowsAreKept) {
+  struct Row {
+    const FastTables& t;
+    int j;
+    double r;
+  } inv_rows[] = {
+      {kFast[0], 0, 0x1.698p+0},   {kFast[0], 1, 0x1.688p+0},   {kFast[0], 2, 0x1.678p+0},
+      {kFast[0], 7, 0x1.63p+0},    {kFast[0], 148, 0x1.01p+0},  {kFast[0], 149, 1.0},
+      {kFast[0], 150, 1.0},        {kFast[0], 151, 0x1.fe8p-1}, {kFast[0], 361, 0x1.6a8p-1},
+      {kFast[0], 362, 0x1.6ap-1},  {kFast[1], 149, 0x1.008p+0}, {kFast[1], 150, 0x1.ff8p-1},
+  };
+  for (const Row& r : inv_rows) EXPECT_EQ(r.t.inverse[r.j], r.r) << r.t.name << " row " << r.j;
+  struct NRow {
+    const FastTables& t;
+    int j;
+    double hi, lo;
+  } nl_rows[] = {
+      {kFast[0], 0, -0x1.615ddb4bec000p-2, -0x1.3c7ca90bc04b2p-46},
+      {kFast[0], 1, -0x1.5e87b20c29000p-2, -0x1.527d18f7738fap-44},
+      {kFast[0], 362, 0x1.630030b3ab000p-2, -0x1.db623e731ae00p-45},
+      {kFast[0], 149, 0.0, 0.0},
+      {kFast[0], 150, 0.0, 0.0},
+      {kFast[1], 149, -0x1.ff802a9bp-10, 0x1.3bc661d61c5ebp-44},
+      {kFast[1], 150, 0x1.00200556p-10, 0x1.56224cd5f35f8p-44},
+  };
+  for (const NRow& r : nl_rows) {
+    EXPECT_EQ(r.t.neglog[r.j][0], r.hi) << r.t.name << " row " << r.j;
+    EXPECT_EQ(r.t.neglog[r.j][1], r.lo) << r.t.name << " row " << r.j;
+  }
+}
+
+// ---- accurate path tables ------------------------------------------------------
+
+TEST(log_tables, WideInversesFollowTheRule) {
+  for (const WideTables& t : kWide)
+    for (int i = 181; i <= 362; i++) {
+      const uint64_t(&w)[4] = t.inverse[i - 181];
+      EXPECT_EQ(w[1], 0u) << i;
+      EXPECT_EQ(w[3], 0u) << i;
+      u128 hi = w[0];
+      if (i == 255 || i == 256) {
+        EXPECT_EQ(w[0], 1ULL << 63) << i;
+        EXPECT_EQ(w[2], 0u) << i;
+      } else if (i < 255) {
+        // hi = ceil(2^71 / i): hi i >= 2^71 > (hi - 1) i.
+        EXPECT_EQ(static_cast<int64_t>(w[2]), 0) << i;
+        EXPECT_GE(hi * i, static_cast<u128>(1) << 71) << i;
+        EXPECT_LT((hi - 1) * i, static_cast<u128>(1) << 71) << i;
+      } else {
+        // hi - 1 = n with |n i - 2^72| < i/2.
+        EXPECT_EQ(static_cast<int64_t>(w[2]), -1) << i;
+        u128 n = hi - 1, two72 = static_cast<u128>(1) << 72;
+        u128 diff = n * i > two72 ? n * i - two72 : two72 - n * i;
+        EXPECT_LT(2 * diff, static_cast<u128>(i)) << i;
+      }
+    }
+}
+
+// z = R_i x' - 1 stays in [-2^-8, 1/181 + 2^-60] over each row i of x'.
+TEST(log_tables, WideInversesKeepTheReducedArgumentSmall) {
+  mpfr_t R, x, z;
+  mpfr_inits2(300, R, x, z, (mpfr_ptr)0);
+  for (int i = 181; i <= 362; i++) {
+    set_wide(R, kWide[0].inverse[i - 181]);
+    double lo = std::fmax(i / 256.0, 0x1.6a09e667f3bcdp-1);
+    double hi = std::fmin(std::nextafter((i + 1) / 256.0, 0.0), 0x1.6a09e667f3bccp+0);
+    for (double xp : {lo, hi}) {
+      mpfr_mul_d(z, R, xp, MPFR_RNDN);
+      mpfr_sub_ui(z, z, 1, MPFR_RNDN);
+      EXPECT_GE(mpfr_cmp_d(z, -0x1p-8), 0) << i;
+      EXPECT_LE(mpfr_cmp_d(z, 1.0 / 181 + 0x1p-60), 0) << i;
+    }
+  }
+  mpfr_clears(R, x, z, (mpfr_ptr)0);
+}
+
+// T_i is -log(R_i) of the stored R_i rounded toward +infinity to 128 bits.
+TEST(log_tables, WideNeglogsAreRoundedUp) {
+  mpfr_t R, v;
+  mpfr_inits2(500, R, v, (mpfr_ptr)0);
+  for (const WideTables& t : kWide)
+    for (int i = 181; i <= 362; i++) {
+      const uint64_t(&w)[4] = t.neglog[i - 181];
+      if (i == 255 || i == 256) {
+        EXPECT_EQ(w[0] | w[1] | w[2] | w[3], 0u) << i;
+        continue;
+      }
+      set_wide(R, t.inverse[i - 181]);
+      mpfr_log(v, R, MPFR_RNDN);
+      mpfr_neg(v, v, MPFR_RNDN);
+      uint64_t want[4];
+      round_wide(v, MPFR_RNDU, want);
+      for (int k = 0; k < 4; k++) EXPECT_EQ(w[k], want[k]) << t.name << " T_" << i << " word " << k;
+      EXPECT_TRUE(w[0] >> 63) << i;
+    }
+  mpfr_clears(R, v, (mpfr_ptr)0);
+}
+
+TEST(log_tables, WideConstantsAreRoundedTo128Bits) {
+  mpfr_t v, d;
+  mpfr_inits2(500, v, d, (mpfr_ptr)0);
+  uint64_t want[4], trunc[4];
+  mpfr_const_log2(v, MPFR_RNDN);
+  round_wide(v, MPFR_RNDN, want);
+  round_wide(v, MPFR_RNDZ, trunc);
+  for (const WideTables& t : kWide)
+    for (int k = 0; k < 4; k++) {
+      EXPECT_EQ(t.log2[0][k], want[k]) << t.name << " log 2 word " << k;
+      EXPECT_EQ(t.log2[0][k], trunc[k]) << t.name << " log 2 word " << k;
+    }
+  mpfr_set_ui(v, 10, MPFR_RNDN);
+  mpfr_log(v, v, MPFR_RNDN);
+  mpfr_ui_div(v, 1, v, MPFR_RNDN);
+  round_wide(v, MPFR_RNDN, want);
+  round_wide(v, MPFR_RNDZ, trunc);
+  for (int k = 0; k < 4; k++) {
+    EXPECT_EQ(lg10_tables::log10_wide_invln10[0][k], want[k]) << "1/log 10 word " << k;
+    EXPECT_EQ(lg10_tables::log10_wide_invln10[0][k], trunc[k]) << "1/log 10 word " << k;
+  }
+  // The double-double 1/log 10: hi nearest, lo nearest to the rest.
+  double hi = mpfr_get_d(v, MPFR_RNDN);
+  mpfr_sub_d(d, v, hi, MPFR_RNDN);
+  EXPECT_EQ(lg10_tables::log10_invln10[0], hi);
+  EXPECT_EQ(lg10_tables::log10_invln10[1], mpfr_get_d(d, MPFR_RNDN));
+  mpfr_clears(v, d, (mpfr_ptr)0);
+}
+
+TEST(log_tables, PublishedWideRowsAreKept) {
+  const uint64_t M1 = static_cast<uint64_t>(-1), M2 = static_cast<uint64_t>(-2), M9 = static_cast<uint64_t>(-9);
+  struct Row {
+    const uint64_t (*table)[4];
+    int i;
+    uint64_t w[4];
+  } rows[] = {
+      {ln_tables::log_wide_inverse_table, 181, {0xb509e68a9b948220ULL, 0, 0, 0}},
+      {ln_tables::log_wide_inverse_table, 182, {0xb40b40b40b40b40cULL, 0, 0, 0}},
+      {ln_tables::log_wide_inverse_table, 254, {0x8102040810204082ULL, 0, 0, 0}},
+      {ln_tables::log_wide_inverse_table, 255, {0x8000000000000000ULL, 0, 0, 0}},
+      {ln_tables::log_wide_inverse_table, 256, {0x8000000000000000ULL, 0, 0, 0}},
+      {ln_tables::log_wide_inverse_table, 257, {0xff00ff00ff00ff02ULL, 0, M1, 0}},
+      {ln_tables::log_wide_inverse_table, 362, {0xb509e68a9b948220ULL, 0, M1, 0}},
+      {ln_tables::log_wide_neglog_table, 181, {0xb1801859d56249deULL, 0x98ce51fff99479cbULL, M2, 1}},
+      {ln_tables::log_wide_neglog_table, 182, {0xaeadeefacaf97d37ULL, 0x9dd6e688ebb13b01ULL, M2, 1}},
+      {ln_tables::log_wide_neglog_table, 255, {0, 0, 0, 0}},
+      {ln_tables::log_wide_neglog_table, 256, {0, 0, 0, 0}},
+      {ln_tables::log_wide_neglog_table, 257, {0xff805515885e014eULL, 0x435ab4da6a5bb50fULL, M9, 0}},
+      {ln_tables::log_wide_neglog_table, 362, {0xb1641795ce3ca978ULL, 0xfaf915300e517393ULL, M2, 0}},
+      {ln_tables::log_wide_log2, 0, {0xb17217f7d1cf79abULL, 0xc9e3b39803f2f6afULL, M1, 0}},
+      {lg10_tables::log10_wide_invln10, 0, {0xde5bd8a937287195ULL, 0x355baaafad33dc32ULL, M2, 0}},
+  };
+  for (const Row& r : rows) {
+    int idx = r.i >= 181 ? r.i - 181 : r.i;
+    for (int k = 0; k < 4; k++) EXPECT_EQ(r.table[idx][k], r.w[k]) << "row " << r.i << " word " << k;
+  }
+  EXPECT_EQ(lg10_tables::log10_invln10[0], 0x1.bcb7b1526e50ep-2);
+  EXPECT_EQ(lg10_tables::log10_invln10[1], 0x1.95355baaafad3p-57);
+}
+
+// The coefficients as published, and their approximation of log(1 + z) on
+// [-2^-8, 1/181] on a dense grid.
+TEST(log_tables, CoefficientsApproximateLog1p) {
+  const uint64_t M2 = static_cast<uint64_t>(-2), M3 = static_cast<uint64_t>(-3), M4 = static_cast<uint64_t>(-4);
+  const uint64_t published[13][4] = {
+      {0x8000000000000000ULL, 0x0000000000000000ULL, 0, 0},
+      {0xffffffffffffffffULL, 0xffffffffffffebd8ULL, M2, 1},
+      {0xaaaaaaaaaaaaaaaaULL, 0xaaaaaaaaa5c48b54ULL, M2, 0},
+      {0xffffffffffffffffULL, 0xffffff2245823ae0ULL, M3, 1},
+      {0xccccccccccccccccULL, 0xccc2ca18b08fe343ULL, M3, 0},
+      {0xaaaaaaaaaaaaaaaaULL, 0x6637fd4b19743eecULL, M3, 1},
+      {0x924924924924911dULL, 0x862bc3d33abb3649ULL, M3, 0},
+      {0xfffffffffff924ccULL, 0x05b308e39fa7dfb5ULL, M4, 1},
+      {0xe38e38e3807cfa4bULL, 0xc976e6cbd22e203fULL, M4, 0},
+      {0xccccccb9ec017492ULL, 0xf934e28d924e76d4ULL, M4, 1},
+      {0xba2e7a1eaf856174ULL, 0x70e5c5a5ebbe0226ULL, M4, 0},
+      {0xaaa02d43f696c3e4ULL, 0x4dbe754667b6bc48ULL, M4, 1},
+      {0x99df88a0430813caULL, 0xa1cffb6e966a70f6ULL, M4, 0},
+  };
+  for (const WideTables& t : kWide)
+    for (int n = 0; n < 13; n++)
+      for (int k = 0; k < 4; k++) EXPECT_EQ(t.coeff[n][k], published[n][k]) << t.name << " C" << n + 1;
+
+  mpfr_t c[13], z, p, f, err;
+  for (auto& ci : c) mpfr_init2(ci, 200);
+  mpfr_inits2(400, z, p, f, err, (mpfr_ptr)0);
+  for (int n = 0; n < 13; n++) set_wide(c[n], kWide[0].coeff[n]);
+  // Each coefficient is near (-1)^(n+1)/n.
+  for (int n = 0; n < 13; n++) {
+    double want = ((n % 2) ? -1.0 : 1.0) / (n + 1);
+    EXPECT_NEAR(mpfr_get_d(c[n], MPFR_RNDN), want, 0.03 * std::fabs(want)) << "C" << n + 1;
+  }
+  // Absolute error of the polynomial, region by region: the fit is tight on
+  // [0, 2^-8] and looser towards 1/181 and on the negative side (row 255,
+  // x' just below 1).
+  struct Region {
+    double lo, hi, bound;
+  } regions[] = {
+      {-0x1p-8, 0.0, std::exp2(-108.7)},
+      {0.0, 0x1p-8, std::exp2(-140.5)},
+      {0x1p-8, 1.0 / 181, std::exp2(-118.5)},
+  };
+  for (const Region& rg : regions) {
+    double worst = 0;
+    const int steps = 4000;
+    for (int s = 0; s <= steps; s++) {
+      double zd = rg.lo + (rg.hi - rg.lo) * s / steps;
+      mpfr_set_d(z, zd, MPFR_RNDN);
+      mpfr_set(p, c[12], MPFR_RNDN);
+      for (int n = 11; n >= 0; n--) {
+        mpfr_mul(p, p, z, MPFR_RNDN);
+        mpfr_add(p, p, c[n], MPFR_RNDN);
+      }
+      mpfr_mul(p, p, z, MPFR_RNDN);
+      mpfr_log1p(f, z, MPFR_RNDN);
+      mpfr_sub(err, p, f, MPFR_RNDN);
+      worst = std::fmax(worst, std::fabs(mpfr_get_d(err, MPFR_RNDN)));
+    }
+    EXPECT_LT(worst, rg.bound) << "on [" << rg.lo << ", " << rg.hi << "]: 2^" << std::log2(worst);
+  }
+  for (auto& ci : c) mpfr_clear(ci);
+  mpfr_clears(z, p, f, err, (mpfr_ptr)0);
+}
+
+// ---- base-10 powers ------------------------------------------------------------
+
+TEST(log_tables, PowerTableHoldsTheExactPowersOfTen) {
+  mpfr_t v;
+  mpfr_init2(v, 200);
+  for (int k = 0; k < 32; k++) {
+    uint64_t got = lg10_tables::log10_power_table[k];
+    if (k > 22) {
+      EXPECT_EQ(got, 0u) << k;
+      continue;
+    }
+    mpfr_ui_pow_ui(v, 10, k, MPFR_RNDN);  // exact
+    double d = mpfr_get_d(v, MPFR_RNDN);
+    EXPECT_EQ(mpfr_cmp_d(v, d), 0) << "10^" << k << " is not a double";
+    EXPECT_EQ(got, vl::bits(d)) << k;
+  }
+  // 10^23 is not a double, so no further row could hold an exact power.
+  mpfr_ui_pow_ui(v, 10, 23, MPFR_RNDN);
+  EXPECT_NE(mpfr_cmp_d(v, mpfr_get_d(v, MPFR_RNDN)), 0);
+  mpfr_clear(v);
+  // The exponent of 10^k leads to row k.
+  for (int k = 0; k <= 22; k++) {
+    double p = vl::from_bits(lg10_tables::log10_power_table[k]);
+    int e = std::ilogb(p);
+    uint32_t row = (static_cast<uint32_t>(e + 1) * 40357794u) >> 27;
+    EXPECT_EQ(row, static_cast<uint32_t>(k)) << "10^" << k;
+  }
+}
+
+// ---- 128-bit operations ----------------------------------------------------------
+
+vl::ext128 random_ext(std::mt19937_64& r, int64_t expo_lo, int64_t expo_hi) {
+  vl::ext128 a;
+  a.hi = r() | (1ULL << 63);
+  a.lo = r();
+  // Some mantissas with long runs of ones or zeros, where carries and
+  // rounding propagate.
+  switch (r() % 8) {
+    case 0: a.lo = ~0ULL; break;
+    case 1: a.lo = 0; break;
+    case 2: a.hi = ~0ULL; a.lo = ~0ULL - (r() % 4); break;
+    case 3: a.hi = 1ULL << 63; a.lo = r() % 4; break;
+    default: break;
+  }
+  a.expo = expo_lo + static_cast<int64_t>(r() % static_cast<uint64_t>(expo_hi - expo_lo + 1));
+  a.sign = r() & 1;
+  return a;
+}
+
+// |got - exact| in units of 2^(expo - 127) of the result's exponent, the
+// result being normalised.
+double error_units(const vl::ext128& got, mpfr_srcptr exact) {
+  EXPECT_TRUE(got.hi >> 63) << "not normalised";
+  mpfr_t g, d;
+  mpfr_inits2(600, g, d, (mpfr_ptr)0);
+  set_ext(g, got);
+  mpfr_sub(d, g, exact, MPFR_RNDN);
+  mpfr_mul_2si(d, d, 127 - got.expo, MPFR_RNDN);
+  double u = std::fabs(mpfr_get_d(d, MPFR_RNDN));
+  mpfr_clears(g, d, (mpfr_ptr)0);
+  return u;
+}
+
+// The product keeps 128 bits of hi*hi + the high words of the cross
+// products, rounded on the first dropped bit; the unformed lo*lo and the
+// low words add less than one unit of the unnormalised product, so the error
+// is below 3 units of the result (1.5 when no normalising shift is needed).
+TEST(log_ext, MultiplicationIsWithinThreeUnits) {
+  std::mt19937_64 rng(0x5eed);
+  mpfr_t a, b, p;
+  mpfr_inits2(600, a, b, p, (mpfr_ptr)0);
+  for (int it = 0; it < 200000; it++) {
+    vl::ext128 x = random_ext(rng, -60, 12), y = random_ext(rng, -60, 12);
+    vl::ext128 r = log_ext_mul(x, y);
+    set_ext(a, x);
+    set_ext(b, y);
+    mpfr_mul(p, a, b, MPFR_RNDN);
+    ASSERT_LE(error_units(r, p), 3.0) << it;
+    ASSERT_EQ(r.sign, x.sign ^ y.sign);
+  }
+  // 1 * 1 = 1 with the exponent of the leading bit.
+  vl::ext128 one{0, 1ULL << 63, 0, 0};
+  vl::ext128 r = log_ext_mul(one, one);
+  EXPECT_EQ(r.hi, 1ULL << 63);
+  EXPECT_EQ(r.lo, 0u);
+  EXPECT_EQ(r.expo, 0);
+  mpfr_clears(a, b, p, (mpfr_ptr)0);
+}
+
+// The smaller operand is aligned with rounding half up and a carry is
+// halved rounding half up: the error is at most half a unit of the larger
+// operand plus half a unit of the result (only the alignment error remains
+// after a cancellation, so it can be large relative to a tiny result).
+TEST(log_ext, AdditionIsWithinHalfUnitOfEachScale) {
+  std::mt19937_64 rng(0xadd);
+  mpfr_t a, b, s;
+  mpfr_inits2(1200, a, b, s, (mpfr_ptr)0);
+  for (int it = 0; it < 300000; it++) {
+    vl::ext128 x = random_ext(rng, -20, 12);
+    vl::ext128 y = random_ext(rng, -20, 12);
+    if (it % 4 == 0) y.expo = x.expo + static_cast<int64_t>(rng() % 5) - 2;  // cancellations, carries
+    if (it % 16 == 1) y.expo = x.expo + 127 + static_cast<int64_t>(rng() % 3) - 1;  // alignment limits
+    vl::ext128 r = log_ext_add(x, y);
+    set_ext(a, x);
+    set_ext(b, y);
+    mpfr_add(s, a, b, MPFR_RNDN);
+    if (mpfr_zero_p(s)) {
+      ASSERT_EQ(r.hi | r.lo, 0u);
+      continue;
+    }
+    bool a_larger = mpfr_cmpabs(a, b) >= 0;
+    int64_t big = a_larger ? x.expo : y.expo;
+    if ((r.hi | r.lo) != 0) {
+      ASSERT_EQ(r.sign, mpfr_signbit(s) ? 1u : 0u) << it;
+    }
+    double bound = 0.5 * std::ldexp(1.0, static_cast<int>(big - r.expo)) + 0.5;
+    if ((r.hi | r.lo) == 0) {
+      // The aligned operand rounded up onto the larger one: the exact sum is
+      // within that rounding, half a unit of the larger operand.
+      mpfr_mul_2si(s, s, 127 - big + 1, MPFR_RNDN);
+      ASSERT_LE(mpfr_cmpabs_ui(s, 1), 0) << it;
+      continue;
+    }
+    ASSERT_LE(error_units(r, s), bound) << it;
+  }
+  mpfr_clears(a, b, s, (mpfr_ptr)0);
+}
+
+TEST(log_ext, AdditionSpecialCases) {
+  vl::ext128 a{0x123, 0xc000000000000000ULL, 3, 1};
+  vl::ext128 zero{0, 0, 77, 1};
+  vl::ext128 r = log_ext_add(zero, a);
+  EXPECT_TRUE(r.hi == a.hi && r.lo == a.lo && r.expo == a.expo && r.sign == a.sign);
+  r = log_ext_add(a, zero);
+  EXPECT_TRUE(r.hi == a.hi && r.lo == a.lo && r.expo == a.expo && r.sign == a.sign);
+  r = log_ext_add(a, a);  // doubled
+  EXPECT_TRUE(r.hi == a.hi && r.lo == a.lo && r.expo == a.expo + 1 && r.sign == a.sign);
+  vl::ext128 na = a;
+  na.sign ^= 1;
+  r = log_ext_add(a, na);  // exact cancellation: all four fields zero
+  EXPECT_TRUE(r.hi == 0 && r.lo == 0 && r.expo == 0 && r.sign == 0);
+  // -1 + (1 - 2^-127): the bit shifted out on alignment is zero, the
+  // difference is exact and renormalised.
+  vl::ext128 m1{0, 1ULL << 63, 0, 1};
+  vl::ext128 below{~0ULL - 1, ~0ULL, -1, 0};
+  r = log_ext_add(m1, below);
+  EXPECT_TRUE(r.hi == 1ULL << 63 && r.lo == 0 && r.expo == -127 && r.sign == 1);
+  // -1 + (1 - 2^-128): the shifted-out bit rounds the aligned operand up to
+  // 1, and the sum is the zero of all four fields.
+  vl::ext128 below2{~0ULL, ~0ULL, -1, 0};
+  r = log_ext_add(m1, below2);
+  EXPECT_TRUE(r.hi == 0 && r.lo == 0 && r.expo == 0 && r.sign == 0);
+  // 0.75 + 0.5 = 1.25 with a carry.
+  vl::ext128 a75{0, 0xc000000000000000ULL, -1, 0}, a5{0, 1ULL << 63, -1, 0};
+  r = log_ext_add(a75, a5);
+  EXPECT_TRUE(r.hi == 0xa000000000000000ULL && r.lo == 0 && r.expo == 0 && r.sign == 0);
+}
+
+TEST(log_ext, ExponentTimesLog2IsWithinTwoUnits) {
+  mpfr_t l2, ex;
+  mpfr_inits2(600, l2, ex, (mpfr_ptr)0);
+  set_wide(l2, ln_tables::log_wide_log2[0]);
+  vl::ext128 L = log_ext_row(ln_tables::log_wide_log2[0]);
+  for (int64_t E = -1100; E <= 1100; E++) {
+    vl::ext128 r = log_ext_e_log2(E, L);
+    if (E == 0) {
+      EXPECT_EQ(r.hi | r.lo, 0u);
+      continue;
+    }
+    mpfr_mul_si(ex, l2, E, MPFR_RNDN);  // exact
+    ASSERT_LE(error_units(r, ex), 2.0) << E;
+    ASSERT_EQ(r.sign, E < 0 ? 1u : 0u);
+  }
+  mpfr_clears(l2, ex, (mpfr_ptr)0);
+}
+
+// Rounding of a 128-bit value to a double in every direction, midpoints and
+// values just off them included.
+TEST(log_ext, ConversionRoundsOnceInEveryDirection) {
+  std::mt19937_64 rng(0xd0);
+  mpfr_t v;
+  mpfr_init2(v, 200);
+  const int modes[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+  const mpfr_rnd_t rnds[4] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
+  for (int it = 0; it < 100000; it++) {
+    vl::ext128 a = random_ext(rng, -53, 9);
+    switch (it % 5) {
+      case 0: a.hi = (a.hi & ~0x7ffULL) | 0x400; a.lo = 0; break;   // midpoint
+      case 1: a.hi = (a.hi & ~0x7ffULL) | 0x400; a.lo = 1; break;   // just above
+      case 2: a.hi = (a.hi & ~0x7ffULL) | 0x3ff; a.lo = ~0ULL; break;  // just below
+      case 3: a.hi &= ~0x7ffULL; a.lo = 0; break;                   // exact
+      default: break;
+    }
+    set_ext(v, a);
+    for (int m = 0; m < 4; m++) {
+      std::fesetround(modes[m]);
+      double got = log_ext_to_double(a);
+      std::fesetround(FE_TONEAREST);
+      ASSERT_EQ(vl::bits(got), vl::bits(mpfr_get_d(v, rnds[m]))) << it << " mode " << m;
+    }
+  }
+  mpfr_clear(v);
+}
+
+}  // namespace
