@@ -1,0 +1,44 @@
+# Velloran: correctly rounded elementary functions for R and C.
+#   make demo    install the R package and show it working
+#   make test    run every test (C++ oracle tests, C example, R tests)
+#   make soak    the oracle tests with millions of random inputs per function
+#   make bench   C++ and R benchmarks against the platform libm / base R
+#   make check   R CMD build + R CMD check
+R ?= R
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: deps demo install test soak bench check cmake clean
+
+deps:
+	@sh scripts/deps.sh
+
+install: deps
+	$(R) CMD INSTALL --preclean .
+	./cleanup
+
+demo: install
+	Rscript scripts/demo.R
+
+test:
+	bash scripts/test.sh
+
+cmake: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVELLORAN_UNITS=
+	cmake --build build -j$(JOBS)
+
+soak: cmake
+	VELLORAN_SOAK=$${VELLORAN_SOAK:-1} ./build/vl_tests
+
+bench: cmake
+	./build/vl_bench
+	mkdir -p build/Rlib
+	$(R) CMD INSTALL --preclean -l build/Rlib . >/dev/null 2>&1 && ./cleanup
+	R_LIBS=$(CURDIR)/build/Rlib Rscript bench/bench.R
+
+check: deps
+	rm -rf build/check && mkdir -p build/check
+	cd build/check && $(R) CMD build ../.. && _R_CHECK_FORCE_SUGGESTS_=false $(R) CMD check --no-manual Velloran_*.tar.gz
+
+clean:
+	rm -rf build build-* 
+	./cleanup

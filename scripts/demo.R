@@ -1,0 +1,42 @@
+# Shows the installed package at work: correctly rounded results next to base R.
+library(Velloran)
+
+show <- function(label, x) cat(sprintf("%-28s %s\n", label, paste(sprintf("%a", x), collapse = "  ")))
+
+x <- c(a = 0, b = 1, c = -1, d = 0.5, e = 710, f = -746)
+cat("cr_exp(x) keeps the names of x:\n")
+print(cr_exp(x))
+
+cat("\nBits of the correctly rounded results (hexadecimal):\n")
+show("cr_exp(1)   = e", cr_exp(1))
+show("cr_exp(-745.133)", cr_exp(-745.1332191019411))
+show("cr_exp(709.78)", cr_exp(709.782712893384))
+
+cat("\nMissing values and IEEE special values:\n")
+print(cr_exp(c(NA, NaN, Inf, -Inf)))
+
+cat("\nA matrix keeps its shape:\n")
+print(cr_exp(matrix(c(0, 0.5, 1, 2), 2, dimnames = list(c("r1", "r2"), c("c1", "c2")))))
+
+# Every function whose row is available; for each, the largest difference from
+# base R over a sample, in units in the last place.
+cat("\nAgreement with base R on 10^5 random arguments (differences are base R's rounding):\n")
+set.seed(1)
+funs <- list(exp = c(-700, 700), expm1 = c(-40, 40), log = c(1e-300, 1e300), log2 = c(1e-300, 1e300),
+             log10 = c(1e-300, 1e300), log1p = c(-0.99, 1e10), sin = c(-10, 10), cos = c(-10, 10),
+             tan = c(-10, 10), asin = c(-1, 1), acos = c(-1, 1), atan = c(-100, 100),
+             sinh = c(-700, 700), cosh = c(-700, 700), tanh = c(-20, 20), sqrt = c(0, 1e10))
+for (f in names(funs)) {
+  r <- funs[[f]]
+  x <- runif(1e5, r[1], r[2])
+  ours <- tryCatch(cr_math(f, x), error = function(e) NULL)
+  if (is.null(ours)) {
+    cat(sprintf("  %-6s not available yet\n", f))
+    next
+  }
+  theirs <- get(f, baseenv())(x)
+  ulp <- 2^(floor(log2(abs(ours))) - 52)
+  d <- abs(ours - theirs) / ulp
+  cat(sprintf("  %-6s %6d of %d results differ from base R (at most %.0f ulp)\n",
+              f, sum(d != 0, na.rm = TRUE), length(x), max(d, na.rm = TRUE)))
+}

@@ -1,0 +1,71 @@
+#!/bin/bash
+# Runs every test: the C++ oracle tests (default flags and -march=native), the
+# C interface example, and the R package tests against a fresh install.  Ends
+# with one summary line "N passed, M failed".
+set -u
+cd "$(dirname "$0")/.."
+sh scripts/deps.sh || exit 1
+
+JOBS=$(nproc 2>/dev/null || echo 2)
+passed=0
+failed=0
+log=$(mktemp -d)
+
+count_gtest() {  # file
+  local p f
+  p=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$1" | tail -1)
+  f=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) test.*/\1/p' "$1" | tail -1)
+  f=${f:-0}
+  if [ -z "$p" ]; then  # the run died before its summary
+    p=0
+    [ "$f" = 0 ] && f=1
+  fi
+  passed=$((passed + p))
+  failed=$((failed + f))
+}
+
+run_cpp() {  # build dir, label, extra cmake args...
+  local dir=$1 label=$2
+  shift 2
+  echo "== C++ oracle tests ($label) =="
+  if ! cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DVELLORAN_UNITS= "$@" >"$log/cmake-$label.txt" 2>&1 ||
+     ! cmake --build "$dir" -j"$JOBS" >"$log/build-$label.txt" 2>&1; then
+    tail -40 "$log/cmake-$label.txt" "$log/build-$label.txt" 2>/dev/null
+    echo "build ($label) failed"
+    failed=$((failed + 1))
+    return
+  fi
+  "./$dir/vl_tests" --gtest_brief=1 2>&1 | tee "$log/tests-$label.txt" | grep -v '^\[ *\(RUN\|OK\) *\]'
+  count_gtest "$log/tests-$label.txt"
+}
+
+run_cpp build default
+if [ -x build/vl_c_example ]; then
+  echo "== C interface =="
+  if ./build/vl_c_example; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+fi
+run_cpp build-native "-march=native" -DVELLORAN_NATIVE=ON
+
+echo "== R package =="
+mkdir -p build/Rlib
+if R CMD INSTALL --preclean -l build/Rlib . >"$log/install.txt" 2>&1; then
+  R_LIBS="$PWD/build/Rlib" Rscript -e '
+    r <- as.data.frame(testthat::test_dir("tests/testthat", package = "Velloran",
+                                          load_package = "installed", stop_on_failure = FALSE,
+                                          reporter = "summary"))
+    cat(sprintf("R tests: %d passed, %d failed\n", sum(r$passed), sum(r$failed) + sum(r$error)))
+  ' 2>&1 | tee "$log/r.txt"
+  rp=$(sed -n 's/^R tests: \([0-9]*\) passed, \([0-9]*\) failed$/\1/p' "$log/r.txt")
+  rf=$(sed -n 's/^R tests: \([0-9]*\) passed, \([0-9]*\) failed$/\2/p' "$log/r.txt")
+  if [ -z "$rp" ]; then rp=0; rf=1; fi
+  passed=$((passed + rp))
+  failed=$((failed + rf))
+else
+  tail -30 "$log/install.txt"
+  echo "R CMD INSTALL failed"
+  failed=$((failed + 1))
+fi
+./cleanup
+rm -rf "$log"
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
