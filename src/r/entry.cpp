@@ -3,7 +3,6 @@
 // vector `x` and returns a new double vector of the same length.
 #define R_NO_REMAP
 #include <R.h>
-#include <R_ext/Rdynload.h>
 #include <Rinternals.h>
 
 #include <cmath>
@@ -79,18 +78,4 @@ extern "C" SEXP vl_vecfun(SEXP fun, SEXP x) {
   }
   Rf_unprotect(nprotect);
   return result;
-}
-
-namespace {
-R_CallMethodDef call_methods[] = {
-    {"vl_vecfun", nullptr, 2},
-    {nullptr, nullptr, 0},
-};
-}  // namespace
-
-extern "C" void R_init_Velloran(DllInfo* dll) {
-  call_methods[0].fun = reinterpret_cast<DL_FUNC>(vl_vecfun);
-  R_registerRoutines(dll, nullptr, call_methods, nullptr, nullptr);
-  R_useDynamicSymbols(dll, FALSE);
-  R_forceSymbols(dll, TRUE);
 }
