@@ -3,6 +3,7 @@
 
 #include <velloran.h>
 
+#include "../../../tools/log_hard_case_args.h"
 #include "harness.h"
 #include "log_cases.h"
 
@@ -28,6 +29,7 @@ FunctionSpec make() {
                                       0x1.5bf0a8b145769p+0,  // e/2
                                   });
   s.hard_cases = logt::near_one_cases();
+  s.hard_cases.insert(s.hard_cases.end(), std::begin(kLogHardArgs), std::end(kLogHardArgs));
   s.bench_typical = make_sampler("log-uniform on [2^-1022, 2^1024)", [](Rng& r) {
     return log_uniform(r, 0x1p-1022, 0x1.fffffffffffffp+1023);
   });

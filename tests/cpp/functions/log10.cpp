@@ -3,6 +3,7 @@
 
 #include <velloran.h>
 
+#include "../../../tools/log_hard_case_args.h"
 #include "harness.h"
 #include "log_cases.h"
 
@@ -41,6 +42,7 @@ FunctionSpec make() {
   for (int k = -323; k <= 308; k++) s.points.push_back(std::strtod(("1e" + std::to_string(k)).c_str(), nullptr));
   s.points.insert(s.points.end(), {3.0, 0x1.52d02c7e14af6p+76});
   s.hard_cases = logt::near_one_cases();
+  s.hard_cases.insert(s.hard_cases.end(), std::begin(kLog10HardArgs), std::end(kLog10HardArgs));
   s.bench_typical = make_sampler("log-uniform on [2^-1022, 2^1024)", [](Rng& r) {
     return log_uniform(r, 0x1p-1022, 0x1.fffffffffffffp+1023);
   });
