@@ -128,6 +128,10 @@ FunctionSpec make() {
   s.hard_cases.assign(std::begin(kExpm1HardArgs), std::end(kExpm1HardArgs));
   s.bench_typical =
       make_sampler("|x| log-uniform in [2^-10, 40]", [](Rng& r) { return signed_log_uniform(r, 0x1p-10, 40.0); });
+  // Every one of these fails the small-branch rounding test, whose absolute
+  // bound 2^-104 is about an ulp of the result here.
+  s.bench_accurate = make_sampler("|x| in [2^-53, 2^-51] (accurate path)",
+                                  [](Rng& r) { return signed_log_uniform(r, 0x1p-53, 0x1p-51); });
   return s;
 }
 
