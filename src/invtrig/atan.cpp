@@ -196,7 +196,16 @@ inline double atan_fast(double x, uint64_t ax, double* r2) {
     double z = e * e;
     double p = (-0x1.248d2c8444ac6p-3 * z + 0x1.9999999069c2p-3) * (z * z) + (z * (-0x1.555555555552bp-2) + 1.0);
     double g = fma_soft(e, p, kl);
-    double u = e * 0x1.f8p-51;
+    // Error of kh + g, in units eps = 2^-52 of |e|, for any rounding
+    // direction (each operation errs by at most one unit of its result, all
+    // the same way): e up to 3 (t*x, + 1 and the division; 1 for -1/x), p up
+    // to 1.5 (the sum near 1 may round up to 1 + eps), the fma 1, the
+    // polynomial below 0.01; and g + u, g - u, once rounded, may each give
+    // away one unit of |g| <= |e| of the margin.  That is at most 5 eps, so
+    // the margin is 5.5 eps (kl's own error, below 2^-98, is covered for
+    // |e| >= 2^-45; closer to t_h the value sits 2^-45 ulp from a boundary
+    // with probability 2^-45 and those arguments are checked one by one).
+    double u = e * 0x1.6p-50;
     *r2 = (g - u) + kh;
     return (g + u) + kh;
   }
@@ -204,8 +213,13 @@ inline double atan_fast(double x, uint64_t ax, double* r2) {
   double b = x * x;
   double p = ((0x1.c711fd121ae8p-4 * b - 0x1.249249176aecp-3) * (b * b) + (0x1.99999999998c1p-3 * b - 0x1.5555555555555p-2)) *
              (b * x);
-  *r2 = (p - 0x1.4p-51 * p) + x;
-  return (0x1.2p-50 * p + p) + x;
+  // p errs by at most 4.5 units eps = 2^-52 of |p| in any direction (b*x 2,
+  // the bracket near -1/3 0.75 twice, the product 1), and rounding p*(1 +- m)
+  // may give away one more unit: the margin m = 6 eps on each side keeps
+  // x + p(1 - m) <= atan(x) <= x + p(1 + m) (in magnitude) in all four
+  // rounding directions.
+  *r2 = (p - 0x1.8p-50 * p) + x;
+  return (0x1.8p-50 * p + p) + x;
 }
 
 // The accurate path on its own, for the arguments the fast path can hand it.

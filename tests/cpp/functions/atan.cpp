@@ -69,6 +69,9 @@ FunctionSpec make() {
                    2.0),
       make_sampler("tiny branch", [](Rng& r) { return signed_log_uniform(r, 0x1p-70, kTinyLast); }, 0.5),
       make_sampler("small branch", [](Rng& r) { return signed_log_uniform(r, 0x1p-27, kSmallLast); }, 2.0),
+      // The upper end, where x^3/3 spans the most units of x and the
+      // rounding test is most often the one that decides.
+      make_sampler("small branch, upper end", [](Rng& r) { return uniform(r, -kSmallLast, kSmallLast); }, 1.0),
       make_sampler("medium branch", [](Rng& r) { return signed_log_uniform(r, kSmallLast, kMediumLast); }, 4.0),
       make_sampler("medium branch, uniform", [](Rng& r) { return uniform(r, -kMediumLast, kMediumLast); }, 1.0),
       make_sampler("large branch", [](Rng& r) { return signed_log_uniform(r, kMediumLast, kLargeLast); }, 2.0),
