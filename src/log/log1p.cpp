@@ -178,13 +178,16 @@ inline void log1p_fast_eval(double x, double& g, double& h, double& l) {
   l = LOG1P_ERR_MAIN;
 }
 
-// log(1 + x) for a finite x > -1; y is a value close to log(1 + x) (the low
-// end of the fast interval), used only to choose the factors.
-double log1p_accurate(double x, double y) {
+// The accurate approximation a + s + s_lo of log(1 + x), for a finite
+// x > -1 with |x| >= 2^-53; y is a value close to log(1 + x) (the low end of
+// the fast interval), used only to choose the factors.
+struct Log1pTerms {
+  double a, s, s_lo;
+};
+
+Log1pTerms log1p_accurate_terms(double x, double y) {
   uint64_t b = vl::bits(x);
   uint64_t a2 = b << 1;
-  if (a2 <= 0x793fffffffffffffULL) return log1p_tiny(x);
-
   if (a2 <= 0x7e9fffffffffffffULL) {
     // |x| < 2^-10: x - x^2/2 + x^3*(t3 + t4*x + ...).
     double d = x * x;
@@ -206,7 +209,7 @@ double log1p_accurate(double x, double y) {
     double low = (f3lo * H + Lh * f3) + fma_soft(f3, H, -J);
     double S = -0.5 * d + J;
     double S_lo = (-0.5 * e + low) + (J - (S - (-0.5 * d)));
-    return log1p_final_sum(x, S, S_lo);
+    return Log1pTerms{x, S, S_lo};
   }
 
   // N ~ 2^16*log2(1 + x) = 65536*k + sum (d_j - 8)*16^(4-j).
@@ -289,7 +292,14 @@ double log1p_accurate(double x, double y) {
   double Lsum = Ms + J;
   double T = Ls + IY;
   T = T + ((Ms + ((Lsum - Ms) - Lsum)) + (J - (Lsum - Ms)));
-  return log1p_final_sum(Hs, Lsum, T);
+  return Log1pTerms{Hs, Lsum, T};
+}
+
+// log(1 + x) for a finite x > -1; y as for log1p_accurate_terms.
+double log1p_accurate(double x, double y) {
+  if ((vl::bits(x) << 1) <= 0x793fffffffffffffULL) return log1p_tiny(x);
+  Log1pTerms t = log1p_accurate_terms(x, y);
+  return log1p_final_sum(t.a, t.s, t.s_lo);
 }
 
 // The accurate path on its own, for a finite x > -1: the fast approximation
@@ -337,6 +347,15 @@ extern "C" double vl_cr_log1p(double x) {
 
 #ifdef VELLORAN_TEST_HOOKS
 extern "C" double vl_test_log1p_final_sum(double a, double s, double s_lo) { return log1p_final_sum(a, s, s_lo); }
+// The three terms of the accurate approximation, for |x| >= 2^-53.
+extern "C" void vl_test_log1p_accurate_terms(double x, double* t) {
+  double g, h, l;
+  log1p_fast_eval(x, g, h, l);
+  Log1pTerms a = log1p_accurate_terms(x, (h - l) + g);
+  t[0] = a.a;
+  t[1] = a.s;
+  t[2] = a.s_lo;
+}
 #endif
 VL_TEST_HOOK(log1p_accurate, log1p_accurate_alone)
 VL_TEST_HOOK(log1p_fast, log1p_fast_alone)

@@ -96,10 +96,14 @@ inline void log2_fast_eval(Log2Split sp, double& s, double& ev) {
   ev = P + lo;
 }
 
-// log2 x for a positive finite x that is not a power of two; y is a value
-// close to log2 x (the high end of the fast interval), used only to choose
-// the factors.
-double log2_accurate(double x, double y) {
+// The accurate approximation R + Rm + low of log2 x, with R + Rm = hs + P
+// exactly; x is positive and finite, y a value close to log2 x (the high end
+// of the fast interval), used only to choose the factors.
+struct Log2Terms {
+  double R, Rm, low;
+};
+
+Log2Terms log2_accurate_terms(double x, double y) {
   Log2Split sp = log2_split(x);
   double M = vl::from_bits(sp.m | 0x3ff0000000000000ULL);
   double E = static_cast<double>(sp.e);
@@ -165,6 +169,13 @@ double log2_accurate(double x, double y) {
   double R = hs + P;
   double low = e1 + (e2 + ls);
   double Rm = P - (R - hs);
+  return Log2Terms{R, Rm, low};
+}
+
+// log2 x for a positive finite x; y as for log2_accurate_terms.
+double log2_accurate(double x, double y) {
+  Log2Terms a = log2_accurate_terms(x, y);
+  double R = a.R, Rm = a.Rm, low = a.low;
   double sum = Rm + low;
 
   // When sum is a power of two, R + sum may rest exactly on a rounding
@@ -227,5 +238,17 @@ extern "C" double vl_cr_log2(double x) {
   return log2_accurate(x, hi);
 }
 
+#ifdef VELLORAN_TEST_HOOKS
+// The three terms of the accurate approximation, before the final summation.
+extern "C" void vl_test_log2_accurate_terms(double x, double* t) {
+  Log2Split sp = log2_split(x);
+  double s, ev;
+  log2_fast_eval(sp, s, ev);
+  Log2Terms a = log2_accurate_terms(x, (ev + LOG2_EPS) + s);
+  t[0] = a.R;
+  t[1] = a.Rm;
+  t[2] = a.low;
+}
+#endif
 VL_TEST_HOOK(log2_accurate, log2_accurate_alone)
 VL_TEST_HOOK(log2_fast, log2_fast_alone)

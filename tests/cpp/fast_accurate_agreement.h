@@ -5,6 +5,7 @@
 #define VL_TEST_FAST_ACCURATE_AGREEMENT_H
 
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
 #include <cmath>
 #include <cstdint>
@@ -79,6 +80,44 @@ inline void check_accurate_on_points(const FunctionSpec& s, const std::function<
     }
   EXPECT_GT(n, 0);
   EXPECT_EQ(bad, 0) << bad << " of " << n << " checks disagree:\n" << first;
+}
+
+// Largest relative error, over `n` inputs of each sampler in `domain`, of an
+// unevaluated sum of three doubles that `terms` produces for log-type
+// function `f` (an MPFR function) at x.  The sum is formed exactly.
+using TermsFn = void (*)(double, double*);
+inline double max_relative_error_of_terms(const FunctionSpec& s, TermsFn terms, long n,
+                                          const std::function<bool(double)>& domain, double* worst_x) {
+  mpfr_t v, w;
+  mpfr_init2(v, 2200);
+  mpfr_init2(w, 400);
+  double worst = 0;
+  for (const Sampler& sm : s.samplers) {
+    Rng rng(seed_for(s.name + "/accurate-terms/" + sm.name));
+    for (long got = 0, tries = 0; got < n && tries < 20 * n; tries++) {
+      double x = sm.draw(rng);
+      if (!domain(x)) continue;
+      got++;
+      double t[3];
+      terms(x, t);
+      mpfr_set_d(v, t[0], MPFR_RNDN);
+      mpfr_add_d(v, v, t[1], MPFR_RNDN);  // exact at 2200 bits
+      mpfr_add_d(v, v, t[2], MPFR_RNDN);
+      mpfr_set_d(w, x, MPFR_RNDN);
+      s.oracle(w, w, MPFR_RNDN);
+      if (mpfr_zero_p(w)) continue;
+      mpfr_sub(v, v, w, MPFR_RNDN);
+      mpfr_div(v, v, w, MPFR_RNDN);
+      double e = std::fabs(mpfr_get_d(v, MPFR_RNDU));
+      if (!(e <= worst)) {
+        worst = e;
+        if (worst_x) *worst_x = x;
+      }
+    }
+  }
+  mpfr_clear(v);
+  mpfr_clear(w);
+  return worst;
 }
 
 }  // namespace vlt

@@ -10,6 +10,7 @@
 #include "harness.h"
 
 extern "C" double vl_test_log1p_fast(double);
+extern "C" void vl_test_log1p_accurate_terms(double, double*);
 extern "C" double vl_test_log1p_final_sum(double, double, double);
 
 namespace {
@@ -109,6 +110,19 @@ TEST(log1p_paths, FinalSumWithExactZeroLowPart) {
     std::fesetround(FE_TONEAREST);
     EXPECT_EQ(path_bits(got), path_bits(exact_sum(1.0, 0x1p-60, -0x1p-60, m))) << m;
   }
+}
+
+// The accurate path's unevaluated sum, before its final rounding, against
+// MPFR: the relative error stays far below a unit in the last place.
+TEST(log1p_paths, AccurateApproximationIsWithinItsBound) {
+  const FunctionSpec* s = find_function("log1p");
+  ASSERT_NE(s, nullptr);
+  double wx = 0;
+  double e = max_relative_error_of_terms(*s, vl_test_log1p_accurate_terms, scaled(3000),
+                                         [](double x) { return x > -1.0 && std::fabs(x) >= 0x1p-53 && std::isfinite(x); }, &wx);
+  // Measured: about 2^-112.  Dropping one of the small error terms of
+  // the evaluation, such as the exact error of a product, pushes it past.
+  EXPECT_LE(e, 0x1p-106) << "at x = " << std::hexfloat << wx;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "harness.h"
 
 extern "C" double vl_test_log2_fast(double);
+extern "C" void vl_test_log2_accurate_terms(double, double*);
 
 namespace {
 
@@ -47,6 +48,19 @@ TEST(log2_paths, AccuratePathOnEdgePoints) {
   const FunctionSpec* s = find_function("log2");
   ASSERT_NE(s, nullptr);
   check_accurate_on_points(*s, [](double x) { return x > 0 && x != 1.0 && std::isfinite(x); });
+}
+
+// The accurate path's unevaluated sum, before its final rounding, against
+// MPFR: the relative error stays far below a unit in the last place.
+TEST(log2_paths, AccurateApproximationIsWithinItsBound) {
+  const FunctionSpec* s = find_function("log2");
+  ASSERT_NE(s, nullptr);
+  double wx = 0;
+  double e = max_relative_error_of_terms(*s, vl_test_log2_accurate_terms, scaled(3000),
+                                         [](double x) { return x > 0 && x != 1.0 && std::isfinite(x); }, &wx);
+  // Measured: about 2^-104.6, next to 1.  Dropping one of the small error terms of
+  // the evaluation, such as the exact error of a product, pushes it past.
+  EXPECT_LE(e, 0x1p-101) << "at x = " << std::hexfloat << wx;
 }
 
 }  // namespace
