@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "harness.h"
 #include "kit/vl_kit.h"
 #include "log/log_ext.h"
 
@@ -197,7 +198,7 @@ TEST(log_tables, ReductionIsExactOnEveryRow) {
       double r = t.inverse[j];
       std::vector<double> ts{rr.lo, rr.hi};
       uint64_t blo = vl::bits(rr.lo), bhi = vl::bits(rr.hi);
-      for (int k = 0; k < 40; k++) ts.push_back(vl::from_bits(blo + rng() % (bhi - blo + 1)));
+      for (long k = 0; k < vlt::scaled(40); k++) ts.push_back(vl::from_bits(blo + rng() % (bhi - blo + 1)));
       for (double tp : ts) {
         mpfr_set_d(ex, r, MPFR_RNDN);
         mpfr_mul_d(ex, ex, tp, MPFR_RNDN);
@@ -542,7 +543,7 @@ TEST(log_ext, MultiplicationIsWithinThreeUnits) {
   std::mt19937_64 rng(0x5eed);
   mpfr_t a, b, p;
   mpfr_inits2(600, a, b, p, (mpfr_ptr)0);
-  for (int it = 0; it < 200000; it++) {
+  for (long it = 0; it < vlt::scaled(200000); it++) {
     vl::ext128 x = random_ext(rng, -60, 12), y = random_ext(rng, -60, 12);
     vl::ext128 r = log_ext_mul(x, y);
     set_ext(a, x);
@@ -568,7 +569,7 @@ TEST(log_ext, AdditionIsWithinHalfUnitOfEachScale) {
   std::mt19937_64 rng(0xadd);
   mpfr_t a, b, s;
   mpfr_inits2(1200, a, b, s, (mpfr_ptr)0);
-  for (int it = 0; it < 300000; it++) {
+  for (long it = 0; it < vlt::scaled(300000); it++) {
     vl::ext128 x = random_ext(rng, -20, 12);
     vl::ext128 y = random_ext(rng, -20, 12);
     if (it % 4 == 0) y.expo = x.expo + static_cast<int64_t>(rng() % 5) - 2;  // cancellations, carries
@@ -655,7 +656,7 @@ TEST(log_ext, ConversionRoundsOnceInEveryDirection) {
   mpfr_init2(v, 200);
   const int modes[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
   const mpfr_rnd_t rnds[4] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
-  for (int it = 0; it < 100000; it++) {
+  for (long it = 0; it < vlt::scaled(100000); it++) {
     vl::ext128 a = random_ext(rng, -53, 9);
     switch (it % 5) {
       case 0: a.hi = (a.hi & ~0x7ffULL) | 0x400; a.lo = 0; break;   // midpoint
