@@ -35,9 +35,17 @@ TEST(log1p_paths, FastAndAccuratePathsAgreeWhereTheFastTestPasses) {
     }
   }
   EXPECT_GT(total.fast_passed, 0);
-  // Arguments near the hard cases reach the accurate path.
-  PathStats hard = check_fast_against_accurate(*s, s->bench_accurate, vl_test_log1p_fast, 500, fast_domain);
-  EXPECT_GT(hard.fast_failed, hard.fast_passed);
+  // Arguments near the hard cases +-2^-k reach the accurate path: their
+  // values lie next to a double (k < 52) or a midpoint (k = 52, 53).
+  Sampler near_hard = make_sampler("+-2^-k (1 + j 2^-52), 33 <= k <= 53, j < 1000", [](Rng& r) {
+    int k = 33 + static_cast<int>(r() % 21);
+    double x = std::ldexp(1.0 + static_cast<double>(r() % 1000) * 0x1p-52, -k);
+    return (r() & 1) ? -x : x;
+  });
+  PathStats hard = check_fast_against_accurate(*s, near_hard, vl_test_log1p_fast, scaled(500), fast_domain);
+  EXPECT_GT(hard.fast_failed * 2, hard.fast_passed);
+  PathStats mid = check_fast_against_accurate(*s, s->bench_accurate, vl_test_log1p_fast, scaled(200), fast_domain);
+  EXPECT_GT(mid.fast_failed, 0);
 }
 
 TEST(log1p_paths, AccuratePathOnEdgePoints) {

@@ -77,11 +77,10 @@ FunctionSpec make() {
   // rounding boundary in some direction.
   for (int k = 20; k <= 60; k++) s.hard_cases.push_back(std::ldexp(1.0, -k));
   s.bench_typical = make_sampler("log-uniform on [2^-30, 2^30]", [](Rng& r) { return log_uniform(r, 0x1p-30, 0x1p+30); });
-  // Near the hard cases: log1p(+-2^-k (1 + j 2^-52)) lies within about
-  // j 2^(1-k) units of a double, so the fast test fails.
-  s.bench_accurate = make_sampler("+-2^-k (1 + j 2^-52), 33 <= k <= 52, j < 1000", [](Rng& r) {
-    int k = 33 + static_cast<int>(r() % 20);
-    double x = std::ldexp(1.0 + static_cast<double>(r() % 1000) * 0x1p-52, -k);
+  // log1p(+-2^-52 (1 + j 2^-52)) lies within about j 2^-52 units of the
+  // midpoint x -+ half a unit, so to nearest the fast test fails.
+  s.bench_accurate = make_sampler("+-2^-52 (1 + j 2^-52), j < 2^30", [](Rng& r) {
+    double x = std::ldexp(1.0 + static_cast<double>(r() % (1u << 30)) * 0x1p-52, -52);
     return (r() & 1) ? -x : x;
   });
   return s;
