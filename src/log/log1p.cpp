@@ -304,7 +304,7 @@ double log1p_accurate(double x, double y) {
 
 // The accurate path on its own, for a finite x > -1: the fast approximation
 // only supplies y.
-double log1p_accurate_alone(double x) {
+[[maybe_unused]] double log1p_accurate_alone(double x) {
   if ((vl::bits(x) << 1) <= 0x793fffffffffffffULL) return log1p_accurate(x, x);
   double g, h, l;
   log1p_fast_eval(x, g, h, l);

@@ -195,7 +195,7 @@ double log2_accurate(double x, double y) {
 }
 
 // The accurate path on its own: the fast approximation only supplies y.
-double log2_accurate_alone(double x) {
+[[maybe_unused]] double log2_accurate_alone(double x) {
   Log2Split sp = log2_split(x);
   double s, ev;
   log2_fast_eval(sp, s, ev);
