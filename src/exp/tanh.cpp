@@ -253,8 +253,10 @@ inline double tanh_saturated(bool neg) {
 }
 
 // The accurate path for any x: recomputes the reduction and evaluates the
-// branch of |x| in double-double.
-__attribute__((noinline)) double tanh_accurate(double x) {
+// branch of |x| in double-double.  vl_cr_tanh hands its own reduction to
+// tanh_accurate_tail (or x to tanh_small_accurate) directly; this entry runs
+// the same accurate path from x alone.
+[[maybe_unused]] __attribute__((noinline)) double tanh_accurate(double x) {
   uint64_t a = bits(x) & ~kSignMask;
   bool neg = (bits(x) & kSignMask) != 0;
   if (a > kSaturation) {

@@ -1,11 +1,10 @@
 // cosh x: description for the oracle harness and the benchmark.
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 #include <velloran.h>
 
 #include "harness.h"
+#include "hyp_samplers.h"
 
 extern "C" double vl_test_cosh_accurate(double);
 
@@ -16,24 +15,14 @@ namespace table {
 }
 
 using namespace vlt;
+using vlt_hyp::any_binade;
+using vlt_hyp::random_sign;
 
 constexpr double kTinyBorder = 0x1p-26;                // first argument of the series
 constexpr double k31_4 = 31.4;
 constexpr double k53Ln2 = 0x1.25e4f7b2737fap+5;      // last argument using e^-|x|
 constexpr double kOverflowArg = 0x1.633ce8fb9f87dp+9;  // largest argument with a finite result
 constexpr double kLn2 = 0x1.62e42fefa39efp-1;
-
-// A double with a uniformly chosen biased exponent in [0, 1032] (every binade
-// from the subnormals up to [512, 1024)), random fraction and sign.
-double any_binade(Rng& r) {
-  uint64_t e = r() % 1033;
-  uint64_t b = (r() & 0x800fffffffffffffULL) | (e << 52);
-  double x;
-  std::memcpy(&x, &b, 8);
-  return x;
-}
-
-double random_sign(Rng& r, double x) { return (r() & 1) ? -x : x; }
 
 FunctionSpec make() {
   FunctionSpec s;
@@ -99,6 +88,9 @@ FunctionSpec make() {
   for (const auto& row : table::cosh_hard_cases) s.hard_cases.push_back(row[0]);
   s.bench_typical =
       make_sampler("|x| log-uniform in [2^-10, 40]", [](Rng& r) { return signed_log_uniform(r, 0x1p-10, 40.0); });
+  s.bench_accurate = make_sampler("midpoint cases (accurate path)", [](Rng& r) {
+    return vlt_hyp::near_midpoint(r, [](Rng& q) { return signed_log_uniform(q, 0x1p-10, 40.0); }, mpfr_cosh);
+  });
   return s;
 }
 

@@ -1,11 +1,10 @@
 // tanh x: description for the oracle harness and the benchmark.
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 #include <velloran.h>
 
 #include "harness.h"
+#include "hyp_samplers.h"
 
 extern "C" double vl_test_tanh_accurate(double);
 
@@ -16,23 +15,13 @@ namespace table {
 }
 
 using namespace vlt;
+using vlt_hyp::any_binade;
+using vlt_hyp::random_sign;
 
 constexpr double kTinyBorder = 0x1.d12ed0af1a27fp-27;     // last argument of x (1 - 2^-55)
 constexpr double kQuotientBorder = 0x1.d76c8b439580fp+1;  // last argument of 2 (1/2 - E/(1 + E))
 constexpr double kSaturation = 0x1.30fc1931f09c9p+4;      // last argument before +-(1 - 2^-55)
 constexpr double kLn2 = 0x1.62e42fefa39efp-1;
-
-// A double with a uniformly chosen biased exponent in [0, 1032] (every binade
-// from the subnormals up to [512, 1024)), random fraction and sign.
-double any_binade(Rng& r) {
-  uint64_t e = r() % 1033;
-  uint64_t b = (r() & 0x800fffffffffffffULL) | (e << 52);
-  double x;
-  std::memcpy(&x, &b, 8);
-  return x;
-}
-
-double random_sign(Rng& r, double x) { return (r() & 1) ? -x : x; }
 
 FunctionSpec make() {
   FunctionSpec s;
@@ -93,6 +82,9 @@ FunctionSpec make() {
   for (const auto& row : table::tanh_hard_cases) s.hard_cases.push_back(row[0]);
   s.bench_typical =
       make_sampler("|x| log-uniform in [2^-10, 20]", [](Rng& r) { return signed_log_uniform(r, 0x1p-10, 20.0); });
+  s.bench_accurate = make_sampler("midpoint cases (accurate path)", [](Rng& r) {
+    return vlt_hyp::near_midpoint(r, [](Rng& q) { return signed_log_uniform(q, 0x1p-10, 20.0); }, mpfr_tanh);
+  });
   return s;
 }
 
