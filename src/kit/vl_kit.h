@@ -94,7 +94,7 @@ static inline int clz64(uint64_t v) { return __builtin_clzll(v); }
 
 }  // namespace fma_detail
 
-static inline double fma_soft(double x, double y, double z) {
+static inline double fma_soft_int(double x, double y, double z) {
   using namespace fma_detail;
   bool special = false;
   Unpacked ux{}, uy{}, uz{};
@@ -249,6 +249,17 @@ static inline double fma_soft(double x, double y, double z) {
   int64_t Ipp = s ? -static_cast<int64_t>(Mpp) : static_cast<int64_t>(Mpp);
   double r = static_cast<double>(Ipp);
   return (r * 0x1p-1022) * pow2i(e + 1022);
+}
+
+// x*y + z rounded once in the current direction.  Where the compiler targets a
+// processor with a fused multiply-add instruction, that instruction computes
+// the same bits (and flags) faster; elsewhere the integer version above does.
+static inline double fma_soft(double x, double y, double z) {
+#if defined(__FMA__) || defined(__ARM_FEATURE_FMA)
+  return __builtin_fma(x, y, z);
+#else
+  return fma_soft_int(x, y, z);
+#endif
 }
 
 // ---------------------------------------------------------------------------

@@ -48,7 +48,7 @@ struct FmaCheck {
     for (int m : vlt::kModes) {
       std::fesetround(m);
       std::feclearexcept(FE_ALL_EXCEPT);
-      double r1 = vl::fma_soft(x, y, z);
+      double r1 = vl::fma_soft_int(x, y, z);
       int f1 = raised_flags();
       std::feclearexcept(FE_ALL_EXCEPT);
       double r2 = hw_fma(x, y, z);
@@ -136,28 +136,28 @@ TEST(kit, FmaSoftMatchesHardwareOnEdgeOperands) {
 TEST(kit, FmaSoftNamedCases) {
   // Exact rounding error of a product.
   double a = 1 + 0x1p-30;
-  EXPECT_EQ(vl::fma_soft(a, a, -(1 + 0x1p-29)), 0x1p-60);
+  EXPECT_EQ(vl::fma_soft_int(a, a, -(1 + 0x1p-29)), 0x1p-60);
   // Exact cancellation: +0, except -0 when rounding downward.
   for (int m : vlt::kModes) {
     std::fesetround(m);
-    double r = vl::fma_soft(2, 3, -6);
+    double r = vl::fma_soft_int(2, 3, -6);
     std::fesetround(FE_TONEAREST);
     EXPECT_EQ(r, 0.0);
     EXPECT_EQ(std::signbit(r), m == FE_DOWNWARD) << "mode " << m;
   }
   // An underflowing product plus +0 keeps the sign of the exact product.
-  double r = vl::fma_soft(-0x1p-600, 0x1p-600, 0.0);
+  double r = vl::fma_soft_int(-0x1p-600, 0x1p-600, 0.0);
   EXPECT_EQ(bits(r), bits(-0.0));
   // z far below the product acts through the sticky bit only.
-  EXPECT_EQ(vl::fma_soft(1, 1, 0x1p-200), 1.0);
+  EXPECT_EQ(vl::fma_soft_int(1, 1, 0x1p-200), 1.0);
   std::fesetround(FE_UPWARD);
-  double up = vl::fma_soft(1, 1, 0x1p-200);
+  double up = vl::fma_soft_int(1, 1, 0x1p-200);
   std::fesetround(FE_TONEAREST);
   EXPECT_EQ(up, 1 + 0x1p-52);
-  EXPECT_TRUE(std::isnan(vl::fma_soft(INFINITY, 0, 1)));
-  EXPECT_EQ(vl::fma_soft(2, 3, INFINITY), INFINITY);
+  EXPECT_TRUE(std::isnan(vl::fma_soft_int(INFINITY, 0, 1)));
+  EXPECT_EQ(vl::fma_soft_int(2, 3, INFINITY), INFINITY);
   double payload = from_bits(0x7ff8000000000123ULL);
-  EXPECT_EQ(bits(vl::fma_soft(2, 3, payload)), 0x7ff8000000000123ULL);
+  EXPECT_EQ(bits(vl::fma_soft_int(2, 3, payload)), 0x7ff8000000000123ULL);
 }
 
 TEST(kit, ErrorFreeSteps) {
