@@ -151,9 +151,11 @@ static void nearest_dd(const mpfr_t v, double* hi, double* lo) {
   mpfr_clear(t);
 }
 
-// Error of row i over |b| <= r, r = 2^-8 (1 + 2^-40), on a grid of n + 1
-// points: C = max |F(c + b) - F(c) - b q(b)| / |b| (the part of the error
-// proportional to b) and rel = max |F(c + b) - (P0 + P1 + b q(b))| / F(c + b).
+// Error of row i on a grid of n + 1 points over the values b takes for it:
+// |b| <= r, r = 2^-8 (1 + 2^-40), but only b >= 0 for row 0 (b = x^2 or l/4)
+// and only b <= 0 for row 32 (s never exceeds 1/4).  C = max |F(c + b) - F(c)
+// - b q(b)| / |b| (the part of the error proportional to b) and rel = max
+// |F(c + b) - (P0 + P1 + b q(b))| / F(c + b).
 static void row_error(int i, const double* P, int n, double* C, double* rel) {
   mpfr_t c, b, s, f, fc, q, t;
   mpfr_inits2(kPrec, c, b, s, f, fc, q, t, (mpfr_ptr)0);
@@ -162,9 +164,10 @@ static void row_error(int i, const double* P, int n, double* C, double* rel) {
   F(fc, c);
   double cmax = 0, rmax = 0;
   for (int j = 0; j <= n; j++) {
-    // b = r (2j/n - 1), skipping b = 0.
-    if (2 * j == n) continue;
-    mpfr_set_si(b, 2 * j - n, MPFR_RNDN);
+    // b = r (2j/n - 1), or r j/n for row 0 and -r j/n for row 32; never 0.
+    long num = i == 0 ? j : (i == 32 ? -j : 2 * j - n);
+    if (num == 0) continue;
+    mpfr_set_si(b, num, MPFR_RNDN);
     mpfr_div_ui(b, b, n, MPFR_RNDN);
     mpfr_mul_d(b, b, 0x1p-8 * (1 + 0x1p-40), MPFR_RNDN);
     mpfr_add(s, c, b, MPFR_RNDN);

@@ -1,0 +1,253 @@
+// Correctly rounded arccosine.
+//
+// The twin of the arcsine unit, on the same function F(s) =
+// arcsin(sqrt(s))/sqrt(s) and the same tables (an identical private copy):
+//   |x| <= 2^-15:    arccos(x) = pi/2 - x - x^3/6 - ..., summed directly;
+//   |x| <= 1/2:      arccos(x) = pi/2 - x F(x^2);
+//   1/2 < |x| < 1:   arccos(x) = sqrt(l) F(l/4) for x > 0 and
+//                    pi - sqrt(l) F(l/4) for x < 0, l = 2 - 2|x|.
+// When the fast rounding test fails, the accurate path writes
+// arccos(x) = N pi/64 - sign(x) arcsin(A) with A = sin(arcsin|x| - k pi/64)
+// and N = 32 - k sign(x), and sums it in triple-double.  Its final step checks
+// that the low word is not next to a power of two (where a rounding boundary
+// of the high word may sit); if it is, the low word is moved one unit toward
+// the side of its own rounding error, and five arguments that even this
+// cannot settle take their value from a small table.
+//
+// Every + - * / is one binary64 operation rounded in the current direction;
+// no step reads the rounding mode.
+#include <velloran.h>
+
+#include <cstdint>
+
+#include "../kit/vl_kit.h"
+
+namespace {
+
+using vl::bits;
+using vl::dd;
+using vl::fma_soft;
+using vl::from_bits;
+using vl::roundeven_exact;
+using vl::two_sum;
+
+#include "acos_tables.inc"
+#include "asin_tables.inc"
+
+constexpr double kPio2Hi = 0x1.921fb54442d18p+0;
+constexpr double kPio2Lo = 0x1.1a62633145c07p-54;
+constexpr double kPiHi = 0x1.921fb54442d18p+1;
+constexpr double kPiLo = 0x1.1a62633145c07p-53;
+constexpr double k64OverPi = 0x1.45f306dc9c883p+4;
+constexpr double kOffset = 0.09375;
+
+inline double fabs_bits(double x) { return from_bits(bits(x) & 0x7fffffffffffffffULL); }
+
+// Accurate path for |x| < 1; y is an approximation of arccos(x) (the rounded
+// value of the fast path or of the tiny branch), used to pick k.
+double acos_accurate(double x, double y) {
+  // 1 - x^2 = d + dl and its root e + ec, as in the arcsine.
+  double p = x * x;
+  double p_err = fma_soft(x, x, -p);
+  double d = 1.0 - p;
+  double dl = ((-p) - (d - 1.0)) - p_err;
+  double v = dl + d;
+  double dl2 = dl - (v - d);
+  double e = __builtin_sqrt(v);
+  double e_err = fma_soft(e, e, -v);
+  double ec = (dl2 - e_err) * (0.5 / e);
+
+  // k pi/64 next to |arcsin x| = |pi/2 - arccos x|.
+  double k = roundeven_exact(fabs_bits(y - kPio2Hi) * k64OverPi);
+  int ki = static_cast<int>(k);
+  double g1 = sin_pi64_table[32 - ki][0], h1 = sin_pi64_table[32 - ki][1];
+  double g2 = sin_pi64_table[ki][0], h2 = sin_pi64_table[ki][1];
+
+  // A = |x| cos(k pi/64) - sqrt(1 - x^2) sin(k pi/64) = A_hi + A_lo.
+  double ax = fabs_bits(x);
+  double da = e - h1;
+  double db = ax - h2;
+  double u = fma_soft(h2, da, kOffset);
+  double up = u - kOffset;
+  double u_err = fma_soft(h2, da, -up);
+  double w = fma_soft(h1, db, kOffset);
+  double wp = w - kOffset;
+  double w_err = fma_soft(h1, db, -wp);
+  double A0 = wp - up;
+  double low = (((g1 * db) - (h1 * g2)) - ((h2 * (ec - g1)) + (g2 * da))) - (u_err - w_err);
+  double A_hi = low + A0;
+  double A_lo = low - (A_hi - A0);
+
+  // arccos(x) = N pi/64 - sg arcsin(A).
+  double B = A_hi * A_hi;
+  double B_err = fma_soft(A_hi, A_hi, -B);
+  double t2 = A_hi * A_lo;
+  double B_lo = (t2 + t2) + B_err;
+  double sg = x < 0 ? -1.0 : 1.0;
+  double N = 32.0 - k * sg;
+  double nsg = -sg;
+  double sA_hi = A_hi * nsg;
+  double sA_lo = nsg * A_lo;
+
+  double E = ((asin_series_tail[2] * B + asin_series_tail[1]) * B + asin_series_tail[0]) * B;
+  double F = E + asin_series_a4[0];
+  double G = (E - (F - asin_series_a4[0])) + asin_series_a4[1];
+  for (int j = 0; j < 4; j++) {
+    double C_hi = asin_series_pairs[j][0], C_lo = asin_series_pairs[j][1];
+    double H = F * B;
+    double H_err = fma_soft(F, B, -H);
+    double Fp = C_hi + H;
+    G = (((H_err + ((G * B) + (F * B_lo))) + C_lo) + (H - (Fp - C_hi)));
+    F = Fp;
+  }
+  // -sg arcsin(A) = H2 + lowP.
+  double H2 = sA_hi * F;
+  double H2_err = fma_soft(sA_hi, F, -H2);
+  double lowP = ((G * sA_hi) + (sA_lo * F)) + H2_err;
+
+  // Add N pi/64 = K + J + K3 (K and J exact): R_hi + R_mid + t_err.
+  double K = asin_pio64[0] * N;
+  double J = asin_pio64[1] * N;
+  double K3 = asin_pio64[2] * N;
+  dd s = two_sum(H2, J);
+  double s1 = s.hi, e1 = s.lo;
+  double T = e1 + (K3 + lowP);
+  double M = K + s1;
+  double e2 = s1 - (M - K);
+  double t = e2 + T;
+  double t_err = T - (t - e2);
+  double R_hi = t + M;
+  double R_mid = t - (R_hi - M);
+  double R_lo = R_mid + t_err;
+
+  // Trust R_hi + R_lo unless R_lo lies within 2^-108 of a power of two or
+  // below 2^-106 in magnitude: mask keeps the fraction bits of R_lo of
+  // weight 2^-107 and above, half is half of the lowest of them.
+  uint64_t rb = bits(R_lo);
+  int64_t E_lo = static_cast<int64_t>((rb >> 52) & 0x7ff);
+  int64_t sh = 968 - E_lo;
+  int64_t wbit = sh < 0 ? 0 : (sh > 52 ? 52 : sh);
+  uint64_t mask = (1ULL << 52) - (1ULL << wbit);
+  uint64_t half = sh > 0 ? (1ULL << (wbit - 1)) : (1ULL << 63);
+  if (((rb + half) & mask) != 0) return R_hi + R_lo;
+
+  for (const auto& row : acos_special_args)
+    if (x == row[0]) return row[1] + row[2];
+
+  // Move R_lo one unit toward the side of its own rounding error rem, so that
+  // R_hi + R_lo rounds as the exact sum does.  A zero R_lo becomes the
+  // smallest subnormal on that side (its pattern has no neighbour below).
+  double rem = t_err - (R_lo - R_mid);
+  if ((rb & 0x7fffffffffffffffULL) == 0) {
+    if (rem == 0) return R_hi + R_lo;
+    R_lo = from_bits((bits(rem) & 0x8000000000000000ULL) | 1);
+  } else if ((bits(rem) >> 63) == (rb >> 63)) {
+    R_lo = from_bits(rb + 1);
+  } else {
+    R_lo = from_bits(rb - 1);
+  }
+  return R_hi + R_lo;
+}
+
+// arccos(x) lies within f of S + L (f of either sign).
+struct FastSum {
+  double S, L, f;
+};
+
+// Tiny branch, |x| <= 2^-15 (h the pattern of x shifted left by one).
+inline FastSum acos_tiny(double x, uint64_t h) {
+  // -x^3/6 matters only above about 5.0e-17.
+  double t = h <= 0x791967670d2e8fe8ULL ? 0.0 : (x * x) * ((-0x1.5555555555555p-3) * x);
+  double U = kPio2Hi - x;
+  double D = (((-x) - (U - kPio2Hi)) + kPio2Lo) + t;
+  return FastSum{U, D, 0x1.34p-79};
+}
+
+// Fast path for 2^-15 < |x| < 1.
+inline FastSum acos_fast(double x, uint64_t h) {
+  double i, b, z, g, e_hi, e_lo, f;
+  if (h <= 0x7fc0000000000000ULL) {
+    // |x| <= 1/2: arccos(x) = pi/2 + z F(x^2) with z = -x.
+    i = roundeven_exact((x * x) * 128.0);
+    b = fma_soft(x, x, -0x1p-7 * i);
+    z = -x;
+    g = 0.0;
+    e_hi = kPio2Hi;
+    e_lo = kPio2Lo;
+    f = (b * z) * 0x1.81p-52;  // the sign is irrelevant: both ends are tried
+  } else {
+    // 1/2 < |x| < 1: arccos(x) = e + (z + g) F(l/4), z = sign(x) sqrt(l)
+    // rounded, g its first-order correction, e = 0 or pi.
+    double l = 2.0 - 2.0 * fabs_bits(x);
+    i = roundeven_exact(32.0 * l);
+    double q = __builtin_sqrt(l);
+    z = x > 0 ? q : -q;
+    double r = fma_soft(z, z, -l);
+    g = r * ((-0.5 / l) * z);
+    b = 0.25 * l - 0x1p-7 * i;
+    e_hi = x > 0 ? 0.0 : kPiHi;
+    e_lo = x > 0 ? 0.0 : kPiLo;
+    f = fabs_bits(q * b) * 0x1.8cp-52 + 0x1p-105;
+  }
+  const double* P = asin_poly_table[static_cast<int>(i)];
+  double b2 = b * b;
+  double A = z * P[0];
+  double V = ((((P[7] * b + P[6]) * b2 + (P[5] * b + P[4])) * b2 + (P[3] * b + P[2])) * b + P[1]) * z + g * P[0];
+  double A_err = fma_soft(z, P[0], -A);
+  double S = e_hi + A;
+  V = (V + A_err) + e_lo;
+  double L = (A - (S - e_hi)) + V;
+  return FastSum{S, L, f};
+}
+
+inline double low_end(const FastSum& r) { return (r.L - r.f) + r.S; }
+inline double high_end(const FastSum& r) { return (r.f + r.L) + r.S; }
+
+// The accurate path on its own (|x| < 1), with the value of the tiny branch
+// or of the fast path to pick k, for the tests.
+[[maybe_unused]] double acos_accurate_alone(double x) {
+  uint64_t h = bits(x) << 1;
+  double y = low_end(h <= 0x7e00000000000000ULL ? acos_tiny(x, h) : acos_fast(x, h));
+  return acos_accurate(x, y);
+}
+
+}  // namespace
+
+extern "C" double vl_cr_acos(double x) {
+  uint64_t h = bits(x) << 1;
+  if (h <= 0x7e00000000000000ULL) {
+    FastSum r = acos_tiny(x, h);
+    double low = low_end(r), high = high_end(r);
+    if (low == high) return low;
+    return acos_accurate(x, low);
+  }
+  if (h > 0x7fdfffffffffffffULL) {
+    if (h == 0x7fe0000000000000ULL) {
+      // acos(1) = +0, acos(-1) = pi rounded once.
+      return x > 0 ? 0.0 : vl::opaque(kPiHi) + kPiLo;
+    }
+    if (h <= 0xffe0000000000000ULL) {
+      double zero = vl::opaque(0.0);
+      return zero / zero;  // |x| > 1 or infinite: invalid
+    }
+    return x + x;  // NaN
+  }
+  FastSum r = acos_fast(x, h);
+  double low = low_end(r), high = high_end(r);
+  if (low == high) return low;
+  return acos_accurate(x, low);
+}
+
+VL_TEST_HOOK(acos_accurate, acos_accurate_alone)
+
+#ifdef VELLORAN_TEST_HOOKS
+// The sum and error bound of the tiny branch or the fast path, for the tests
+// of the bound.
+extern "C" void vl_test_acos_fast_parts(double x, double* S, double* L, double* f) {
+  uint64_t h = bits(x) << 1;
+  FastSum r = h <= 0x7e00000000000000ULL ? acos_tiny(x, h) : acos_fast(x, h);
+  *S = r.S;
+  *L = r.L;
+  *f = r.f;
+}
+#endif

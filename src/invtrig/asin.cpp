@@ -1,0 +1,239 @@
+// Correctly rounded arcsine.
+//
+// Everything rests on F(s) = arcsin(sqrt(s))/sqrt(s) for 0 <= s <= 1/4,
+// tabulated as 33 local polynomials around s = i/128:
+//   |x| <= 1/2:      arcsin(x) = x F(x^2);
+//   1/2 < |x| < 1:   arcsin(x) = sign(x) (pi/2 - sqrt(l) F(l/4)), l = 2 - 2|x|
+//                    (l/4 = (1 - |x|)/2 and 2 sqrt(l/4) = sqrt(l)).
+// The fast path evaluates this in double-double with an error bound
+// proportional to the local variable b = s - i/128 and accepts the result
+// when both ends of the error interval round alike.  Otherwise the accurate
+// path writes arcsin|x| = k pi/64 + arcsin(A), A = sin(arcsin|x| - k pi/64) =
+// |x| cos(k pi/64) - sqrt(1 - x^2) sin(k pi/64), evaluates arcsin(A) by an odd
+// series in double-double and sums k pi/64 in triple-double.  A final test on
+// the low word sends the few arguments whose value lies too close to a
+// rounding boundary to a table of hard cases.
+//
+// Every + - * / is one binary64 operation rounded in the current direction;
+// no step reads the rounding mode.
+#include <velloran.h>
+
+#include <cstdint>
+
+#include "../kit/vl_kit.h"
+
+namespace {
+
+using vl::bits;
+using vl::fma_soft;
+using vl::from_bits;
+using vl::roundeven_exact;
+
+#include "asin_tables.inc"
+
+constexpr double kPio2Hi = 0x1.921fb54442d18p+0;
+constexpr double kPio2Lo = 0x1.1a62633145c07p-54;
+constexpr double k64OverPi = 0x1.45f306dc9c883p+4;
+// Offset that makes the subtractions of the reduction exact.
+constexpr double kOffset = 0.09375;
+
+inline double fabs_bits(double x) { return from_bits(bits(x) & 0x7fffffffffffffffULL); }
+
+// The argument when it is one of the hard cases, else y.
+double asin_hard_case_fix(double x, double y) {
+  double ax = fabs_bits(x);
+  int lo = 0, hi = 28;
+  while (lo <= hi) {
+    int mid = (lo + hi) / 2;
+    double t = asin_hard_cases[mid][0];
+    if (ax == t) {
+      const double* r = asin_hard_cases[mid];
+      return x > 0 ? r[1] + r[2] : (-r[1]) - r[2];
+    }
+    if (ax < t)
+      hi = mid - 1;
+    else
+      lo = mid + 1;
+  }
+  return y;
+}
+
+// Accurate path for 0x1.7137449123ef6p-26 <= |x| < 1; y is an approximation
+// of arcsin(x) (the fast path's rounded value), used to pick k.
+double asin_accurate(double x, double y) {
+  // 1 - x^2 = d + dl.
+  double p = x * x;
+  double p_err = fma_soft(x, x, -p);
+  double d = 1.0 - p;
+  double dl = ((-p) - (d - 1.0)) - p_err;
+  // sqrt(1 - x^2) = e + ec, ec the first-order correction of the root.
+  double v = dl + d;
+  double dl2 = dl - (v - d);
+  double e = __builtin_sqrt(v);
+  double e_err = fma_soft(e, e, -v);
+  double ec = (dl2 - e_err) * (0.5 / e);
+
+  // k pi/64 next to arcsin|x|; cos(k pi/64) = h1 + g1, sin(k pi/64) = h2 + g2.
+  double k = roundeven_exact(fabs_bits(y) * k64OverPi);
+  int ki = static_cast<int>(k);
+  double g1 = sin_pi64_table[32 - ki][0], h1 = sin_pi64_table[32 - ki][1];
+  double g2 = sin_pi64_table[ki][0], h2 = sin_pi64_table[ki][1];
+
+  // A = |x| cos(k pi/64) - sqrt(1 - x^2) sin(k pi/64) = A_hi + A_lo.  The
+  // main part h1 |x| - h2 e is formed as h1 db - h2 da with da = e - h1 and
+  // db = |x| - h2, both products taken exactly around the offset.
+  double ax = fabs_bits(x);
+  double da = e - h1;
+  double db = ax - h2;
+  double u = fma_soft(h2, da, kOffset);
+  double up = u - kOffset;
+  double u_err = fma_soft(h2, da, -up);
+  double w = fma_soft(h1, db, kOffset);
+  double wp = w - kOffset;
+  double w_err = fma_soft(h1, db, -wp);
+  double A0 = wp - up;
+  double low = (((g1 * db) - (h1 * g2)) - ((h2 * (ec - g1)) + (g2 * da))) - (u_err - w_err);
+  double A_hi = low + A0;
+  double A_lo = low - (A_hi - A0);
+
+  // B = A^2 = B + B_lo; the sign of x is carried into A and k.
+  double B = A_hi * A_hi;
+  double B_err = fma_soft(A_hi, A_hi, -B);
+  double t2 = A_hi * A_lo;
+  double B_lo = (t2 + t2) + B_err;
+  double sg = x < 0 ? -1.0 : 1.0;
+  double D = k * sg;
+  double sA_hi = A_hi * sg;
+  double sA_lo = sg * A_lo;
+
+  // Series: F + G = a0 + a1 B + ... + a7 B^7, the last four steps in
+  // double-double.
+  double E = ((asin_series_tail[2] * B + asin_series_tail[1]) * B + asin_series_tail[0]) * B;
+  double F = E + asin_series_a4[0];
+  double G = (E - (F - asin_series_a4[0])) + asin_series_a4[1];
+  for (int j = 0; j < 4; j++) {
+    double C_hi = asin_series_pairs[j][0], C_lo = asin_series_pairs[j][1];
+    double H = F * B;
+    double H_err = fma_soft(F, B, -H);
+    double Fp = C_hi + H;
+    G = (((H_err + ((G * B) + (F * B_lo))) + C_lo) + (H - (Fp - C_hi)));
+    F = Fp;
+  }
+  // sg arcsin(A) = H2 + lowP.
+  double H2 = sA_hi * F;
+  double H2_err = fma_soft(F, sA_hi, -H2);
+  double lowP = ((G * sA_hi) + (sA_lo * F)) + H2_err;
+
+  // Add D pi/64 = K + J + K3 (K and J exact) and renormalise to R_hi + R_lo.
+  double K = asin_pio64[0] * D;
+  double J = asin_pio64[1] * D;
+  double K3 = asin_pio64[2] * D;
+  double s1 = J + H2;
+  double e1 = J - (s1 - H2);
+  double T = (K3 + lowP) + e1;
+  double M = K + s1;
+  double e2 = s1 - (M - K);
+  double t = e2 + T;
+  double R_hi = t + M;
+  double R_lo = (t - (R_hi - M)) + (T - (t - e2));
+  double result = R_lo + R_hi;
+
+  // The sum is trusted unless R_lo lies within two of its own units of a
+  // number with 32 zero bits at the bottom (next to a power of two, where a
+  // rounding boundary of R_hi may sit), or R_lo is not between about 2^-100
+  // and 2^-53 times R_hi.
+  uint64_t rlo = bits(R_lo) & 0x7fffffffffffffffULL;
+  uint32_t lo32 = static_cast<uint32_t>(rlo);
+  uint64_t gap = ((bits(R_hi) & 0x7ff0000000000000ULL) + (0xfcbULL << 52) - rlo) >> 52;
+  if (static_cast<uint32_t>(lo32 + 2) <= 2 || gap > 47) return asin_hard_case_fix(x, result);
+  return result;
+}
+
+// Fast path for 0x1.7137449123ef6p-26 <= |x| < 1 (h the pattern of x shifted
+// left by one): arcsin(x) lies within f of S + L.
+struct FastSum {
+  double S, L, f;
+};
+
+inline FastSum asin_fast(double x, uint64_t h) {
+  double i, b, z, g, e_hi, e_lo, f;
+  if (h <= 0x7fc0000000000000ULL) {
+    // |x| <= 1/2: arcsin(x) = x F(x^2), b = x^2 - i/128.
+    i = roundeven_exact((x * x) * 128.0);
+    b = fma_soft(x, x, -0x1p-7 * i);
+    z = x;
+    g = 0.0;
+    e_hi = 0.0;
+    e_lo = 0.0;
+    f = fabs_bits(x * b) * 0x1.79p-52;
+  } else {
+    // 1/2 < |x| < 1: arcsin(x) = sign(x) pi/2 + z' F(l/4) with z' = -sign(x)
+    // sqrt(l) = z + g, g correcting the rounding of the root to first order.
+    double l = 2.0 - 2.0 * fabs_bits(x);
+    i = roundeven_exact(32.0 * l);
+    double q = __builtin_sqrt(l);
+    z = x > 0 ? -q : q;
+    double r = fma_soft(z, z, -l);
+    g = ((-0.5 / l) * z) * r;
+    b = 0.25 * l - 0x1p-7 * i;
+    e_hi = x > 0 ? kPio2Hi : -kPio2Hi;
+    e_lo = x > 0 ? kPio2Lo : -kPio2Lo;
+    f = fabs_bits(q * b) * 0x1.99p-52;
+  }
+  const double* P = asin_poly_table[static_cast<int>(i)];
+  double b2 = b * b;
+  double A = z * P[0];
+  double V = ((((P[7] * b + P[6]) * b2 + (P[5] * b + P[4])) * b2 + (P[3] * b + P[2])) * b + P[1]) * z + g * P[0];
+  double A_err = fma_soft(P[0], z, -A);
+  double S = e_hi + A;
+  V = (V + A_err) + e_lo;
+  double L = (A - (S - e_hi)) + V;
+  return FastSum{S, L, f};
+}
+
+// The accurate path on its own, with the fast path's value to pick k, for
+// the tests.
+[[maybe_unused]] double asin_accurate_alone(double x) {
+  FastSum r = asin_fast(x, bits(x) << 1);
+  return asin_accurate(x, (r.L - r.f) + r.S);
+}
+
+}  // namespace
+
+extern "C" double vl_cr_asin(double x) {
+  uint64_t h = bits(x) << 1;
+  if (h <= 0x7cae26e892247debULL) {
+    // |x| < 0x1.7137449123ef6p-26: arcsin(x) = x (1 + x^2/6 + ...) lies
+    // strictly between x and x plus half an ulp away from zero, and so does
+    // x + x 2^-55: one rounding of the latter is right in every direction
+    // (zero returns itself).
+    return fma_soft(0x1p-55, x, x);
+  }
+  if (h > 0x7fdfffffffffffffULL) {
+    if (h == 0x7fe0000000000000ULL) {
+      // |x| = 1: pi/2 with the sign of x, rounded once.
+      return x > 0 ? vl::opaque(kPio2Hi) + kPio2Lo : vl::opaque(-kPio2Hi) + (-kPio2Lo);
+    }
+    if (h <= 0xffe0000000000000ULL) {
+      double zero = vl::opaque(0.0);
+      return zero / zero;  // |x| > 1 or infinite: invalid
+    }
+    return x + x;  // NaN
+  }
+  FastSum r = asin_fast(x, h);
+  double low = (r.L - r.f) + r.S, high = (r.f + r.L) + r.S;
+  if (low == high) return low;
+  return asin_accurate(x, low);
+}
+
+VL_TEST_HOOK(asin_accurate, asin_accurate_alone)
+
+#ifdef VELLORAN_TEST_HOOKS
+// The fast path's sum and error bound, for the tests of the bound.
+extern "C" void vl_test_asin_fast_parts(double x, double* S, double* L, double* f) {
+  FastSum r = asin_fast(x, bits(x) << 1);
+  *S = r.S;
+  *L = r.L;
+  *f = r.f;
+}
+#endif

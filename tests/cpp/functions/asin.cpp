@@ -1,0 +1,75 @@
+// arcsin x: description for the oracle harness and the benchmark.
+#include <cmath>
+#include <vector>
+
+#include <velloran.h>
+
+#include "asin_points.h"
+#include "harness.h"
+
+extern "C" double vl_test_asin_accurate(double);
+
+namespace asin_desc_tables {
+#include "invtrig/asin_tables.inc"
+}  // namespace asin_desc_tables
+
+namespace {
+
+using namespace vlt;
+using namespace vlt_asin;
+
+// Smallest |x| that leaves the one-rounding shortcut x + x 2^-55.
+constexpr double kTinyEnd = 0x1.7137449123ef6p-26;
+
+FunctionSpec make() {
+  FunctionSpec s;
+  s.name = "asin";
+  s.fn = vl_cr_asin;
+  s.accurate = vl_test_asin_accurate;
+  // The fast path hands over arguments with kTinyEnd <= |x| < 1.
+  s.accurate_domain = [](double x) { return std::fabs(x) >= kTinyEnd && std::fabs(x) < 1; };
+  s.oracle = mpfr_asin;
+  s.libm = std::asin;
+  s.symmetry = Symmetry::odd;
+  s.samplers = {
+      make_sampler("uniform [-1, 1]", [](Rng& r) { return uniform(r, -1.0, 1.0); }, 3.0),
+      make_sampler("log-uniform 2^-30 .. 1", [](Rng& r) { return signed_log_uniform(r, 0x1p-30, 1.0); }, 2.0),
+      make_sampler("dense near 0", [](Rng& r) { return uniform(r, -0x1p-10, 0x1p-10); }, 0.5),
+      make_sampler("shortcut x + x 2^-55",
+                   [](Rng& r) { return signed_log_uniform(r, 0x1p-1074, 0x1.7137449123ef5p-26); }, 0.5),
+      make_sampler("near +-1/2",
+                   [](Rng& r) {
+                     double x = (r() & 1) ? 0.5 + uniform(r, -0x1p-8, 0x1p-8) : near(r, 0.5, 300);
+                     return (r() & 1) ? -x : x;
+                   }),
+      make_sampler("next to +-1", next_to_one, 1.5),
+      make_sampler("next to +-1, last ulps",
+                   [](Rng& r) {
+                     double x = near(r, 0x1.fffffffffffffp-1, 200);
+                     return (r() & 1) ? -x : x;
+                   },
+                   0.3),
+      make_sampler("beyond +-1", [](Rng& r) { return signed_log_uniform(r, 1.0, 0x1p+20); }, 0.3),
+      make_sampler("next to an index border or b = 0",
+                   [](Rng& r) { return near_one_of(r, index_points(), 3000); }),
+      make_sampler("within 2^-30 of an index border",
+                   [](Rng& r) {
+                     const auto& pts = index_points();
+                     double x = pts[r() % pts.size()] * (1 + uniform(r, -0x1p-30, 0x1p-30));
+                     return (r() & 1) ? -x : x;
+                   },
+                   0.5),
+  };
+  s.points = shared_points();
+  s.points.push_back(kTinyEnd);
+  s.points.push_back(0x1.7137449123ef5p-26);
+  for (double x : small_multiples_of_three()) s.points.push_back(x);
+  for (double x : near_one_squares(1024)) s.points.push_back(x);
+  for (const auto& row : asin_desc_tables::asin_hard_cases) s.hard_cases.push_back(row[0]);
+  s.bench_typical = make_sampler("uniform [-1, 1]", [](Rng& r) { return uniform(r, -1.0, 1.0); });
+  return s;
+}
+
+VL_REGISTER_FUNCTION(make);
+
+}  // namespace
