@@ -66,7 +66,7 @@ inline dd dd_mul_norm(dd a, dd b) {
 
 // Accurate path: x reduced by the multiple k*pi/256 nearest to r (the rounded
 // fast result), atan of the double-double remainder by its Taylor polynomial
-// to degree 17, and the pieces summed with their rounding errors tracked.
+// to degree 15, and the pieces summed with their rounding errors tracked.
 double atan_accurate(double x, double r) {
   double ar = from_bits(bits(r) & ~kSignMask);
   // The sum lies in [256, 512): bits 44..51 are the integer part of
