@@ -10,10 +10,12 @@
 #ifndef VELLORAN_H
 #define VELLORAN_H
 
+#ifndef VL_API
 #if defined(__GNUC__) || defined(__clang__)
 #define VL_API __attribute__((visibility("default")))
 #else
 #define VL_API
+#endif
 #endif
 
 #ifdef __cplusplus
