@@ -92,3 +92,19 @@ test_that("the sqrt row follows IEEE 754", {
   expect_identical(cr_sqrt(2), sqrt(2))
   expect_identical(cr_sqrt(c(4L, 9L)), c(2, 3))
 })
+
+test_that("every row of the function table computes its own function", {
+  # Each row against base R at arguments inside every domain: base R's libm is
+  # within a unit in the last place, so a larger difference means a wrong row.
+  x <- c(-0.9, -0.3, 0.1, 0.5, 0.75, 0.99)
+  funs <- c("exp", "log", "sin", "cos", "tan", "sinh", "cosh", "tanh", "sqrt",
+            "expm1", "log1p", "log2", "log10", "asin", "acos", "atan")
+  for (f in funs) {
+    arg <- if (f %in% c("log", "log2", "log10", "sqrt")) abs(x) else x
+    ours <- cr_math(f, arg)
+    ref <- get(f, baseenv())(arg)
+    ulp <- 2^(floor(log2(abs(ref))) - 52)
+    expect_true(all(abs(ours - ref) <= ulp), label = f)
+    expect_identical(get(paste0("cr_", f))(arg), ours)
+  }
+})
