@@ -3,6 +3,7 @@
 #   make test    run every test (C++ oracle tests, C example, R tests)
 #   make soak    the oracle tests with millions of random inputs per function
 #   make bench   C++ and R benchmarks against the platform libm / base R
+#                (VL_BENCH="exp log" limits the C++ benchmark to some functions)
 #   make check   R CMD build + R CMD check
 R ?= R
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -30,7 +31,12 @@ soak: cmake
 	VELLORAN_SOAK=$${VELLORAN_SOAK:-1} ./build/vl_tests
 
 bench: cmake
-	./build/vl_bench
+	cmake -S . -B build-native -DCMAKE_BUILD_TYPE=Release -DVELLORAN_UNITS= -DVELLORAN_NATIVE=ON
+	cmake --build build-native -j$(JOBS)
+	@echo "== C++, integer fused multiply-add (processors without FMA) =="
+	./build/vl_bench $(VL_BENCH)
+	@echo "== C++, hardware fused multiply-add (what the library uses where the processor has FMA) =="
+	./build-native/vl_bench $(VL_BENCH)
 	mkdir -p build/Rlib
 	$(R) CMD INSTALL --preclean -l build/Rlib . >/dev/null 2>&1 && ./cleanup
 	R_LIBS=$(CURDIR)/build/Rlib Rscript bench/bench.R
