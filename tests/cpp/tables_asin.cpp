@@ -140,7 +140,7 @@ TEST(asin_tables, PolynomialRowsApproximateFOnTheirInterval) {
   }
 }
 
-TEST(asin_tables, PublishedPolynomialRowsAreKept) {
+TEST(asin_tables, FixedPolynomialRowsAreKept) {
   const double rows[3][9] = {
       {0, 0x1p+0, 0, 0x1.5555555555555p-3, 0x1.33333333333e4p-4, 0x1.6db6db6d31f82p-5, 0x1.f1c71f6889397p-6,
        0x1.6e874b7045b46p-6, 0x1.1f753132271e2p-6},
