@@ -12,6 +12,20 @@
 
 namespace {
 
+// The harness narrows MPFR's exponent range to that of binary64; the exact
+// computations here need the full range while a test runs.
+struct FullExponentRange {
+  mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
+  FullExponentRange() {
+    mpfr_set_emin(mpfr_get_emin_min());
+    mpfr_set_emax(mpfr_get_emax_max());
+  }
+  ~FullExponentRange() {
+    mpfr_set_emin(emin);
+    mpfr_set_emax(emax);
+  }
+};
+
 // ulp of a finite non-zero double: 2^(floor(log2 |d|) - 52).
 double ulp_of(double d) {
   int e;
@@ -43,6 +57,7 @@ void ext_to_mpfr(mpfr_t r, const vl::ext128& v) {
 }
 
 TEST(trig_tables, InvTwoPiBitsAreTheTruncatedExpansion) {
+  FullExponentRange range;
   mpfr_t v;
   mpfr_init2(v, 1500);
   mpfr_const_pi(v, MPFR_RNDN);
@@ -69,6 +84,7 @@ TEST(trig_tables, InvTwoPiBitsAreTheTruncatedExpansion) {
 // Every row: c_j a multiple of 2^-62 below 2^-24 (c_0 = 0), s_j and co_j the
 // doubles nearest to sin and cos of 2 pi (j/2048 + c_j), both within 2^-16 ulp.
 TEST(trig_tables, SincosTableRowsMeetTheirConstraints) {
+  FullExponentRange range;
   mpfr_t t, a, s, c, d;
   mpfr_inits2(300, t, a, s, c, d, (mpfr_ptr)0);
   double worst = 0;
@@ -102,6 +118,7 @@ TEST(trig_tables, SincosTableRowsMeetTheirConstraints) {
 }
 
 TEST(trig_tables, SincosTablePublishedRows) {
+  FullExponentRange range;
   // The first rows of the smallest |c_j| (searched over both signs), as
   // published with the design.  (The published last row, c_255 =
   // -0x1.202f686p-28, also meets the constraints, but the search finds the
@@ -122,6 +139,7 @@ TEST(trig_tables, SincosTablePublishedRows) {
 
 // cos and sin of 2 pi j/2048 rounded to the nearest 128-bit mantissa.
 void check_ext_table(const vl::ext128* tab, bool is_sin) {
+  FullExponentRange range;
   mpfr_t t, a, v, m, r;
   mpfr_inits2(600, t, a, v, m, r, (mpfr_ptr)0);
   for (int j = 0; j < 256; j++) {
@@ -158,6 +176,7 @@ TEST(trig_tables, CosExtTableIsRoundedCosine) { check_ext_table(cos_ext_table, f
 TEST(trig_tables, SinExtTableIsRoundedSine) { check_ext_table(sin_ext_table, true); }
 
 TEST(trig_tables, ExtTablePublishedEntries) {
+  FullExponentRange range;
   struct Row {
     const vl::ext128* t;
     int j;
@@ -181,6 +200,7 @@ TEST(trig_tables, ExtTablePublishedEntries) {
 // polynomial itself (evaluated exactly in MPFR) and of its evaluation by the
 // truncating ext128 steps, at points spread over the interval.
 TEST(trig_tables, AccuratePolynomialsApproximateSinCos) {
+  FullExponentRange range;
   mpfr_t q, a, s, c, z, pc, ps, coef, d;
   mpfr_inits2(400, q, a, s, c, z, pc, ps, coef, d, (mpfr_ptr)0);
   double worst_poly_c = 0, worst_poly_s = 0, worst_eval_c = 0, worst_eval_s = 0;
@@ -250,6 +270,7 @@ TEST(trig_tables, AccuratePolynomialsApproximateSinCos) {
 // the 2^-68.6 budget of the combinations (which also covers the table
 // values and the roundings of the combination).
 TEST(trig_tables, FastPolynomialsApproximateSinCos) {
+  FullExponentRange range;
   mpfr_t v, a, s, c, d;
   mpfr_inits2(300, v, a, s, c, d, (mpfr_ptr)0);
   double worst_s = 0, worst_c = 0;

@@ -17,6 +17,20 @@
 
 namespace {
 
+// The harness narrows MPFR's exponent range to that of binary64; the exact
+// computations here need the full range while a test runs.
+struct FullExponentRange {
+  mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
+  FullExponentRange() {
+    mpfr_set_emin(mpfr_get_emin_min());
+    mpfr_set_emax(mpfr_get_emax_max());
+  }
+  ~FullExponentRange() {
+    mpfr_set_emin(emin);
+    mpfr_set_emax(emax);
+  }
+};
+
 const int kDirs[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
 
 // frac(a / (2 pi)) to about 200 bits beyond the leading bit of the fraction.
@@ -133,6 +147,7 @@ std::string check_accurate(double a) {
 
 // The fold: 2^-11 - q exactly for q of either kind, and N -> 511 - N.
 TEST(trig_reduce, AccurateFoldIsTheComplementInTheQuarter) {
+  FullExponentRange range;
   for (double a : {1.0, 0x1.41b2f769cf0e0p+1, 0x1.921fb54442d18p+0, 1e10, 0x1.fffffffffffffp+1023}) {
     uint64_t N;
     vl::ext128 q;
@@ -209,6 +224,7 @@ std::vector<double> border_arguments() {
 }
 
 TEST(trig_reduce, FastReductionAtBordersAllDirections) {
+  FullExponentRange range;
   std::vector<std::string> bad;
   for (double a : border_arguments()) {
     for (double b : {std::nextafter(a, 0.0), a, std::nextafter(a, INFINITY)}) {
@@ -223,6 +239,7 @@ TEST(trig_reduce, FastReductionAtBordersAllDirections) {
 }
 
 TEST(trig_reduce, AccurateReductionAtBorders) {
+  FullExponentRange range;
   std::vector<std::string> bad;
   for (double a : border_arguments()) {
     for (double b : {std::nextafter(a, 0.0), a, std::nextafter(a, INFINITY)}) {
@@ -236,6 +253,7 @@ TEST(trig_reduce, AccurateReductionAtBorders) {
 
 // The examples that pin down the index and the fold.
 TEST(trig_reduce, KnownIndices) {
+  FullExponentRange range;
   trig_fast_reduction r = trig_reduce_fast(1.0);
   EXPECT_EQ(r.e, 325u);
   EXPECT_EQ(r.j, 186u);
@@ -269,6 +287,7 @@ TEST(trig_reduce, KnownIndices) {
 // Random arguments, log-uniform over every binade above the tiny limits, and
 // arguments next to the doubles nearest to multiples of pi/4.
 TEST(trig_reduce, RandomArgumentsBothReductions) {
+  FullExponentRange range;
   vlt::Rng rng(vlt::seed_for("trig_reduce/random"));
   long n = vlt::scaled(3000);
   std::vector<std::string> bad;

@@ -1,0 +1,44 @@
+// cos(x): description for the oracle harness and the benchmark.
+#include <mpfr.h>
+
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+#include <velloran.h>
+
+#include "harness.h"
+#include "trig_points.h"
+
+extern "C" double vl_test_cos_accurate(double);
+
+namespace {
+
+using namespace vlt;
+
+FunctionSpec make() {
+  FunctionSpec s;
+  s.name = "cos";
+  s.fn = vl_cr_cos;
+  s.accurate = vl_test_cos_accurate;
+  // Every finite argument above the tiny limit (below it the result is
+  // 1 - |x| 2^-28 rounded once).
+  s.accurate_domain = [](double x) { return std::isfinite(x) && std::fabs(x) > 0x1.6a09e667f3bccp-27; };
+  s.oracle = mpfr_cos;
+  s.libm = std::cos;
+  s.samplers = trig_samplers();
+  s.points = trig_points();
+  for (double x : {0x1.6a09e667f3bccp-27, 0x1.6a09e667f3bcdp-27}) s.points.push_back(x);  // tiny limit
+  s.hard_cases = {0x1.8000000000009p-23, 0x1.8000000000024p-22, 0x1.8000000000090p-21, 0x1.20000000000f3p-20,
+                  0x1.8000000000240p-20};
+  s.symmetry = Symmetry::even;
+  s.bench_typical = make_sampler("[-10, 10]", [](Rng& r) { return uniform(r, -10.0, 10.0); });
+  // Results close to zero fail the absolute bound of the fast path.
+  s.bench_accurate = make_sampler("near k pi/2, k < 2^10",
+                                  [](Rng& r) { return near_multiple_of_pi_over(r, 2, 0x1p+10, 1000); });
+  return s;
+}
+
+VL_REGISTER_FUNCTION(make);
+
+}  // namespace

@@ -1,0 +1,43 @@
+// sin(x): description for the oracle harness and the benchmark.
+#include <mpfr.h>
+
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+#include <velloran.h>
+
+#include "harness.h"
+#include "trig_points.h"
+
+extern "C" double vl_test_sin_accurate(double);
+
+namespace {
+
+using namespace vlt;
+
+FunctionSpec make() {
+  FunctionSpec s;
+  s.name = "sin";
+  s.fn = vl_cr_sin;
+  s.accurate = vl_test_sin_accurate;
+  // Every finite argument above the tiny limit (below it the result is
+  // x - x 2^-54 rounded once, and the accurate path is never entered).
+  s.accurate_domain = [](double x) { return std::isfinite(x) && std::fabs(x) > 0x1.7137449123ef6p-26; };
+  s.oracle = mpfr_sin;
+  s.libm = std::sin;
+  s.samplers = trig_samplers();
+  s.points = trig_points();
+  for (double x : {0x1.7137449123ef6p-26, 0x1.7137449123ef7p-26}) s.points.push_back(x);  // tiny limit
+  s.hard_cases = {0x1.e0000000001c2p-20, 0x1.6ac5b262ca1ffp+849};
+  s.symmetry = Symmetry::odd;
+  s.bench_typical = make_sampler("[-10, 10]", [](Rng& r) { return uniform(r, -10.0, 10.0); });
+  // Below about 2^-15 the absolute bound of the fast path always fails.
+  s.bench_accurate =
+      make_sampler("|x| in [2^-25, 2^-16]", [](Rng& r) { return signed_log_uniform(r, 0x1p-25, 0x1p-16); });
+  return s;
+}
+
+VL_REGISTER_FUNCTION(make);
+
+}  // namespace
