@@ -130,6 +130,12 @@ FunctionSpec make() {
     s.hard_cases.push_back(x);
   s.symmetry = Symmetry::odd;
   s.bench_typical = make_sampler("log-uniform |x| in [2^-10, 2^10]", [](Rng& r) { return signed_log_uniform(r, 0x1p-10, 0x1p+10); });
+  // Next to h = 1 the margin of the fast rounding test spans several units
+  // of the result, so these arguments all go on to the accurate path.
+  s.bench_accurate = make_sampler("|x| in [0.0067, 0.0095] (accurate path)", [](Rng& r) {
+    double x = uniform(r, 0.0067, 0.0095);
+    return (r() & 1) ? -x : x;
+  });
   return s;
 }
 
