@@ -11,8 +11,10 @@
 //                              t_h a double next to tan(h*pi/256), h found by an
 //                              integer quadratic in the leading mantissa bits;
 //   large  |x| <= 1.633e16:    atan(x) = pi/2 + atan(-1/x);
-//   huge:                      pi/2 rounded, since pi/2 - 1/x lies between the
-//                              double below pi/2 and the next one up.
+//   huge:                      pi/2 high + pi/2 low, rounded once: atan(x)
+//                              and pi/2 both lie between pi/2 high (the double
+//                              below pi/2) and its midpoint with the next one
+//                              up, so they round alike in every direction.
 // Each branch but tiny and huge ends with a rounding test: the approximation is
 // rounded with its error margin added and subtracted, and a disagreement hands
 // x to the accurate path, a double-double evaluation of the same reduction
@@ -202,9 +204,9 @@ inline double atan_fast(double x, uint64_t ax, double* r2) {
     // to 1.5 (the sum near 1 may round up to 1 + eps), the fma 1, the
     // polynomial below 0.01; and g + u, g - u, once rounded, may each give
     // away one unit of |g| <= |e| of the margin.  That is at most 5 eps, so
-    // the margin is 5.5 eps (kl's own error, below 2^-98, is covered for
-    // |e| >= 2^-45; closer to t_h the value sits 2^-45 ulp from a boundary
-    // with probability 2^-45 and those arguments are checked one by one).
+    // the margin is 5.5 eps.  kl's own error, below 2^-98, is covered for
+    // |e| >= 2^-45; the arguments closer to a point t_h are few (about
+    // 300000 of each sign have |e| < 2^-44) and are checked one by one.
     double u = e * 0x1.6p-50;
     *r2 = (g - u) + kh;
     return (g + u) + kh;
