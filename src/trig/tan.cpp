@@ -1,0 +1,277 @@
+// tan(x), correctly rounded in the current rounding direction.
+//
+// The angle is measured in turns: |x|/(2 pi) modulo 1 = b/2048 + remainder,
+// b an 11-bit turn index.  The tangent has period half a turn, so bit 10 of b
+// is dropped; bit 9 (an odd quarter turn) turns tan into -cot; bit 8 selects
+// the upper half of the quadrant, which is reflected onto the lower half
+// (angle -> quarter turn - angle), exchanging tan and cot once more.  What is
+// left is tan or cot of 2 pi (x_j + t), x_j a point of the shared 256-row
+// table with its sine and cosine and t a remainder of at most about 2^-11
+// turn, computed as the quotient of the sine and cosine of the whole angle
+// obtained by the addition formulas.
+//
+// Fast path: the turn fraction is formed with more bits of 1/(2 pi) than the
+// sine and cosine use (its error must stay small relative to a remainder that
+// can be as small as 2^-37 turn), the quotient is a double-double with a
+// relative error below 0x1.1ap-66, and the result is accepted when both ends
+// of that interval round alike.  Arguments within 2^-37 turn of a multiple of
+// a quarter turn (near the zeros and the poles), whose quotient would lose
+// too much to cancellation, go to the accurate path directly.
+//
+// Accurate path: the turn fraction to 192 bits, index and fold taken on it
+// before it is rounded to a 128-bit remainder (so that the remainder stays
+// accurate relative to itself next to zeros and poles), the polynomials and
+// the addition formulas in ext128 arithmetic, the quotient through a 64-bit
+// integer reciprocal refined by one 128-bit Newton step, a rounding test with
+// a bound of 86 units of the last mantissa bit, and a table for the two
+// arguments that test cannot settle.
+#include <cmath>
+#include <cstdint>
+
+#include <velloran.h>
+
+#include "../kit/vl_kit.h"
+#include "trig_reduce.h"
+
+namespace {
+
+#include "tan_tables.inc"
+#include "tan_recip.h"
+#include "tan_reduce.h"
+
+// Largest |x| whose tangent rounds to x to nearest (bit pattern):
+// 0x1.d12ed0af1a27ep-27.  Up to it tan |x| - |x| = |x|^3/3 + ... stays
+// positive and under half an ulp of x, and so does |x| 2^-54.
+static constexpr uint64_t tan_tiny_bits = 0x3e4d12ed0af1a27eULL;
+// Largest |x| reduced by the double-double product (one unit below the double
+// nearest to 2 pi, so that the rounded product stays below 1).
+static constexpr uint64_t tan_short_bits = 0x401921fb54442d17ULL;  // 0x1.921fb54442d17p+2
+static constexpr double tan_inv_two_pi_hi = 0x1.45f306dc9c883p-3;
+static constexpr double tan_inv_two_pi_lo = -0x1.6b01ec5417056p-57;
+static constexpr double tan_two_pi_hi = 0x1.921fb54442d18p+2;
+static constexpr double tan_two_pi_lo = 0x1.1a62645446203p-52;
+// Subtracted from the low part of cos(2 pi t) to centre its error.
+static constexpr double tan_cos_offset = 0x1.923015cp-77;
+// Remainders (before the table correction) below this many turns next to a
+// multiple of a quarter turn go to the accurate path.
+static constexpr double tan_near_quarter = 0x1p-37;
+// Relative error bound of the fast quotient q + ql.
+static constexpr double tan_err_factor = 0x1.1ap-66;
+
+// sin(2 pi t) ~ t (2 pi + e (S1 + S2 e + S3 e^2)), cos(2 pi t) ~ 1 + e (C1 +
+// C2 e + C3 e^2) - offset, with e = t^2, t in turns.
+static constexpr double tan_S1 = -0x1.4abbce625be53p+5;
+static constexpr double tan_S2 = 0x1.466bc678d8d63p+6;
+static constexpr double tan_S3 = -0x1.331554ca19669p+6;
+static constexpr double tan_C1 = -0x1.3bd3cc9be45dep+4;
+static constexpr double tan_C2 = 0x1.03c1f080ad892p+6;
+static constexpr double tan_C3 = -0x1.55a5c590f9e6ap+6;
+
+static constexpr double tan_sign_table[2] = {1.0, -1.0};
+
+static constexpr vl::ext128 tan_ext_one = {0, 0x8000000000000000ULL, 1, 0};
+
+// Rounding test of the 128-bit quotient: 86 units of 2^-128 of the mantissa.
+static constexpr uint64_t tan_accurate_bound = 86;
+
+// Accurate path, for finite x with |x| above the tiny limit.
+static double tan_accurate(double x) {
+  uint64_t neg = vl::bits(x) >> 63;
+  double a = std::fabs(x);
+  uint64_t b;
+  vl::ext128 q;
+  tan_accurate_angle(a, b, q);
+  // Half a turn is a period; an odd quarter turn gives -cot of the rest; the
+  // upper half of a quadrant, reflected, exchanges tan and cot once more.
+  // The angle N/2048 + q lies in [0, 1/8] turn, so its sine and cosine are
+  // both non-negative.
+  int usetan = 1;
+  if (b & 512) {
+    neg ^= 1;
+    usetan = 0;
+  }
+  if (b & 256) usetan ^= 1;
+  uint64_t N = (b & 256) ? 511 - (b & 511) : (b & 511);
+
+  vl::ext128 cp, sp;
+  trig_accurate_polys(q, cp, sp);
+  // Sine and cosine of the whole angle by the addition formulas.  For N = 0
+  // the products with sin_ext_table[0] are zero mantissas, which ext128_add
+  // passes over.
+  vl::ext128 S, C, t1, t2;
+  vl::ext128_mul(t1, cp, sin_ext_table[N]);
+  vl::ext128_mul(t2, sp, cos_ext_table[N]);
+  vl::ext128_add(S, t1, t2);
+  vl::ext128_mul(t1, cp, cos_ext_table[N]);
+  vl::ext128_mul(t2, sp, sin_ext_table[N]);
+  t2.sign ^= 1;
+  vl::ext128_add(C, t1, t2);
+
+  const vl::ext128& U = usetan ? S : C;
+  const vl::ext128& V = usetan ? C : S;
+  // 1/V: a 64-bit reciprocal of the high word, w <= 2^127/d and at most a
+  // unit or so below, refined by one Newton step Y2 = Y + Y (1 - Y V).
+  uint64_t w = tan_recip64(V.hi);
+  vl::ext128 Y = {0, w, 1 - V.expo, 0};
+  vl::ext128 P, eps, Y2, Qt;
+  vl::ext128_mul(P, Y, V);
+  P.sign ^= 1;
+  vl::ext128_add(eps, tan_ext_one, P);
+  vl::ext128_mul(Qt, Y, eps);
+  vl::ext128_add(Y2, Y, Qt);
+  vl::ext128 Qv;
+  vl::ext128_mul(Qv, Y2, U);
+
+  if (!vl::ext128_round_test(Qv, tan_accurate_bound)) {
+    for (const auto& h : tan_hard_cases) {
+      if (a == h[0]) return (x > 0) ? h[1] + h[2] : (-h[1]) - h[2];
+    }
+  }
+  Qv.sign ^= neg;
+  return vl::ext128_to_double(Qv);
+}
+
+// Fast path for ax = |x| above the tiny limit: the tangent or cotangent
+// q + ql of the reduced angle, of the sign of tan(ax) (negative when the
+// angle lies in an odd quarter turn, recorded in `odd`), with a relative error
+// below tan_err_factor.  Returns false for the arguments left to the accurate
+// path.
+static inline bool tan_fast(double ax, double& q, double& ql, uint64_t& odd) {
+  using vl::fma_soft;
+  uint64_t ab = vl::bits(ax);
+  // Turn fraction H + I of ax/(2 pi), 0 <= H < 1.
+  double H, I;
+  if (ab <= tan_short_bits) {
+    H = ax * tan_inv_two_pi_hi;
+    I = fma_soft(tan_inv_two_pi_lo, ax, fma_soft(tan_inv_two_pi_hi, ax, -H));
+  } else if (!tan_reduce_long(ax, H, I)) {
+    return false;
+  }
+
+  // Turn index and remainder: 2048 H is exact, and so is u = H - M/2048,
+  // 0 <= u < 2^-11.
+  double M = std::floor(2048.0 * H);
+  uint64_t bi = static_cast<uint64_t>(M);
+  double u = fma_soft(M, -0x1p-11, H);
+  uint64_t j;
+  double J, L;
+  bool cot;
+  if (bi & 256) {
+    // Reflection onto the lower half of the quadrant; 2^-11 - u is exact.
+    j = 511 - (bi & 511);
+    J = 0x1p-11 - u;
+    L = -I;
+    cot = ((bi >> 9) & 1) == 0;
+  } else {
+    j = bi & 511;
+    J = u;
+    L = I;
+    cot = ((bi >> 9) & 1) != 0;
+  }
+  if (j == 0 && J < tan_near_quarter) return false;
+
+  const double cj = sincos_table[j][0], sj = sincos_table[j][1], coj = sincos_table[j][2];
+  // Remainder t = (d, dl) in turns, J - c_j being exact.
+  double u1 = J - cj;
+  double d = u1 + L;
+  double dl = L - (d - u1);
+  // t^2 = (e, f).
+  double e = d * d;
+  double f = fma_soft(d + d, dl, fma_soft(d, d, -e));
+  // sin(2 pi t) = (sm, sl).
+  double g = fma_soft(fma_soft(tan_S3, e, tan_S2), e, tan_S1);
+  double eg = e * g;
+  double h = fma_soft(g, f, fma_soft(g, e, -eg));
+  double pp = eg + tan_two_pi_hi;
+  double sm = d * pp;
+  double ppl = ((eg - (pp - tan_two_pi_hi)) + tan_two_pi_lo) + h;
+  double sl = fma_soft(pp, dl, fma_soft(ppl, d, fma_soft(pp, d, -sm)));
+  // cos(2 pi t) = (v, vl).
+  double o = fma_soft(fma_soft(tan_C3, e, tan_C2), e, tan_C1);
+  double eo = e * o;
+  double ol = fma_soft(o, f, fma_soft(o, e, -eo));
+  double v = 1.0 + eo;
+  double vl = ((eo - (v - 1.0)) - tan_cos_offset) + ol;
+  // Sine of the whole angle: s_j (v, vl) + co_j (sm, sl).
+  double tm = coj * sm;
+  double tl = fma_soft(coj, sl, fma_soft(coj, sm, -tm));
+  double bv = sj * v;
+  double sw = bv + tm;
+  double ww = fma_soft(sj, vl, fma_soft(sj, v, -bv));
+  double swl = (tm - (sw - bv)) + (ww + tl);
+  // Cosine of the whole angle: co_j (v, vl) - s_j (sm, sl).
+  double cv = coj * v;
+  double bm = sj * sm;
+  double cvl = fma_soft(coj, vl, fma_soft(coj, v, -cv));
+  double bml = fma_soft(sj, sl, fma_soft(sj, sm, -bm));
+  double cw = cv - bm;
+  double cwl = (-bm - (cw - cv)) + (cvl - bml);
+  // Quotient q + ql, the correction being the exact-product residual of q.
+  if (!cot) {
+    double y = 1.0 / cw;
+    q = sw * y;
+    ql = (fma_soft(cwl, -q, swl) + fma_soft(cw, -q, sw)) * y;
+  } else {
+    double y = 1.0 / sw;
+    q = cw * y;
+    ql = (fma_soft(swl, -q, cwl) + fma_soft(sw, -q, cw)) * y;
+  }
+  odd = (bi >> 9) & 1;
+  return true;
+}
+
+}  // namespace
+
+extern "C" double vl_cr_tan(double x) {
+  using vl::fma_soft;
+  uint64_t b = vl::bits(x);
+  uint64_t ab = b & 0x7fffffffffffffffULL;
+  if ((ab >> 52) == 0x7ff) {
+    if ((b << 1) == 0xffe0000000000000ULL) return x - x;  // +-inf: NaN, invalid
+    return x + x;                                           // NaN
+  }
+  if (ab <= tan_tiny_bits) {
+    if (ab == 0) return x;
+    // tan x lies strictly between x and x plus half an ulp away from zero,
+    // and so does x (1 + 2^-54): this one rounding is correct in every
+    // direction (and raises underflow for a subnormal x).
+    return fma_soft(x, 0x1p-54, x);
+  }
+  uint64_t neg = b >> 63;
+  double ax = vl::from_bits(ab);
+  double q, ql;
+  uint64_t odd;
+  if (!tan_fast(ax, q, ql, odd)) return tan_accurate(x);
+  neg ^= odd;
+  // Sign and rounding test on both ends of q + ql +- 0x1.1ap-66 |q|.
+  double s = tan_sign_table[neg];
+  double qs = q * s;
+  double K = tan_err_factor * qs;
+  double lo = s * ql;
+  double r = (lo - K) + qs;
+  double r2 = (K + lo) + qs;
+  if (r == r2) return r;
+  return tan_accurate(x);
+}
+
+VL_TEST_HOOK(tan_accurate, tan_accurate)
+
+#ifdef VELLORAN_TEST_HOOKS
+namespace {
+// The fast path alone, for the tests of its error bound: the two parts of
+// the signed quotient, or NaN for the arguments it does not serve.
+static double tan_fast_part(double x, bool low) {
+  uint64_t ab = vl::bits(x) & 0x7fffffffffffffffULL;
+  if ((ab >> 52) == 0x7ff || ab <= tan_tiny_bits) return NAN;
+  double q, ql;
+  uint64_t odd;
+  if (!tan_fast(vl::from_bits(ab), q, ql, odd)) return NAN;
+  double s = tan_sign_table[(vl::bits(x) >> 63) ^ odd];
+  return low ? s * ql : q * s;
+}
+static double tan_fast_hi(double x) { return tan_fast_part(x, false); }
+static double tan_fast_lo(double x) { return tan_fast_part(x, true); }
+}  // namespace
+#endif
+VL_TEST_HOOK(tan_fast_hi, tan_fast_hi)
+VL_TEST_HOOK(tan_fast_lo, tan_fast_lo)
