@@ -34,7 +34,7 @@ const FunctionRow kFunctions[kFunctionCount] = {
     {"exp", vl_cr_exp},  {"log", vl_cr_log},    {"sin", nullptr},  {"cos", nullptr},
     {"tan", nullptr},    {"sinh", vl_cr_sinh},   {"cosh", vl_cr_cosh}, {"tanh", vl_cr_tanh},
     {"sqrt", sqrt_entry}, {"expm1", vl_cr_expm1}, {"log1p", vl_cr_log1p}, {"log2", vl_cr_log2},
-    {"log10", vl_cr_log10},  {"asin", nullptr},   {"acos", nullptr}, {"atan", nullptr},
+    {"log10", vl_cr_log10},  {"asin", nullptr},   {"acos", nullptr}, {"atan", vl_cr_atan},
 };
 
 bool is_plain_nan(double v) {
