@@ -111,6 +111,20 @@ TEST(trig_tables, SincosTableRowsMeetTheirConstraints) {
     double dc = std::fabs(mpfr_get_d(d, MPFR_RNDN)) / ulp_of(coj);
     EXPECT_LT(ds, 0x1p-16) << "row " << j << ": s_j is " << ds << " ulp from sin";
     EXPECT_LT(dc, 0x1p-16) << "row " << j << ": co_j is " << dc << " ulp from cos";
+    // The fast-path combinations stay within their bounds 0x1.55p-69 and
+    // 0x1.81p-69 with this row: its table errors, times |cos| <= 1 and
+    // |sin| <= 2 pi (2^-11 + 2^-24), plus the directed rounding of the cosine
+    // polynomial (2^-48 (2^-11 + 2^-24)^2), the polynomial approximation errors
+    // (2^-75, 2^-85; FastPolynomialsApproximateSinCos bounds their sum with
+    // the rounding to nearest) and 2^-95 for the other roundings.
+    {
+      const double um = 0x1p-11 + 0x1p-24, smax = 0x1.921fb54442d19p+2 * um, pc = 0x1p-48 * um * um;
+      double serr = ds * ulp_of(sj), cerr = dc * ulp_of(coj);
+      double sine_comb = serr + cerr * smax + sj * (pc + 0x1p-75) + coj * 0x1p-85 + 0x1p-95;
+      double cosine_comb = cerr + serr * smax + coj * (pc + 0x1p-75) + sj * 0x1p-85 + 0x1p-95;
+      EXPECT_LT(sine_comb, 0x1.55p-69) << "row " << j << ": sine combination over budget";
+      EXPECT_LT(cosine_comb, 0x1.81p-69) << "row " << j << ": cosine combination over budget";
+    }
     worst = std::fmax(worst, std::fmax(ds, dc));
   }
   EXPECT_LT(worst, 0x1p-16);
@@ -263,6 +277,48 @@ TEST(trig_tables, AccuratePolynomialsApproximateSinCos) {
   EXPECT_LT(worst_eval_c, 0x1p-124) << "cosine polynomial evaluated in ext128";
   EXPECT_LT(worst_eval_s, 0x1p-124) << "sine polynomial evaluated in ext128";
   mpfr_clears(q, a, s, c, z, pc, ps, coef, d, (mpfr_ptr)0);
+}
+
+// The fast-path polynomials evaluated exactly (no rounding) on the remainder
+// range [0, 2^-11 + 2^-24] (both are even or odd): the approximation errors
+// that the row budget of SincosTableRowsMeetTheirConstraints assumes.
+TEST(trig_tables, FastPolynomialApproximationErrors) {
+  FullExponentRange range;
+  mpfr_t u, z, p, e, a;
+  mpfr_inits2(300, u, z, p, e, a, (mpfr_ptr)0);
+  double worst_s = 0, worst_c = 0;
+  const int n = 20000;
+  for (int i = 0; i <= n; i++) {
+    mpfr_set_d(u, (0x1p-11 + 0x1p-24) * i / n, MPFR_RNDN);
+    mpfr_sqr(z, u, MPFR_RNDN);
+    two_pi_times(a, u);
+    // u (2 pi + z (a3 + z (a5 + z a7)))
+    mpfr_mul_d(p, z, trig_a7, MPFR_RNDN);
+    mpfr_add_d(p, p, trig_a5, MPFR_RNDN);
+    mpfr_mul(p, p, z, MPFR_RNDN);
+    mpfr_add_d(p, p, trig_a3, MPFR_RNDN);
+    mpfr_mul(p, p, z, MPFR_RNDN);
+    mpfr_add_d(p, p, trig_two_pi_hi, MPFR_RNDN);
+    mpfr_add_d(p, p, trig_two_pi_lo, MPFR_RNDN);
+    mpfr_mul(p, p, u, MPFR_RNDN);
+    mpfr_sin(e, a, MPFR_RNDN);
+    mpfr_sub(e, p, e, MPFR_RNDN);
+    worst_s = std::fmax(worst_s, std::fabs(mpfr_get_d(e, MPFR_RNDN)));
+    // (1 - k0) + z (b2 + z (b4 + z b6))
+    mpfr_mul_d(p, z, trig_b6, MPFR_RNDN);
+    mpfr_add_d(p, p, trig_b4, MPFR_RNDN);
+    mpfr_mul(p, p, z, MPFR_RNDN);
+    mpfr_add_d(p, p, trig_b2, MPFR_RNDN);
+    mpfr_mul(p, p, z, MPFR_RNDN);
+    mpfr_add_ui(p, p, 1, MPFR_RNDN);
+    mpfr_sub_d(p, p, trig_k0, MPFR_RNDN);
+    mpfr_cos(e, a, MPFR_RNDN);
+    mpfr_sub(e, p, e, MPFR_RNDN);
+    worst_c = std::fmax(worst_c, std::fabs(mpfr_get_d(e, MPFR_RNDN)));
+  }
+  EXPECT_LT(worst_s, 0x1p-85) << "sine polynomial";
+  EXPECT_LT(worst_c, 0x1p-75) << "cosine polynomial";
+  mpfr_clears(u, z, p, e, a, (mpfr_ptr)0);
 }
 
 // The double-double polynomials of the fast path on [-2^-11 - 2^-24,
