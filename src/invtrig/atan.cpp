@@ -225,7 +225,7 @@ inline double atan_fast(double x, uint64_t ax, double* r2) {
 }
 
 // The accurate path on its own, for the arguments the fast path can hand it.
-double atan_accurate_alone(double x) {
+[[maybe_unused]] double atan_accurate_alone(double x) {
   double r2;
   return atan_accurate(x, atan_fast(x, bits(x) & ~kSignMask, &r2));
 }
