@@ -27,14 +27,25 @@ struct FunctionRow {
   double (*fn)(double);
 };
 
-// Rows whose function is not available yet hold a null pointer and answer
-// like an unknown name.
+// The sixteen functions reachable by name; lookups are bounded by the count.
 constexpr int kFunctionCount = 16;
 const FunctionRow kFunctions[kFunctionCount] = {
-    {"exp", vl_cr_exp},  {"log", vl_cr_log},    {"sin", nullptr},  {"cos", nullptr},
-    {"tan", nullptr},    {"sinh", vl_cr_sinh},   {"cosh", vl_cr_cosh}, {"tanh", vl_cr_tanh},
-    {"sqrt", sqrt_entry}, {"expm1", vl_cr_expm1}, {"log1p", vl_cr_log1p}, {"log2", vl_cr_log2},
-    {"log10", vl_cr_log10},  {"asin", nullptr},   {"acos", nullptr}, {"atan", vl_cr_atan},
+    {"exp", vl_cr_exp},
+    {"log", vl_cr_log},
+    {"sin", vl_cr_sin},
+    {"cos", vl_cr_cos},
+    {"tan", vl_cr_tan},
+    {"sinh", vl_cr_sinh},
+    {"cosh", vl_cr_cosh},
+    {"tanh", vl_cr_tanh},
+    {"sqrt", sqrt_entry},
+    {"expm1", vl_cr_expm1},
+    {"log1p", vl_cr_log1p},
+    {"log2", vl_cr_log2},
+    {"log10", vl_cr_log10},
+    {"asin", vl_cr_asin},
+    {"acos", vl_cr_acos},
+    {"atan", vl_cr_atan},
 };
 
 bool is_plain_nan(double v) {
