@@ -35,35 +35,19 @@ static constexpr uint64_t cos_tiny_bits = 0x3e46a09e667f3bccULL;
 static double cos_accurate(double x) {
   double a = std::fabs(x);
   uint64_t flip = 0;
-  uint64_t N;
+  uint64_t e, N;
   vl::ext128 q;
-  trig_reduce_accurate(a, N, q);
-  if (N & 1024) {
-    flip = 1;
-    N &= 1023;
-  }
+  trig_reduce_accurate_folded(a, e, N, q);  // N: the row after the fold
+  if (e & 1024) flip = 1;
   int coslike = 1;
-  if (N & 512) {
+  if (e & 512) {
     flip ^= 1;
-    N &= 511;
     coslike = 0;
   }
-  if (N & 256) coslike ^= 1;
-  trig_accurate_fold(N, q);
+  if (e & 256) coslike ^= 1;
 
-  vl::ext128 cp, sp, r;
-  trig_accurate_polys(q, cp, sp);
-  if (coslike) {
-    // cos(2 pi (N/2048 + q)) = cos(A) cos(B) - sin(A) sin(B)
-    vl::ext128_mul(cp, cos_ext_table[N], cp);
-    vl::ext128_mul(sp, sin_ext_table[N], sp);
-    sp.sign = 1 - sp.sign;
-  } else {
-    // sin(2 pi (N/2048 + q)) = sin(A) cos(B) + cos(A) sin(B)
-    vl::ext128_mul(cp, sin_ext_table[N], cp);
-    vl::ext128_mul(sp, cos_ext_table[N], sp);
-  }
-  vl::ext128_add(r, cp, sp);
+  // cos of the angle (cosine-like) or sin of it (sine-like).
+  vl::ext128 r = trig_accurate_comb(q, N, !coslike);
 
   if (!vl::ext128_round_test(r, 41)) {
     for (const auto& h : cos_hard_cases) {

@@ -36,34 +36,16 @@ static constexpr uint64_t sin_tiny_bits = 0x3e57137449123ef6ULL;  // 0x1.7137449
 static double sin_accurate(double x) {
   double a = std::fabs(x);
   uint64_t flip = vl::bits(x) >> 63;
-  uint64_t N;
+  uint64_t e, N;
   vl::ext128 q;
-  trig_reduce_accurate(a, N, q);
-  if (N & 1024) {
-    flip ^= 1;
-    N &= 1023;
-  }
+  trig_reduce_accurate_folded(a, e, N, q);  // N: the row after the fold
+  if (e & 1024) flip ^= 1;
   int sinelike = 1;
-  if (N & 512) {
-    N &= 511;
-    sinelike = 0;
-  }
-  if (N & 256) sinelike ^= 1;
-  trig_accurate_fold(N, q);
+  if (e & 512) sinelike = 0;
+  if (e & 256) sinelike ^= 1;
 
-  vl::ext128 cp, sp, r;
-  trig_accurate_polys(q, cp, sp);
-  if (sinelike) {
-    // sin(2 pi (N/2048 + q)) = sin(A) cos(B) + cos(A) sin(B)
-    vl::ext128_mul(cp, sin_ext_table[N], cp);
-    vl::ext128_mul(sp, cos_ext_table[N], sp);
-  } else {
-    // cos(2 pi (N/2048 + q)) = cos(A) cos(B) - sin(A) sin(B)
-    vl::ext128_mul(cp, cos_ext_table[N], cp);
-    vl::ext128_mul(sp, sin_ext_table[N], sp);
-    sp.sign = 1 - sp.sign;
-  }
-  vl::ext128_add(r, cp, sp);
+  // sin of the angle (sine-like) or cos of it (cosine-like).
+  vl::ext128 r = trig_accurate_comb(q, N, sinelike);
 
   if (!vl::ext128_round_test(r, 41)) {
     for (const auto& h : sin_hard_cases) {

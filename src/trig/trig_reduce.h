@@ -8,8 +8,11 @@
 //
 //   trig_reduce_fast      double-double remainder plus an absolute error bound,
 //                         for the fast paths (works with sincos_table);
-//   trig_reduce_accurate  128-bit-mantissa remainder, for the accurate paths;
-//   trig_accurate_fold    the fold of the accurate remainder.
+//   trig_reduce_accurate  128-bit-mantissa remainder (index and remainder);
+//   trig_accurate_fold    the fold of that remainder;
+//   trig_reduce_accurate_folded
+//                         both at once, the fold done on 192 bits before the
+//                         remainder is rounded: what the accurate paths use.
 //
 // The header also carries the polynomial evaluations that the sine and cosine
 // units share (the fast double-double ones and the ext128 ones of the accurate
@@ -139,19 +142,22 @@ static inline trig_fast_reduction trig_reduce_fast(double a) {
   return r;
 }
 
-// Accurate reduction of a = |x|, a finite and non-zero: |x|/(2 pi) =
-// integer + N/2048 + q with 0 <= q < 2^-11 (q normalised, q.sign = 0).
+// ---------------------------------------------------------------------------
+// Accurate reduction.
 //
-// The product of the mantissa with a window of the bits of 1/(2 pi) yields the
-// turn fraction as 192 bits (the 128 bits of q and a fill word below them),
-// with an error below one unit of the last bit: the window starts where the
-// bits above it would only add whole turns and reaches far enough below the
-// fill word.  Both normalisations (of the fraction, and of the remainder once
-// its 11 index bits are removed) shift the fill word into q, so that the
-// leading zeros of an argument close to a multiple of 1/2048 turn (close to a
-// multiple of pi/2 in particular) cost no accuracy: q keeps about 2^-125
-// relative accuracy whenever the fraction has fewer than 60 leading zeros
-// beyond the index, which holds for every double.
+// The product of the mantissa of a with a window of the bits of 1/(2 pi)
+// yields the turn fraction of a as 192 bits, with an error below a unit or
+// two of the last bit: the window starts where the bits above it would only
+// add whole turns and reaches far enough below the 192 bits kept.  Next to a
+// multiple of 1/2048 turn (a multiple of pi/2 in particular) the remainder
+// below the 11 index bits starts with many zeros, and so does its complement
+// in a quarter turn; both are formed from the 192 bits before they are
+// rounded to the 128-bit mantissa of q, which therefore stays accurate
+// relative to itself (about 2^-125 whenever the remainder exceeds 2^-66 turn,
+// which holds for every double argument).
+// ---------------------------------------------------------------------------
+
+// Normalises the 192-bit mantissa h:m:l of (h:m:l) 2^(expo - 192).
 static inline void trig_norm192(uint64_t& h, uint64_t& m, uint64_t& l, int64_t& expo) {
   if (h == 0) {
     if (m == 0) {
@@ -176,13 +182,13 @@ static inline void trig_norm192(uint64_t& h, uint64_t& m, uint64_t& l, int64_t& 
   }
 }
 
-static inline void trig_reduce_accurate(double a, uint64_t& N, vl::ext128& q) {
+// Turn fraction of a (finite, non-zero) as a normalised 192-bit value
+// (h:m:l) 2^(expo - 192), in [0, 1).
+static inline void trig_turn_fraction(double a, uint64_t& h, uint64_t& md, uint64_t& l, int64_t& fexpo) {
   using vl::u128;
   vl::ext128 ax = vl::ext128_from_double(a);
   uint64_t m = ax.hi;  // a = m 2^(expo - 64)
   int64_t expo = ax.expo;
-  uint64_t h, md, fill;  // the fraction h:md:fill 2^(fexpo - 192)
-  int64_t fexpo;
   if (expo <= 1) {
     // a < 2, so a/(2 pi) < 1: m (W0 2^128 + W1 2^64 + W2) 2^(expo - 256),
     // of which the top 192 bits are kept (the low word of m W2 only adds a
@@ -191,7 +197,7 @@ static inline void trig_reduce_accurate(double a, uint64_t& N, vl::ext128& q) {
     u128 p1 = static_cast<u128>(m) * inv_two_pi_bits[1];
     u128 p2 = static_cast<u128>(m) * inv_two_pi_bits[2];
     u128 c = static_cast<u128>(static_cast<uint64_t>(p1)) + static_cast<uint64_t>(p2 >> 64);
-    fill = static_cast<uint64_t>(c);
+    l = static_cast<uint64_t>(c);
     c = (c >> 64) + static_cast<uint64_t>(p0) + static_cast<uint64_t>(p1 >> 64);
     md = static_cast<uint64_t>(c);
     h = static_cast<uint64_t>(p0 >> 64) + static_cast<uint64_t>(c >> 64);
@@ -214,14 +220,14 @@ static inline void trig_reduce_accurate(double a, uint64_t& N, vl::ext128& q) {
       unsigned s = static_cast<unsigned>(sh);
       h = (P[0] << s) | (P[1] >> (64 - s));
       md = (P[1] << s) | (P[2] >> (64 - s));
-      fill = (P[2] << s) | (P[3] >> (64 - s));
+      l = (P[2] << s) | (P[3] >> (64 - s));
     } else if (sh == 64) {
       h = P[1];
       md = P[2];
-      fill = P[3];
+      l = P[3];
     } else {
-      // The fill word reaches into P[4]: add the high half of m W_i+4 so that
-      // the truncation of 1/(2 pi) stays below the last bits of the fill word.
+      // The kept bits reach into P[4]: add the high half of m W_i+4 so that
+      // the truncation of 1/(2 pi) stays below their last bits.
       uint64_t hw = static_cast<uint64_t>((static_cast<u128>(m) * inv_two_pi_bits[i + 4]) >> 64);
       u128 c = static_cast<u128>(P[4]) + hw;
       P[4] = static_cast<uint64_t>(c);
@@ -232,30 +238,90 @@ static inline void trig_reduce_accurate(double a, uint64_t& N, vl::ext128& q) {
       unsigned s = static_cast<unsigned>(sh - 64);  // 1 ... 63
       h = (P[1] << s) | (P[2] >> (64 - s));
       md = (P[2] << s) | (P[3] >> (64 - s));
-      fill = (P[3] << s) | (P[4] >> (64 - s));
+      l = (P[3] << s) | (P[4] >> (64 - s));
     }
     fexpo = 0;
   }
-  trig_norm192(h, md, fill, fexpo);
-  // Index: the leading 11 bits of the turn fraction.
-  if (fexpo < -10) {
-    N = 0;
-  } else {
-    unsigned s = static_cast<unsigned>(53 - fexpo);  // 53 ... 63
-    N = h >> s;
-    h &= (1ULL << s) - 1;
-    trig_norm192(h, md, fill, fexpo);
-  }
-  q.hi = h;
-  q.lo = md;
-  q.expo = fexpo;
-  q.sign = 0;
+  trig_norm192(h, md, l, fexpo);
 }
 
-// Fold of the accurate remainder, applied once bits 10 and 9 of N have been
-// consumed: N is reduced to its low 9 bits; when bit 8 is set, the angle
-// N/2048 + q is replaced by its complement in the quarter turn, with
-// N -> 511 - N and q -> 2^-11 - q.
+// Splits a turn fraction of at least 2^-11, (h:m:l) 2^(fexpo - 192) with
+// -10 <= fexpo <= 0, into its 11-bit index N and the remainder below it, as
+// the 192-bit fixed-point number h:m:l 2^-192 (h < 2^53).
+static inline uint64_t trig_split_index(uint64_t& h, uint64_t& m, uint64_t& l, int64_t fexpo) {
+  unsigned s = static_cast<unsigned>(-fexpo);  // 0 ... 10; the bits shifted out lie below 2^-192
+  if (s > 0) {
+    l = (l >> s) | (m << (64 - s));
+    m = (m >> s) | (h << (64 - s));
+    h >>= s;
+  }
+  uint64_t N = h >> 53;
+  h &= (1ULL << 53) - 1;
+  return N;
+}
+
+// The ext128 value of the fraction (h:m:l) 2^(expo - 192): normalised and
+// truncated to 128 bits.
+static inline vl::ext128 trig_ext_from192(uint64_t h, uint64_t m, uint64_t l, int64_t expo) {
+  trig_norm192(h, m, l, expo);
+  return vl::ext128{m, h, expo, 0};
+}
+
+// Accurate reduction of a = |x|, a finite and non-zero: |x|/(2 pi) =
+// integer + N/2048 + q with 0 <= q < 2^-11 (q normalised, q.sign = 0).
+static inline void trig_reduce_accurate(double a, uint64_t& N, vl::ext128& q) {
+  uint64_t h, m, l;
+  int64_t e;
+  trig_turn_fraction(a, h, m, l, e);
+  if (e < -10) {  // below 2^-11 turn: no index
+    N = 0;
+    q = vl::ext128{m, h, e, 0};
+    return;
+  }
+  N = trig_split_index(h, m, l, e);
+  q = trig_ext_from192(h, m, l, 0);
+}
+
+// The same reduction with the fold of the upper half of each quadrant done on
+// the 192-bit remainder: N is the full 11-bit index (its bits 10, 9 and 8 name
+// the half turn, the quarter turn and the folded half), `row` = N mod 512 when
+// bit 8 is clear and 511 - N mod 512 when it is set, and the angle within the
+// quadrant is row/2048 + q (bit 8 clear) or 1/4 - (row/2048 + q) (bit 8 set),
+// 0 <= q <= 2^-11.  This is what the accurate paths use: the complement
+// 2^-11 - q of the fold keeps its relative accuracy when it is small.
+static inline void trig_reduce_accurate_folded(double a, uint64_t& N, uint64_t& row, vl::ext128& q) {
+  uint64_t h, m, l;
+  int64_t e;
+  trig_turn_fraction(a, h, m, l, e);
+  if (e < -10) {
+    N = 0;
+    row = 0;
+    q = vl::ext128{m, h, e, 0};
+    return;
+  }
+  N = trig_split_index(h, m, l, e);
+  if (N & 256) {
+    // 2^-11 - remainder = (2^181 - h:m:l) 2^-192, exact.
+    uint64_t l2 = 0 - l;
+    uint64_t b = (l != 0);
+    uint64_t m2 = 0 - m - b;
+    b = (m != 0 || b != 0) ? 1 : 0;
+    uint64_t h2 = (1ULL << 53) - h - b;
+    h = h2;
+    m = m2;
+    l = l2;
+    row = 511 - (N & 511);
+  } else {
+    row = N & 511;
+  }
+  q = trig_ext_from192(h, m, l, 0);
+}
+
+// Fold of a remainder from trig_reduce_accurate, applied once bits 10 and 9 of
+// N have been consumed: N is reduced to its low 9 bits; when bit 8 is set, the
+// angle N/2048 + q is replaced by its complement in the quarter turn, with
+// N -> 511 - N and q -> 2^-11 - q.  (The complement is formed from the 128
+// bits of q; trig_reduce_accurate_folded forms it from 192 bits.)
 static constexpr vl::ext128 trig_ext_two_pow_m11 = {0, 0x8000000000000000ULL, -10, 0};
 
 static inline void trig_accurate_fold(uint64_t& N, vl::ext128& q) {
@@ -370,6 +436,26 @@ static inline void trig_accurate_polys(const vl::ext128& q, vl::ext128& cp, vl::
   }
   vl::ext128_add(sp, sp, trig_ext_sin_poly[0]);
   vl::ext128_mul(sp, sp, q);
+}
+
+// The accurate value for a folded remainder q of table row `row`:
+// sin(2 pi (row/2048 + q)) = sin(A) cp + cos(A) sp when sine_comb, else
+// cos(2 pi (row/2048 + q)) = cos(A) cp - sin(A) sp, A = 2 pi row/2048.
+// Normalised, within 41 units of 2^-128 of its mantissa for every double
+// argument (trig_reduce.cpp measures it against MPFR).
+static inline vl::ext128 trig_accurate_comb(const vl::ext128& q, uint64_t row, bool sine_comb) {
+  vl::ext128 cp, sp, r;
+  trig_accurate_polys(q, cp, sp);
+  if (sine_comb) {
+    vl::ext128_mul(cp, sin_ext_table[row], cp);
+    vl::ext128_mul(sp, cos_ext_table[row], sp);
+  } else {
+    vl::ext128_mul(cp, cos_ext_table[row], cp);
+    vl::ext128_mul(sp, sin_ext_table[row], sp);
+    sp.sign = 1 - sp.sign;
+  }
+  vl::ext128_add(r, cp, sp);
+  return r;
 }
 
 }  // namespace

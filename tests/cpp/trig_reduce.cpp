@@ -1,5 +1,6 @@
-// The two trigonometric reductions against MPFR's exact reduction of |x|/(2 pi)
-// modulo 1, at every branch border and on random arguments of every binade,
+// The trigonometric reductions (fast, accurate, accurate with the fold)
+// against MPFR's exact reduction of |x|/(2 pi) modulo 1, and the accurate
+// value built on them against MPFR's sine and cosine, at every branch border and on random arguments of every binade,
 // in all four rounding directions (the small-argument branch rounds).
 #include <gtest/gtest.h>
 #include <mpfr.h>
@@ -145,6 +146,53 @@ std::string check_accurate(double a) {
   return {};
 }
 
+// The folded accurate reduction of a: row and q with frac = (N - N mod 512)/2048
+// + theta, theta = row/2048 + q (bit 8 of N clear) or 1/4 - (row/2048 + q)
+// (bit 8 set), 0 <= q <= 2^-11 accurate to 2^-124 relative (plus 2^-190
+// absolute); N the same index as the unfolded reduction's.
+std::string check_folded(double a) {
+  uint64_t N, row, N0;
+  vl::ext128 q, q0;
+  trig_reduce_accurate_folded(a, N, row, q);
+  trig_reduce_accurate(a, N0, q0);
+  char buf[300];
+  uint64_t want_row = (N & 256) ? 511 - (N & 511) : (N & 511);
+  if (N != N0 || row != want_row || row > 255) {
+    snprintf(buf, sizeof buf, "a=%a: folded N=%lu row=%lu, unfolded N=%lu", a, (unsigned long)N, (unsigned long)row,
+             (unsigned long)N0);
+    return buf;
+  }
+  if (q.sign != 0 || !(q.hi >> 63) || q.expo > -10) {
+    snprintf(buf, sizeof buf, "a=%a: folded q not a normalised value up to 2^-11", a);
+    return buf;
+  }
+  Exact ex;
+  ex.set(a);
+  mpfr_t v, d;
+  mpfr_inits2(1500, v, d, (mpfr_ptr)0);
+  // exact q: frac - (N - i)/2048 = theta; q = theta - row/2048 or 1/4 - theta - row/2048.
+  mpfr_set_ui(d, N - (N & 511), MPFR_RNDN);
+  mpfr_div_2ui(d, d, 11, MPFR_RNDN);
+  mpfr_sub(d, ex.f, d, MPFR_RNDN);  // theta
+  if (N & 256) mpfr_d_sub(d, 0.25, d, MPFR_RNDN);
+  mpfr_sub_d(d, d, std::ldexp(static_cast<double>(row), -11), MPFR_RNDN);  // exact q
+  double qd = mpfr_get_d(d, MPFR_RNDZ);
+  mpfr_set_ui(v, q.hi, MPFR_RNDN);
+  mpfr_mul_2ui(v, v, 64, MPFR_RNDN);
+  mpfr_add_ui(v, v, q.lo, MPFR_RNDN);
+  mpfr_mul_2si(v, v, q.expo - 128, MPFR_RNDN);
+  mpfr_sub(d, v, d, MPFR_RNDN);
+  double err = std::fabs(mpfr_get_d(d, MPFR_RNDN));
+  double allowed = 0x1p-124 * qd + 0x1p-190;
+  mpfr_clears(v, d, (mpfr_ptr)0);
+  if (!(qd >= 0 && qd <= 0x1p-11) || !(err <= allowed)) {
+    snprintf(buf, sizeof buf, "a=%a: N=%lu row=%lu, folded q error %a (exact q %a, allowed %a)", a, (unsigned long)N,
+             (unsigned long)row, err, qd, allowed);
+    return buf;
+  }
+  return {};
+}
+
 // The fold: 2^-11 - q exactly for q of either kind, and N -> 511 - N.
 TEST(trig_reduce, AccurateFoldIsTheComplementInTheQuarter) {
   FullExponentRange range;
@@ -238,13 +286,15 @@ TEST(trig_reduce, FastReductionAtBordersAllDirections) {
   EXPECT_TRUE(bad.empty()) << bad.size() << " failures, first: " << bad.front();
 }
 
-TEST(trig_reduce, AccurateReductionAtBorders) {
+TEST(trig_reduce, AccurateReductionsAtBorders) {
   FullExponentRange range;
   std::vector<std::string> bad;
   for (double a : border_arguments()) {
     for (double b : {std::nextafter(a, 0.0), a, std::nextafter(a, INFINITY)}) {
       if (!std::isfinite(b)) continue;
       std::string s = check_accurate(b);
+      if (!s.empty()) bad.push_back(s);
+      s = check_folded(b);
       if (!s.empty()) bad.push_back(s);
     }
   }
@@ -286,7 +336,7 @@ TEST(trig_reduce, KnownIndices) {
 
 // Random arguments, log-uniform over every binade above the tiny limits, and
 // arguments next to the doubles nearest to multiples of pi/4.
-TEST(trig_reduce, RandomArgumentsBothReductions) {
+TEST(trig_reduce, RandomArgumentsAllReductions) {
   FullExponentRange range;
   vlt::Rng rng(vlt::seed_for("trig_reduce/random"));
   long n = vlt::scaled(3000);
@@ -297,9 +347,11 @@ TEST(trig_reduce, RandomArgumentsBothReductions) {
   mpfr_div_2ui(p, p, 2, MPFR_RNDN);
   for (long i = 0; i < n; i++) {
     double a;
-    if (i % 3 == 2) {
-      // Near k pi/4 for a log-uniform k.
-      double k = std::floor(vlt::log_uniform(rng, 1.0, 0x1p+1020));
+    if (i % 4 >= 2) {
+      // Near k pi/4 for a log-uniform k (up to 2^30: the remainder or its
+      // complement in the quarter turn is tiny; up to 2^1020: every window of
+      // the bits of 1/(2 pi)).
+      double k = std::floor(vlt::log_uniform(rng, 1.0, (i % 4 == 2) ? 0x1p+30 : 0x1p+1020));
       mpfr_mul_d(t, p, k, MPFR_RNDN);
       a = mpfr_get_d(t, MPFR_RNDN);
       if (!std::isfinite(a)) continue;
@@ -311,9 +363,85 @@ TEST(trig_reduce, RandomArgumentsBothReductions) {
     if (!s.empty()) bad.push_back(s);
     s = check_accurate(a);
     if (!s.empty()) bad.push_back(s);
+    s = check_folded(a);
+    if (!s.empty()) bad.push_back(s);
   }
   mpfr_clears(t, p, (mpfr_ptr)0);
   EXPECT_TRUE(bad.empty()) << bad.size() << " failures, first: " << bad.front();
+}
+
+// The accurate value of sin and cos (reduction with the fold, polynomials and
+// table row), before the final rounding, stays within the 41 units of 2^-128
+// of its mantissa that the rounding test of the accurate paths assumes: on
+// random arguments of every binade, next to multiples of pi/4 (results near
+// zero, where a remainder and its complement must keep their relative
+// accuracy) and at the borders.
+TEST(trig_reduce, AccurateValueWithin41Units) {
+  FullExponentRange range;
+  vlt::Rng rng(vlt::seed_for("trig_reduce/accurate-value"));
+  long n = vlt::scaled(3000);
+  mpfr_t y, v, p;
+  mpfr_inits2(300, y, v, (mpfr_ptr)0);
+  mpfr_init2(p, 1200);
+  mpfr_const_pi(p, MPFR_RNDN);
+  mpfr_div_2ui(p, p, 2, MPFR_RNDN);
+  double worst = 0, worst_x = 0;
+  long bad = 0;
+  std::string first;
+  std::vector<double> xs = border_arguments();
+  for (long i = 0; i < n; i++) {
+    double a;
+    if (i % 3 == 0) {
+      a = vlt::log_uniform(rng, 0x1.6a09e667f3bccp-27, 0x1.fffffffffffffp+1023);
+    } else {
+      double k = std::floor(vlt::log_uniform(rng, 1.0, (i % 3 == 1) ? 0x1p+30 : 0x1p+1020));
+      mpfr_mul_d(v, p, k, MPFR_RNDN);
+      a = vlt::near(rng, mpfr_get_d(v, MPFR_RNDN), 3);
+    }
+    if (std::isfinite(a)) xs.push_back(a);
+  }
+  for (double a : xs) {
+    uint64_t e, row;
+    vl::ext128 q;
+    trig_reduce_accurate_folded(a, e, row, q);
+    for (int cosine = 0; cosine < 2; cosine++) {
+      // sin(2 pi theta) of the angle within the quadrant, or its cosine: for
+      // sin(a) the combination is sine-like when bits 9 and 8 of e agree, for
+      // cos(a) when they differ; the sign follows bits 10 (and 9 for cos).
+      bool b9 = (e >> 9) & 1, b8 = (e >> 8) & 1;
+      bool sine_comb = cosine ? (b9 != b8) : (b9 == b8);
+      bool neg = cosine ? (((e >> 10) ^ (e >> 9)) & 1) : ((e >> 10) & 1);
+      vl::ext128 r = trig_accurate_comb(q, row, sine_comb);
+      mpfr_set_d(v, a, MPFR_RNDN);
+      if (cosine)
+        mpfr_cos(y, v, MPFR_RNDN);
+      else
+        mpfr_sin(y, v, MPFR_RNDN);
+      if (neg) mpfr_neg(y, y, MPFR_RNDN);
+      mpfr_set_ui(v, r.hi, MPFR_RNDN);
+      mpfr_mul_2ui(v, v, 64, MPFR_RNDN);
+      mpfr_add_ui(v, v, r.lo, MPFR_RNDN);
+      if (r.sign) mpfr_neg(v, v, MPFR_RNDN);
+      mpfr_mul_2si(v, v, r.expo - 128, MPFR_RNDN);
+      mpfr_sub(v, v, y, MPFR_RNDN);
+      mpfr_mul_2si(v, v, 128 - r.expo, MPFR_RNDN);  // in units of the last mantissa bit
+      double units = std::fabs(mpfr_get_d(v, MPFR_RNDU));
+      if (!(r.hi >> 63) || !(units <= 41)) {
+        if (bad++ < 8) {
+          char buf[200];
+          snprintf(buf, sizeof buf, "  %s(%a): %.3g units\n", cosine ? "cos" : "sin", a, units);
+          first += buf;
+        }
+      }
+      if (units > worst) {
+        worst = units;
+        worst_x = a;
+      }
+    }
+  }
+  mpfr_clears(y, v, p, (mpfr_ptr)0);
+  EXPECT_EQ(bad, 0) << first;
+  std::printf("  accurate value: worst error %.2f units (x = %a) over %zu arguments\n", worst, worst_x, xs.size());
 }
 
 }  // namespace
