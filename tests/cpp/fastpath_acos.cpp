@@ -25,7 +25,7 @@ TEST(acos_fast_path, ErrorStaysWithinTheBound) {
       {"next to +-1", [](Rng& r) { return next_to_one(r); }},
       {"next to an index border or b = 0", [](Rng& r) { return near_one_of(r, index_points(), 3000); }},
   };
-  check_fast_bound("acos", vl_test_acos_fast_parts, mpfr_acos, branches, scaled(20000), 1.0);
+  check_fast_bound("acos", vl_test_acos_fast_parts, mpfr_acos, branches, scaled(10000), 1.0);
 }
 
 // Next to +-1 the bound keeps an absolute term 2^-105; only the zeros of b

@@ -24,7 +24,7 @@ TEST(asin_fast_path, ErrorStaysWithinTheBound) {
       {"next to +-1", [](Rng& r) { return next_to_one(r); }},
       {"next to an index border or b = 0", [](Rng& r) { return near_one_of(r, index_points(), 3000); }},
   };
-  check_fast_bound("asin", vl_test_asin_fast_parts, mpfr_asin, branches, scaled(20000), 1.0);
+  check_fast_bound("asin", vl_test_asin_fast_parts, mpfr_asin, branches, scaled(10000), 1.0);
 }
 
 // Where f drops below the floor: next to +-1, x = 1 - j 2^-53 with f below

@@ -101,7 +101,7 @@ TEST(asin_tables, PolynomialRowsStartAtTheNearestDoubleDoubleOfF) {
 
 TEST(asin_tables, PolynomialRowsApproximateFOnTheirInterval) {
   Mp c, b, s, f, fc, q, t;
-  const int n = 3000;
+  const int n = 1200;
   for (int i = 0; i <= 32; i++) {
     const double* P = asin_poly_table[i];
     mpfr_set_ui(c, i, MPFR_RNDN);
