@@ -174,7 +174,9 @@ inline FastSum acos_fast(double x, uint64_t h) {
     g = 0.0;
     e_hi = kPio2Hi;
     e_lo = kPio2Lo;
-    f = (b * z) * 0x1.81p-52;  // the sign is irrelevant: both ends are tried
+    // The second term covers the rounding errors of the sum, which do not
+    // shrink with b (about 2^-104 |S|, |S| < 2.1).
+    f = fabs_bits(b * z) * 0x1.81p-52 + 0x1p-102;
   } else {
     // 1/2 < |x| < 1: arccos(x) = e + (z + g) F(l/4), z = sign(x) sqrt(l)
     // rounded, g its first-order correction, e = 0 or pi.
@@ -187,7 +189,7 @@ inline FastSum acos_fast(double x, uint64_t h) {
     b = 0.25 * l - 0x1p-7 * i;
     e_hi = x > 0 ? 0.0 : kPiHi;
     e_lo = x > 0 ? 0.0 : kPiLo;
-    f = fabs_bits(q * b) * 0x1.8cp-52 + 0x1p-105;
+    f = fabs_bits(q * b) * 0x1.8cp-52 + 0x1p-102;  // |S| < pi: rounding noise
   }
   const double* P = asin_poly_table[static_cast<int>(i)];
   double b2 = b * b;

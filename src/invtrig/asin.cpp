@@ -165,7 +165,9 @@ inline FastSum asin_fast(double x, uint64_t h) {
     g = 0.0;
     e_hi = 0.0;
     e_lo = 0.0;
-    f = fabs_bits(x * b) * 0x1.79p-52;
+    // The second term covers the rounding errors of the sum, which do not
+    // shrink with b (about 2^-104 |S|, |S| < 1.05 |x|).
+    f = fabs_bits(x * b) * 0x1.79p-52 + fabs_bits(x) * 0x1p-102;
   } else {
     // 1/2 < |x| < 1: arcsin(x) = sign(x) pi/2 + z' F(l/4) with z' = -sign(x)
     // sqrt(l) = z + g, g correcting the rounding of the root to first order.
@@ -178,7 +180,7 @@ inline FastSum asin_fast(double x, uint64_t h) {
     b = 0.25 * l - 0x1p-7 * i;
     e_hi = x > 0 ? kPio2Hi : -kPio2Hi;
     e_lo = x > 0 ? kPio2Lo : -kPio2Lo;
-    f = fabs_bits(q * b) * 0x1.99p-52;
+    f = fabs_bits(q * b) * 0x1.99p-52 + 0x1p-102;  // |S| < pi/2: rounding noise
   }
   const double* P = asin_poly_table[static_cast<int>(i)];
   double b2 = b * b;
