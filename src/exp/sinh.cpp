@@ -30,21 +30,7 @@ using vl::from_bits;
 
 constexpr uint64_t kSignMask = 0x8000000000000000ULL;
 
-// Reduction: y = |x| * 2^12/ln 2 + 1/2 + 1.5*2^26 lands in [1.5*2^26, 2^27),
-// where the doubles are spaced 2^-26, so that the integer k = floor(|x| *
-// 2^12/ln 2 + 1/2) sits in bits 26 to 49 of the pattern of y.
-constexpr double kInvStep = 0x1.71547652b82fep+12;  // 2^12/ln 2
-constexpr double kShifterHalf = 0x1.8000002p+26;    // 1.5*2^26 + 1/2
-constexpr double kShifter = 0x1.8p+26;              // 1.5*2^26
-// ln 2/2^12 ~ C1 - C2 - C3; C1 has 29 significant bits, so A*C1 is exact for
-// the integers A < 2^23 met here.
-constexpr double C1 = 0x1.62e42ffp-13;
-constexpr double C2 = 0x1.718432a1b0e26p-47;
-constexpr double C3 = 0x1.9ff0342542fc3p-102;
-
-// Fast polynomials: P+(z) ~ e^z - 1 and P-(z) ~ e^-z - 1 for |z| <= ln 2/8192.
-constexpr double q3 = 0x1.5555555aaaaaep-3;
-constexpr double q4 = 0x1.55555551c98c0p-5;
+#include "hyp_exp.h"
 
 // Small arguments: sinh x ~ x + x^3 (s2 + s3 x^2 + s4 x^4 + s5 x^6 + s6 x^8).
 constexpr double s2 = 0x1.5555555555555p-3;
@@ -64,14 +50,6 @@ constexpr double d13 = 0x1.6124613aef206p-33;
 constexpr double d15 = 0x1.ae7f36beea815p-41;
 constexpr double d17 = 0x1.95785063cd974p-49;
 
-// Accurate exponential: e^z - 1 ~ z (c1 + c2 z + c3 z^2 + b4 z^3 + b5 z^4 + b6 z^5).
-constexpr dd c1 = {0x1p+0, 0x1.6c16bd194535dp-94};
-constexpr dd c2 = {0x1p-1, -0x1.8259d904fd34fp-93};
-constexpr dd c3 = {0x1.5555555555555p-3, 0x1.53e93e9f26e62p-57};
-constexpr double b4 = 0x1.5555555555555p-5;
-constexpr double b5 = 0x1.11111113e93e9p-7;
-constexpr double b6 = 0x1.6c16c169400a7p-10;
-
 // Borders on the pattern of |x|.
 constexpr uint64_t kTinyBorder = 0x3e57137449123ef6;   // 0x1.7137449123ef6p-26
 constexpr uint64_t kSmallBorder = 0x3fcfffffffffffff;  // largest double below 1/4
@@ -80,71 +58,6 @@ constexpr uint64_t k31_4 = 0x403f666666666666;         // 31.4
 constexpr uint64_t k53Ln2 = 0x40425e4f7b2737fa;        // nearest double to 53 ln 2
 constexpr uint64_t kOverflow = 0x408633ce8fb9f87d;     // largest |x| with a finite sinh
 constexpr uint64_t kMaxFinite = 0x7fefffffffffffff;
-
-inline double abs_of(double x) { return from_bits(bits(x) & ~kSignMask); }
-
-// 2^n for -1022 <= n <= 1023, from its exponent field.
-inline double pow2(int64_t n) { return from_bits(static_cast<uint64_t>(n + 1023) << 52); }
-
-struct Reduction {
-  double A;   // k as a double
-  int64_t k;  // the same integer
-};
-
-inline Reduction hyp_reduce(double ax) {
-  double y = fma_soft(ax, kInvStep, kShifterHalf);
-  uint64_t yb = bits(y);
-  double A = from_bits(yb & ~((1ULL << 26) - 1)) - kShifter;
-  int64_t k = static_cast<int64_t>((yb >> 26) & 0xffffff);
-  return Reduction{A, k};
-}
-
-// (th, tl) ~ 2^((k mod 4096)/4096) as a double-double, 1 <= th < 2; k may be
-// negative (two's complement indices).
-inline dd hyp_table(int64_t k) {
-  const dd& T1 = exp_coarse_table[(k >> 6) & 63];
-  const dd& T0 = exp_fine_table[k & 63];
-  double th = T1.hi * T0.hi;
-  double tl = ((T0.lo * T1.hi) + (T1.lo * T0.hi)) + fma_soft(T1.hi, T0.hi, -th);
-  return dd{th, tl};
-}
-
-// High word only of the same product.
-inline double hyp_table_hi(int64_t k) { return exp_coarse_table[(k >> 6) & 63].hi * exp_fine_table[k & 63].hi; }
-
-// (sh + sl) * e^(xp - Ap * ln 2/4096) as a double-double, for a reduced
-// argument |xp - Ap * ln 2/4096| <= ln 2/8192 (plus rounding).
-dd hyp_exp_accurate(double xp, double Ap, double sh, double sl) {
-  // Reduced argument (zh, zl): xp - Ap*C1 is exact.
-  double a = xp - C1 * Ap;
-  double p = Ap * C2;
-  double zh = a + p;
-  double zl = ((C3 * Ap) + fma_soft(C2, Ap, -p)) + ((a - zh) + p);
-  // Polynomial: the three highest terms in double, the rest in double-double.
-  double h = ((b6 * zh + b5) * zh + b4) * zh;
-  double m = h + c3.hi;
-  double l = (h - (m - c3.hi)) + c3.lo;
-  constexpr dd tail[2] = {c2, c1};
-  for (const dd& c : tail) {
-    double q = zh * m;
-    double r = fma_soft(zh, m, -q);
-    double mp = c.hi + q;
-    l = ((((l * zh) + r) + m * zl) + c.lo) + (q - (mp - c.hi));
-    m = mp;
-  }
-  // (qh, ql) ~ e^z - 1.
-  double qh = zh * m;
-  double ql = ((zh * l) + fma_soft(zh, m, -qh)) + zl * m;
-  // (sh + sl) * (1 + qh + ql).
-  double cq = sh * qh;
-  double e2 = fma_soft(sh, qh, -cq);
-  double v = sh + cq;
-  double w = sl + v;
-  double g = ((ql * sh) + e2) + qh * sl;
-  double hi = w + g;
-  double lo = (((v - w) + sl) + ((sh - v) + cq)) + ((w - hi) + g);
-  return dd{hi, lo};
-}
 
 // Table lookup for the arguments whose sinh lies too close to a rounding
 // boundary for the accurate path: returns s*hi + s*lo of the row of |x|, or v.
