@@ -18,8 +18,8 @@ print(cr_exp(c(NA, NaN, Inf, -Inf)))
 cat("\nA matrix keeps its shape:\n")
 print(cr_exp(matrix(c(0, 0.5, 1, 2), 2, dimnames = list(c("r1", "r2"), c("c1", "c2")))))
 
-# Every function whose row is available; for each, the largest difference from
-# base R over a sample, in units in the last place.
+# Every function against base R over a sample: where they differ, base R (the
+# platform's libm) is the one that is off, by the largest difference shown.
 cat("\nAgreement with base R on 10^5 random arguments (differences are base R's rounding):\n")
 set.seed(1)
 funs <- list(exp = c(-700, 700), expm1 = c(-40, 40), log = c(1e-300, 1e300), log2 = c(1e-300, 1e300),
@@ -29,11 +29,7 @@ funs <- list(exp = c(-700, 700), expm1 = c(-40, 40), log = c(1e-300, 1e300), log
 for (f in names(funs)) {
   r <- funs[[f]]
   x <- runif(1e5, r[1], r[2])
-  ours <- tryCatch(cr_math(f, x), error = function(e) NULL)
-  if (is.null(ours)) {
-    cat(sprintf("  %-6s not available yet\n", f))
-    next
-  }
+  ours <- cr_math(f, x)
   theirs <- get(f, baseenv())(x)
   ulp <- 2^(floor(log2(abs(ours))) - 52)
   d <- abs(ours - theirs) / ulp
