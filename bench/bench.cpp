@@ -73,7 +73,7 @@ void row(const char* fn, const char* what, double ours, double libm, double mp) 
 int main(int argc, char** argv) {
   std::vector<std::string> only(argv + 1, argv + argc);
   std::printf("%-6s %-34s %9s %9s %7s %9s\n", "fn", "inputs", "ns/call", "libm ns", "ratio", "mpfr ns");
-  for (const FunctionSpec& s : registry()) {
+  for (const FunctionDesc& s : registry()) {
     if (!only.empty() && std::find(only.begin(), only.end(), s.name) == only.end()) continue;
     if (s.bench_typical.draw) {
       auto xs = draw(s.bench_typical, 1 << 14, s.name + "/typical");

@@ -30,7 +30,7 @@ inline uint64_t path_bits(double x) {
 // For `n` inputs of one sampler of the described function (inputs outside
 // `domain` skipped), in all four directions: where the fast test passes, the
 // fast result, the accurate path alone and the oracle agree bit for bit.
-inline PathStats check_fast_against_accurate(const FunctionSpec& s, const Sampler& sm, Fn fast, long n,
+inline PathStats check_fast_against_accurate(const FunctionDesc& s, const Sampler& sm, Fn fast, long n,
                                              const std::function<bool(double)>& domain) {
   PathStats st;
   Rng rng(seed_for(s.name + "/fast-vs-accurate/" + sm.name));
@@ -65,7 +65,7 @@ inline PathStats check_fast_against_accurate(const FunctionSpec& s, const Sample
 
 // The accurate path alone on the edge points of the description (and their
 // neighbours) that lie in its domain, in all four directions.
-inline void check_accurate_on_points(const FunctionSpec& s, const std::function<bool(double)>& domain) {
+inline void check_accurate_on_points(const FunctionDesc& s, const std::function<bool(double)>& domain) {
   long n = 0, bad = 0;
   std::string first;
   for (double p : s.points)
@@ -86,7 +86,7 @@ inline void check_accurate_on_points(const FunctionSpec& s, const std::function<
 // unevaluated sum of three doubles that `terms` produces for log-type
 // function `f` (an MPFR function) at x.  The sum is formed exactly.
 using TermsFn = void (*)(double, double*);
-inline double max_relative_error_of_terms(const FunctionSpec& s, TermsFn terms, long n,
+inline double max_relative_error_of_terms(const FunctionDesc& s, TermsFn terms, long n,
                                           const std::function<bool(double)>& domain, double* worst_x) {
   mpfr_t v, w;
   mpfr_init2(v, 2200);

@@ -11,8 +11,8 @@
 namespace vlt {
 
 namespace {
-std::vector<FunctionSpec>& mutable_registry() {
-  static std::vector<FunctionSpec> r;
+std::vector<FunctionDesc>& mutable_registry() {
+  static std::vector<FunctionDesc> r;
   return r;
 }
 
@@ -23,14 +23,14 @@ uint64_t dbits(double x) {
 }
 }  // namespace
 
-int register_function(FunctionSpec (*make)()) {
+int register_function(FunctionDesc (*make)()) {
   mutable_registry().push_back(make());
   return static_cast<int>(mutable_registry().size());
 }
 
-const std::vector<FunctionSpec>& registry() { return mutable_registry(); }
+const std::vector<FunctionDesc>& registry() { return mutable_registry(); }
 
-const FunctionSpec* find_function(const std::string& name) {
+const FunctionDesc* find_function(const std::string& name) {
   for (const auto& s : registry())
     if (s.name == name) return &s;
   return nullptr;

@@ -1,7 +1,7 @@
 // Oracle harness shared by every function of the library.
 //
 // A function is described once, in tests/cpp/functions/<name>.cpp, by a
-// FunctionSpec: the routine, its accurate path (a test hook), the MPFR
+// FunctionDesc: the routine, its accurate path (a test hook), the MPFR
 // counterpart, the platform libm counterpart, samplers over its domain, the
 // points worth checking (edge cases, thresholds, branch borders), its hard
 // cases and its symmetry.  The test driver then checks it in all four
@@ -34,7 +34,7 @@ struct Sampler {
 
 enum class Symmetry { none, odd, even };
 
-struct FunctionSpec {
+struct FunctionDesc {
   std::string name;  // the R name: "exp", "log1p", ...
   Fn fn = nullptr;   // the exported routine
   Fn accurate = nullptr;  // the accurate path alone (vl_test_<name>_accurate), or null
@@ -57,11 +57,11 @@ struct FunctionSpec {
 };
 
 // Registration from a description file:
-//   static vlt::FunctionSpec make() { ... }
+//   static vlt::FunctionDesc make() { ... }
 //   VL_REGISTER_FUNCTION(make);
-int register_function(FunctionSpec (*make)());
-const std::vector<FunctionSpec>& registry();
-const FunctionSpec* find_function(const std::string& name);
+int register_function(FunctionDesc (*make)());
+const std::vector<FunctionDesc>& registry();
+const FunctionDesc* find_function(const std::string& name);
 
 #define VL_REGISTER_FUNCTION_CAT2(a, b) a##b
 #define VL_REGISTER_FUNCTION_CAT(a, b) VL_REGISTER_FUNCTION_CAT2(a, b)

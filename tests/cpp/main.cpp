@@ -36,7 +36,7 @@ void report(const Failures& f, long checked) {
 }
 
 // Each point, its two neighbours, and all three negated, in all directions.
-void check_points(const FunctionSpec& s, const std::vector<double>& pts, bool neighbours) {
+void check_points(const FunctionDesc& s, const std::vector<double>& pts, bool neighbours) {
   Failures f;
   long n = 0;
   for (double p : pts) {
@@ -56,7 +56,7 @@ void check_points(const FunctionSpec& s, const std::vector<double>& pts, bool ne
 
 // Every sampler gets its share of `total` inputs, each checked in all four
 // directions.
-void check_random(const FunctionSpec& s, Fn fn, long total, const std::string& tag,
+void check_random(const FunctionDesc& s, Fn fn, long total, const std::string& tag,
                   const std::function<bool(double)>& domain, bool check_flags) {
   std::vector<Sampler> samplers = s.samplers;
   samplers.push_back(make_sampler("any bit pattern", any_double, 0.5));
@@ -83,7 +83,7 @@ void check_random(const FunctionSpec& s, Fn fn, long total, const std::string& t
   report(f, n);
 }
 
-void check_symmetry(const FunctionSpec& s, long total) {
+void check_symmetry(const FunctionDesc& s, long total) {
   Failures f;
   long n = 0;
   std::vector<Sampler> samplers = s.samplers;
@@ -128,8 +128,8 @@ void add_test(const std::string& suite, const std::string& name, std::function<v
 }
 
 void register_function_tests() {
-  for (const FunctionSpec& s : registry()) {
-    const FunctionSpec* sp = &s;
+  for (const FunctionDesc& s : registry()) {
+    const FunctionDesc* sp = &s;
     add_test(s.name, "EdgePointsAndBorders", [sp] { check_points(*sp, sp->points, true); });
     if (!s.hard_cases.empty())
       add_test(s.name, "HardCasesBothSigns", [sp] { check_points(*sp, sp->hard_cases, false); });

@@ -21,7 +21,7 @@ using namespace vlt;
 bool fast_domain(double x) { return x > -1.0 && std::isfinite(x) && std::fabs(x) >= 0x1p-53; }
 
 TEST(log1p_paths, FastAndAccuratePathsAgreeWhereTheFastTestPasses) {
-  const FunctionSpec* s = find_function("log1p");
+  const FunctionDesc* s = find_function("log1p");
   ASSERT_NE(s, nullptr);
   ASSERT_NE(s->accurate, nullptr);
   PathStats total;
@@ -49,7 +49,7 @@ TEST(log1p_paths, FastAndAccuratePathsAgreeWhereTheFastTestPasses) {
 }
 
 TEST(log1p_paths, AccuratePathOnEdgePoints) {
-  const FunctionSpec* s = find_function("log1p");
+  const FunctionDesc* s = find_function("log1p");
   ASSERT_NE(s, nullptr);
   check_accurate_on_points(*s, [](double x) { return x > -1.0 && std::isfinite(x); });
 }
@@ -123,7 +123,7 @@ TEST(log1p_paths, FinalSumWithExactZeroLowPart) {
 // The accurate path's unevaluated sum, before its final rounding, against
 // MPFR: the relative error stays far below a unit in the last place.
 TEST(log1p_paths, AccurateApproximationIsWithinItsBound) {
-  const FunctionSpec* s = find_function("log1p");
+  const FunctionDesc* s = find_function("log1p");
   ASSERT_NE(s, nullptr);
   double wx = 0;
   double e = max_relative_error_of_terms(*s, vl_test_log1p_accurate_terms, scaled(3000),

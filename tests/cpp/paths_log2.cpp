@@ -23,7 +23,7 @@ bool fast_domain(double x) {
 }
 
 TEST(log2_paths, FastAndAccuratePathsAgreeWhereTheFastTestPasses) {
-  const FunctionSpec* s = find_function("log2");
+  const FunctionDesc* s = find_function("log2");
   ASSERT_NE(s, nullptr);
   ASSERT_NE(s->accurate, nullptr);
   PathStats total;
@@ -45,7 +45,7 @@ TEST(log2_paths, FastAndAccuratePathsAgreeWhereTheFastTestPasses) {
 }
 
 TEST(log2_paths, AccuratePathOnEdgePoints) {
-  const FunctionSpec* s = find_function("log2");
+  const FunctionDesc* s = find_function("log2");
   ASSERT_NE(s, nullptr);
   check_accurate_on_points(*s, [](double x) { return x > 0 && x != 1.0 && std::isfinite(x); });
 }
@@ -53,7 +53,7 @@ TEST(log2_paths, AccuratePathOnEdgePoints) {
 // The accurate path's unevaluated sum, before its final rounding, against
 // MPFR: the relative error stays far below a unit in the last place.
 TEST(log2_paths, AccurateApproximationIsWithinItsBound) {
-  const FunctionSpec* s = find_function("log2");
+  const FunctionDesc* s = find_function("log2");
   ASSERT_NE(s, nullptr);
   double wx = 0;
   double e = max_relative_error_of_terms(*s, vl_test_log2_accurate_terms, scaled(3000),

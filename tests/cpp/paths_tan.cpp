@@ -82,7 +82,7 @@ void check_input(double x, BoundCheck& c) {
 }
 
 TEST(TanFastPath, ErrorWithinBoundOnEverySampler) {
-  const FunctionSpec* s = find_function("tan");
+  const FunctionDesc* s = find_function("tan");
   ASSERT_NE(s, nullptr);
   for (const Sampler& sm : s->samplers) {
     BoundCheck c;
@@ -103,7 +103,7 @@ TEST(TanFastPath, ErrorWithinBoundOnEverySampler) {
 // cotangents and smallest tangents the fast path serves), the reduction
 // borders.
 TEST(TanFastPath, ErrorWithinBoundAtTheBorders) {
-  const FunctionSpec* s = find_function("tan");
+  const FunctionDesc* s = find_function("tan");
   ASSERT_NE(s, nullptr);
   BoundCheck c;
   for (double p : s->points) {

@@ -47,7 +47,7 @@ FastHooks hooks_for(const std::string& name) {
 
 // |hi + lo - f(x)| <= err for every input of every sampler, all directions.
 void check_bound(const std::string& name) {
-  const FunctionSpec* s = find_function(name);
+  const FunctionDesc* s = find_function(name);
   ASSERT_NE(s, nullptr);
   FastHooks h = hooks_for(name);
   mpfr_t y, v;
@@ -96,7 +96,7 @@ void check_bound(const std::string& name) {
 // Where the fast test passes, fast = accurate = MPFR; and on ordinary
 // arguments the fast path serves nearly every (input, direction) pair.
 void check_agreement(const std::string& name) {
-  const FunctionSpec* s = find_function(name);
+  const FunctionDesc* s = find_function(name);
   ASSERT_NE(s, nullptr);
   FastHooks h = hooks_for(name);
   auto domain = [&](double x) { return std::isfinite(x) && std::fabs(x) > h.tiny; };

@@ -31,8 +31,8 @@ double from_pattern(uint64_t u) {
 constexpr double kTinyLast = 0x1p-15;
 const double kCubicOff = from_pattern(0x791967670d2e8fe8ULL >> 1);
 
-FunctionSpec make() {
-  FunctionSpec s;
+FunctionDesc make() {
+  FunctionDesc s;
   s.name = "acos";
   s.fn = vl_cr_acos;
   s.accurate = vl_test_acos_accurate;

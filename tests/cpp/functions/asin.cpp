@@ -21,8 +21,8 @@ using namespace vlt_asin;
 // Smallest |x| that leaves the one-rounding shortcut x + x 2^-55.
 constexpr double kTinyEnd = 0x1.7137449123ef6p-26;
 
-FunctionSpec make() {
-  FunctionSpec s;
+FunctionDesc make() {
+  FunctionDesc s;
   s.name = "asin";
   s.fn = vl_cr_asin;
   s.accurate = vl_test_asin_accurate;

@@ -54,8 +54,8 @@ std::vector<double> index_borders() {
   return out;
 }
 
-FunctionSpec make() {
-  FunctionSpec s;
+FunctionDesc make() {
+  FunctionDesc s;
   s.name = "atan";
   s.fn = vl_cr_atan;
   s.accurate = vl_test_atan_accurate;

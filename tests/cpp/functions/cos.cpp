@@ -16,8 +16,8 @@ namespace {
 
 using namespace vlt;
 
-FunctionSpec make() {
-  FunctionSpec s;
+FunctionDesc make() {
+  FunctionDesc s;
   s.name = "cos";
   s.fn = vl_cr_cos;
   s.accurate = vl_test_cos_accurate;

@@ -12,8 +12,8 @@ namespace {
 
 using namespace vlt;
 
-FunctionSpec make() {
-  FunctionSpec s;
+FunctionDesc make() {
+  FunctionDesc s;
   s.name = "exp";
   s.fn = vl_cr_exp;
   s.accurate = vl_test_exp_accurate;

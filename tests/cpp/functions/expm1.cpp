@@ -35,8 +35,8 @@ double near_scale_border(Rng& r, int64_t E, int ulps) {
   return near(r, (static_cast<double>(4096 * E) - 0.5) * (kLn2 / 4096), ulps);
 }
 
-FunctionSpec make() {
-  FunctionSpec s;
+FunctionDesc make() {
+  FunctionDesc s;
   s.name = "expm1";
   s.fn = vl_cr_expm1;
   s.accurate = vl_test_expm1_accurate;

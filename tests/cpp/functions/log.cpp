@@ -13,8 +13,8 @@ namespace {
 
 using namespace vlt;
 
-FunctionSpec make() {
-  FunctionSpec s;
+FunctionDesc make() {
+  FunctionDesc s;
   s.name = "log";
   s.fn = vl_cr_log;
   s.accurate = vl_test_log_accurate;

@@ -20,8 +20,8 @@ bool is_exact_power_of_ten(double x) {
   return false;
 }
 
-FunctionSpec make() {
-  FunctionSpec s;
+FunctionDesc make() {
+  FunctionDesc s;
   s.name = "log10";
   s.fn = vl_cr_log10;
   s.accurate = vl_test_log10_accurate;

@@ -11,8 +11,8 @@ namespace {
 
 using namespace vlt;
 
-FunctionSpec make() {
-  FunctionSpec s;
+FunctionDesc make() {
+  FunctionDesc s;
   s.name = "log1p";
   s.fn = vl_cr_log1p;
   s.accurate = vl_test_log1p_accurate;

@@ -55,8 +55,8 @@ std::vector<double> index_cell_borders() {
   return xs;
 }
 
-FunctionSpec make() {
-  FunctionSpec s;
+FunctionDesc make() {
+  FunctionDesc s;
   s.name = "log2";
   s.fn = vl_cr_log2;
   s.accurate = vl_test_log2_accurate;

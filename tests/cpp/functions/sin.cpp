@@ -16,8 +16,8 @@ namespace {
 
 using namespace vlt;
 
-FunctionSpec make() {
-  FunctionSpec s;
+FunctionDesc make() {
+  FunctionDesc s;
   s.name = "sin";
   s.fn = vl_cr_sin;
   s.accurate = vl_test_sin_accurate;

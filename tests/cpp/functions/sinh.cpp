@@ -24,8 +24,8 @@ constexpr double k53Ln2 = 0x1.25e4f7b2737fap+5;      // last argument using e^-|
 constexpr double kOverflowArg = 0x1.633ce8fb9f87dp+9;  // largest argument with a finite result
 constexpr double kLn2 = 0x1.62e42fefa39efp-1;
 
-FunctionSpec make() {
-  FunctionSpec s;
+FunctionDesc make() {
+  FunctionDesc s;
   s.name = "sinh";
   s.fn = vl_cr_sinh;
   s.accurate = vl_test_sinh_accurate;  // takes any x, special ones included

@@ -35,8 +35,8 @@ constexpr double kTiny = 0x1.d12ed0af1a27ep-27;
 
 double libm_tan(double x) { return std::tan(x); }
 
-FunctionSpec make() {
-  FunctionSpec s;
+FunctionDesc make() {
+  FunctionDesc s;
   s.name = "tan";
   s.fn = vl_cr_tan;
   s.accurate = vl_test_tan_accurate;

@@ -23,8 +23,8 @@ constexpr double kQuotientBorder = 0x1.d76c8b439580fp+1;  // last argument of 2 
 constexpr double kSaturation = 0x1.30fc1931f09c9p+4;      // last argument before +-(1 - 2^-55)
 constexpr double kLn2 = 0x1.62e42fefa39efp-1;
 
-FunctionSpec make() {
-  FunctionSpec s;
+FunctionDesc make() {
+  FunctionDesc s;
   s.name = "tanh";
   s.fn = vl_cr_tanh;
   s.accurate = vl_test_tanh_accurate;  // takes any x, special ones included
