@@ -12,7 +12,7 @@ extern "C" {
 #ifdef VL_HAVE_exp
 double vl_soft_exp(double);
 double vl_fma_exp(double);
-static double (*resolve_exp())(double) {
+__attribute__((visibility("hidden"))) double (*resolve_exp())(double) {
   __builtin_cpu_init();
   return __builtin_cpu_supports("fma") ? vl_fma_exp : vl_soft_exp;
 }
@@ -22,7 +22,7 @@ double vl_cr_exp(double) __attribute__((ifunc("resolve_exp")));
 #ifdef VL_HAVE_expm1
 double vl_soft_expm1(double);
 double vl_fma_expm1(double);
-static double (*resolve_expm1())(double) {
+__attribute__((visibility("hidden"))) double (*resolve_expm1())(double) {
   __builtin_cpu_init();
   return __builtin_cpu_supports("fma") ? vl_fma_expm1 : vl_soft_expm1;
 }
@@ -32,7 +32,7 @@ double vl_cr_expm1(double) __attribute__((ifunc("resolve_expm1")));
 #ifdef VL_HAVE_sinh
 double vl_soft_sinh(double);
 double vl_fma_sinh(double);
-static double (*resolve_sinh())(double) {
+__attribute__((visibility("hidden"))) double (*resolve_sinh())(double) {
   __builtin_cpu_init();
   return __builtin_cpu_supports("fma") ? vl_fma_sinh : vl_soft_sinh;
 }
@@ -42,7 +42,7 @@ double vl_cr_sinh(double) __attribute__((ifunc("resolve_sinh")));
 #ifdef VL_HAVE_cosh
 double vl_soft_cosh(double);
 double vl_fma_cosh(double);
-static double (*resolve_cosh())(double) {
+__attribute__((visibility("hidden"))) double (*resolve_cosh())(double) {
   __builtin_cpu_init();
   return __builtin_cpu_supports("fma") ? vl_fma_cosh : vl_soft_cosh;
 }
@@ -52,7 +52,7 @@ double vl_cr_cosh(double) __attribute__((ifunc("resolve_cosh")));
 #ifdef VL_HAVE_tanh
 double vl_soft_tanh(double);
 double vl_fma_tanh(double);
-static double (*resolve_tanh())(double) {
+__attribute__((visibility("hidden"))) double (*resolve_tanh())(double) {
   __builtin_cpu_init();
   return __builtin_cpu_supports("fma") ? vl_fma_tanh : vl_soft_tanh;
 }
@@ -62,7 +62,7 @@ double vl_cr_tanh(double) __attribute__((ifunc("resolve_tanh")));
 #ifdef VL_HAVE_log
 double vl_soft_log(double);
 double vl_fma_log(double);
-static double (*resolve_log())(double) {
+__attribute__((visibility("hidden"))) double (*resolve_log())(double) {
   __builtin_cpu_init();
   return __builtin_cpu_supports("fma") ? vl_fma_log : vl_soft_log;
 }
@@ -72,7 +72,7 @@ double vl_cr_log(double) __attribute__((ifunc("resolve_log")));
 #ifdef VL_HAVE_log2
 double vl_soft_log2(double);
 double vl_fma_log2(double);
-static double (*resolve_log2())(double) {
+__attribute__((visibility("hidden"))) double (*resolve_log2())(double) {
   __builtin_cpu_init();
   return __builtin_cpu_supports("fma") ? vl_fma_log2 : vl_soft_log2;
 }
@@ -82,7 +82,7 @@ double vl_cr_log2(double) __attribute__((ifunc("resolve_log2")));
 #ifdef VL_HAVE_log10
 double vl_soft_log10(double);
 double vl_fma_log10(double);
-static double (*resolve_log10())(double) {
+__attribute__((visibility("hidden"))) double (*resolve_log10())(double) {
   __builtin_cpu_init();
   return __builtin_cpu_supports("fma") ? vl_fma_log10 : vl_soft_log10;
 }
@@ -92,7 +92,7 @@ double vl_cr_log10(double) __attribute__((ifunc("resolve_log10")));
 #ifdef VL_HAVE_log1p
 double vl_soft_log1p(double);
 double vl_fma_log1p(double);
-static double (*resolve_log1p())(double) {
+__attribute__((visibility("hidden"))) double (*resolve_log1p())(double) {
   __builtin_cpu_init();
   return __builtin_cpu_supports("fma") ? vl_fma_log1p : vl_soft_log1p;
 }
@@ -102,7 +102,7 @@ double vl_cr_log1p(double) __attribute__((ifunc("resolve_log1p")));
 #ifdef VL_HAVE_sin
 double vl_soft_sin(double);
 double vl_fma_sin(double);
-static double (*resolve_sin())(double) {
+__attribute__((visibility("hidden"))) double (*resolve_sin())(double) {
   __builtin_cpu_init();
   return __builtin_cpu_supports("fma") ? vl_fma_sin : vl_soft_sin;
 }
@@ -112,7 +112,7 @@ double vl_cr_sin(double) __attribute__((ifunc("resolve_sin")));
 #ifdef VL_HAVE_cos
 double vl_soft_cos(double);
 double vl_fma_cos(double);
-static double (*resolve_cos())(double) {
+__attribute__((visibility("hidden"))) double (*resolve_cos())(double) {
   __builtin_cpu_init();
   return __builtin_cpu_supports("fma") ? vl_fma_cos : vl_soft_cos;
 }
@@ -122,7 +122,7 @@ double vl_cr_cos(double) __attribute__((ifunc("resolve_cos")));
 #ifdef VL_HAVE_tan
 double vl_soft_tan(double);
 double vl_fma_tan(double);
-static double (*resolve_tan())(double) {
+__attribute__((visibility("hidden"))) double (*resolve_tan())(double) {
   __builtin_cpu_init();
   return __builtin_cpu_supports("fma") ? vl_fma_tan : vl_soft_tan;
 }
@@ -132,7 +132,7 @@ double vl_cr_tan(double) __attribute__((ifunc("resolve_tan")));
 #ifdef VL_HAVE_atan
 double vl_soft_atan(double);
 double vl_fma_atan(double);
-static double (*resolve_atan())(double) {
+__attribute__((visibility("hidden"))) double (*resolve_atan())(double) {
   __builtin_cpu_init();
   return __builtin_cpu_supports("fma") ? vl_fma_atan : vl_soft_atan;
 }
@@ -142,7 +142,7 @@ double vl_cr_atan(double) __attribute__((ifunc("resolve_atan")));
 #ifdef VL_HAVE_asin
 double vl_soft_asin(double);
 double vl_fma_asin(double);
-static double (*resolve_asin())(double) {
+__attribute__((visibility("hidden"))) double (*resolve_asin())(double) {
   __builtin_cpu_init();
   return __builtin_cpu_supports("fma") ? vl_fma_asin : vl_soft_asin;
 }
@@ -152,7 +152,7 @@ double vl_cr_asin(double) __attribute__((ifunc("resolve_asin")));
 #ifdef VL_HAVE_acos
 double vl_soft_acos(double);
 double vl_fma_acos(double);
-static double (*resolve_acos())(double) {
+__attribute__((visibility("hidden"))) double (*resolve_acos())(double) {
   __builtin_cpu_init();
   return __builtin_cpu_supports("fma") ? vl_fma_acos : vl_soft_acos;
 }
