@@ -59,19 +59,8 @@ constexpr uint64_t kInfinity = 0x7ff0000000000000;
 // Table lookup for the arguments whose cosh lies too close to a rounding
 // boundary for the accurate path: returns hi + lo of the row of |x|, or v.
 double cosh_hard_case_fix(double x, double v) {
-  double ax = abs_of(x);
-  int lo = 0, hi = 20, mid = 10;
-  while (lo <= hi) {
-    if (ax > cosh_hard_cases[mid][0]) {
-      lo = mid + 1;
-    } else if (ax == cosh_hard_cases[mid][0]) {
-      return cosh_hard_cases[mid][1] + cosh_hard_cases[mid][2];
-    } else {
-      hi = mid - 1;
-    }
-    mid = (lo + hi) / 2;
-  }
-  return v;
+  const double* r = vl::find_row(cosh_hard_cases, 21, abs_of(x));
+  return r ? r[1] + r[2] : v;
 }
 
 // Final rounding of the accurate paths: S + F is the value, |F| at most an ulp

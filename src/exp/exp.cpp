@@ -45,6 +45,7 @@ constexpr dd kAccPoly[7] = {
 };
 
 #include "exp_hard_cases.inc"
+#include "packed_hard_cases.h"
 
 struct Reduced {
   int64_t k, e;
@@ -70,26 +71,12 @@ inline double scale(double v, int64_t e) { return from_bits(bits(v) + (static_ca
 // moved a quarter unit towards the exact value, so that the final rounding is
 // correct in every direction.
 double exp_hard_case_fix(double x, double v) {
-  uint64_t ux = bits(x);
-  int lo = 0, hi = kExpHardCount - 1, mid = (lo + hi) >> 1;
-  while (lo <= hi) {
-    if (exp_hard_cases[mid] < ux)
-      lo = mid + 1;
-    else if (exp_hard_cases[mid] == ux)
-      break;
-    else
-      hi = mid - 1;
-    mid = (lo + hi) >> 1;
-  }
-  if (lo > hi) return v;
-  uint64_t code = (exp_hard_codes[mid >> 5] >> (2 * (mid & 31))) & 3;
-  bool minus = (exp_hard_sides >> mid) & 1;
-  uint64_t bv = bits(v);
-  for (int64_t delta = -1; delta <= 1; delta++) {
-    uint64_t b = bv + static_cast<uint64_t>(delta);
-    if ((b & 3) == code) return minus ? from_bits(b) - 0x1p-54 : from_bits(b) + 0x1p-54;
-  }
-  return v;
+  PackedHardCase h;
+  uint64_t w;
+  if (!packed_hard_case_find(exp_hard_cases, kExpHardCount, exp_hard_codes, exp_hard_sides, bits(x), &h) ||
+      !packed_hard_case_neighbour(bits(v), h.code, &w))
+    return v;
+  return h.minus ? from_bits(w) - 0x1p-54 : from_bits(w) + 0x1p-54;
 }
 
 [[gnu::noinline]] double exp_accurate(double x) {

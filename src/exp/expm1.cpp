@@ -29,6 +29,7 @@ using vl::from_bits;
 
 #include "exp_tables.inc"
 #include "expm1_tables.inc"
+#include "packed_hard_cases.h"
 
 constexpr uint64_t kFrac = 0x000fffffffffffffULL;
 constexpr uint64_t kAbsMask = 0x7fffffffffffffffULL;
@@ -90,29 +91,16 @@ inline double scale(double v, int64_t e) { return from_bits(bits(v) + (static_ca
 // quarter unit towards the exact value, so that the one final rounding is
 // correct in every direction.
 double expm1_hard_case_fix(double x, double v) {
-  uint64_t ux = bits(x);
-  int lo = 0, hi = kExpm1HardCount - 1, mid = (lo + hi) >> 1;
-  while (lo <= hi) {
-    if (expm1_hard_cases[mid] < ux)
-      lo = mid + 1;
-    else if (expm1_hard_cases[mid] == ux)
-      break;
-    else
-      hi = mid - 1;
-    mid = (lo + hi) >> 1;
-  }
-  if (lo > hi) return v;
-  uint64_t code = (expm1_hard_codes[mid >> 5] >> (2 * (mid & 31))) & 3;
-  bool minus = (expm1_hard_sides >> mid) & 1;
+  PackedHardCase h;
+  uint64_t w;
   uint64_t bv = bits(v);
+  if (!packed_hard_case_find(expm1_hard_cases, kExpm1HardCount, expm1_hard_codes, expm1_hard_sides, bits(x), &h) ||
+      !packed_hard_case_neighbour(bv, h.code, &w))
+    return v;
   // A quarter of the unit in the last place of v, on the side of the exact value.
   uint64_t ev = (bv >> 52) & 0x7ff;
-  double quarter = from_bits(((ev - 54) << 52) | (minus ? 0x8000000000000000ULL : 0));
-  for (int64_t delta = -1; delta <= 1; delta++) {
-    uint64_t b = bv + static_cast<uint64_t>(delta);
-    if ((b & 3) == code) return from_bits(b) + quarter;
-  }
-  return v;
+  double quarter = from_bits(((ev - 54) << 52) | (h.minus ? 0x8000000000000000ULL : 0));
+  return from_bits(w) + quarter;
 }
 
 // Accurate path for |x| < 1/4: e^x - 1 = x + x^2/2 + x^3 P(x), in

@@ -62,20 +62,10 @@ constexpr uint64_t kMaxFinite = 0x7fefffffffffffff;
 // Table lookup for the arguments whose sinh lies too close to a rounding
 // boundary for the accurate path: returns s*hi + s*lo of the row of |x|, or v.
 double sinh_hard_case_fix(double x, double v) {
-  double ax = abs_of(x);
-  int lo = 0, hi = 50, mid = 25;
-  while (lo <= hi) {
-    if (ax > sinh_hard_cases[mid][0]) {
-      lo = mid + 1;
-    } else if (ax == sinh_hard_cases[mid][0]) {
-      double s = (bits(x) & kSignMask) ? -1.0 : 1.0;
-      return s * sinh_hard_cases[mid][1] + s * sinh_hard_cases[mid][2];
-    } else {
-      hi = mid - 1;
-    }
-    mid = (lo + hi) / 2;
-  }
-  return v;
+  const double* r = vl::find_row(sinh_hard_cases, 51, abs_of(x));
+  if (!r) return v;
+  double s = (bits(x) & kSignMask) ? -1.0 : 1.0;
+  return s * r[1] + s * r[2];
 }
 
 // Final rounding of the accurate paths: S + G is the value, |G| at most an ulp

@@ -165,20 +165,10 @@ dd tanh_exp_accurate(double xp, double Ap, double sh, double sl) {
 // Table lookup for the arguments whose tanh lies too close to a rounding
 // boundary for the accurate paths: returns s*hi + s*lo of the row of |x|, or v.
 double tanh_hard_case_fix(double x, double v) {
-  double ax = abs_of(x);
-  int lo = 0, hi = 11, mid = 5;
-  while (lo <= hi) {
-    if (ax > tanh_hard_cases[mid][0]) {
-      lo = mid + 1;
-    } else if (ax == tanh_hard_cases[mid][0]) {
-      double s = (bits(x) & kSignMask) ? -1.0 : 1.0;
-      return s * tanh_hard_cases[mid][1] + s * tanh_hard_cases[mid][2];
-    } else {
-      hi = mid - 1;
-    }
-    mid = (lo + hi) / 2;
-  }
-  return v;
+  const double* r = vl::find_row(tanh_hard_cases, 12, abs_of(x));
+  if (!r) return v;
+  double s = (bits(x) & kSignMask) ? -1.0 : 1.0;
+  return s * r[1] + s * r[2];
 }
 
 // Accurate quotient for 1/4 <= |x| <= 0x1.30fc1931f09c9p+4, from the

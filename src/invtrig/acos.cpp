@@ -229,8 +229,7 @@ extern "C" double vl_cr_acos(double x) {
       return x > 0 ? 0.0 : vl::opaque(kPiHi) + kPiLo;
     }
     if (h <= 0xffe0000000000000ULL) {
-      double zero = vl::opaque(0.0);
-      return zero / zero;  // |x| > 1 or infinite: invalid
+      return vl::invalid_value();  // |x| > 1 or infinite
     }
     return x + x;  // NaN
   }

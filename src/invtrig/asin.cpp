@@ -41,21 +41,9 @@ inline double fabs_bits(double x) { return from_bits(bits(x) & 0x7ffffffffffffff
 
 // The argument when it is one of the hard cases, else y.
 double asin_hard_case_fix(double x, double y) {
-  double ax = fabs_bits(x);
-  int lo = 0, hi = 28;
-  while (lo <= hi) {
-    int mid = (lo + hi) / 2;
-    double t = asin_hard_cases[mid][0];
-    if (ax == t) {
-      const double* r = asin_hard_cases[mid];
-      return x > 0 ? r[1] + r[2] : (-r[1]) - r[2];
-    }
-    if (ax < t)
-      hi = mid - 1;
-    else
-      lo = mid + 1;
-  }
-  return y;
+  const double* r = vl::find_row(asin_hard_cases, 29, fabs_bits(x));
+  if (!r) return y;
+  return x > 0 ? r[1] + r[2] : (-r[1]) - r[2];
 }
 
 // Accurate path for 0x1.7137449123ef6p-26 <= |x| < 1; y is an approximation
@@ -217,8 +205,7 @@ extern "C" double vl_cr_asin(double x) {
       return x > 0 ? vl::opaque(kPio2Hi) + kPio2Lo : vl::opaque(-kPio2Hi) + (-kPio2Lo);
     }
     if (h <= 0xffe0000000000000ULL) {
-      double zero = vl::opaque(0.0);
-      return zero / zero;  // |x| > 1 or infinite: invalid
+      return vl::invalid_value();  // |x| > 1 or infinite
     }
     return x + x;  // NaN
   }

@@ -58,6 +58,32 @@ static inline double underflow_value(bool neg) {
   return opaque(neg ? -r : r);
 }
 
+// NaN with the invalid flag (0/0 at run time), for arguments outside the
+// domain.
+static inline double invalid_value() {
+  double zero = opaque(0.0);
+  return zero / zero;
+}
+
+// -infinity with the divide-by-zero flag (-1/0 at run time), for a pole.
+static inline double pole_value() { return -1.0 / opaque(0.0); }
+
+// The row of a table of (x, hi, lo) rows sorted by x whose x equals ax, or
+// null: the hard-case tables whose answer is the one rounded sum hi + lo.
+static inline const double* find_row(const double (*rows)[3], int n, double ax) {
+  int lo = 0, hi = n - 1;
+  while (lo <= hi) {
+    int mid = (lo + hi) >> 1;
+    if (rows[mid][0] < ax)
+      lo = mid + 1;
+    else if (rows[mid][0] > ax)
+      hi = mid - 1;
+    else
+      return rows[mid];
+  }
+  return nullptr;
+}
+
 // Raises underflow and inexact without touching any result: for routines
 // that assemble a subnormal result on its bit pattern.
 static inline void raise_underflow() {

@@ -96,25 +96,9 @@ inline bool log_fast(double x, double* res) {
 }  // namespace
 
 extern "C" double vl_cr_log(double x) {
+  double special;
+  if (log_special(x, &special)) return special;
   uint64_t ux = vl::bits(x);
-  uint64_t h = ux >> 52;
-  if (h == 0x7ff) return x + x;  // +inf, NaN
-  if (h == 0xfff) {
-    // -inf is told from a NaN on its pattern: an ordered comparison would
-    // raise invalid for a quiet NaN.
-    if (ux == 0xfff0000000000000ULL) {
-      double zero = vl::opaque(0.0);
-      return zero / zero;
-    }
-    return x + x;  // NaN
-  }
-  if (h >= 0x800 || h == 0) {
-    if ((ux << 1) == 0) return 1.0 / vl::opaque(-0.0);  // +-0: pole
-    if (h >= 0x800) {
-      double zero = vl::opaque(0.0);
-      return zero / zero;
-    }
-  }
   if (ux == 0x3ff0000000000000ULL) return 0.0;  // log 1 = +0 in every direction
   double r;
   if (log_fast(x, &r)) return r;

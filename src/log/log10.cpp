@@ -104,27 +104,10 @@ inline bool log10_fast(uint64_t ux, int64_t e, double* res) {
 }  // namespace
 
 extern "C" double vl_cr_log10(double x) {
-  uint64_t ux = vl::bits(x);
-  uint64_t h = ux >> 52;
-  if (h == 0x7ff) return x + x;  // +inf, NaN
-  if (h == 0xfff) {
-    // -inf is told from a NaN on its pattern: an ordered comparison would
-    // raise invalid for a quiet NaN.
-    if (ux == 0xfff0000000000000ULL) {
-      double zero = vl::opaque(0.0);
-      return zero / zero;
-    }
-    return x + x;  // NaN
-  }
-  if (h >= 0x800 || h == 0) {
-    if ((ux << 1) == 0) return 1.0 / vl::opaque(-0.0);  // +-0: pole
-    if (h >= 0x800) {
-      double zero = vl::opaque(0.0);
-      return zero / zero;
-    }
-  }
+  double special;
+  if (log_special(x, &special)) return special;
   int64_t e;
-  ux = log10_split(x, &e);
+  uint64_t ux = log10_split(x, &e);
   // 10^k has exponent floor(k log2 10); k = floor((e + 1) log10 2) for
   // k = 0 .. 22, computed as ((e + 1) * 0x267cfa2 mod 2^32) >> 27 with
   // 0x267cfa2 ~ 2^27 log10 2.  Rows 23 to 31 and wrapped exponents find a

@@ -332,9 +332,8 @@ extern "C" double vl_cr_log1p(double x) {
     if ((b > 0x7fefffffffffffffULL && b < 0x8000000000000000ULL) || b > 0xbfefffffffffffffULL) {
       if (a2 > 0xffe0000000000000ULL) return x + x;  // NaN
       if (b == 0x7ff0000000000000ULL) return x;       // +inf
-      if (b == 0xbff0000000000000ULL) return -1.0 / vl::opaque(0.0);
-      double zero = vl::opaque(0.0);
-      return zero / zero;  // x < -1
+      if (b == 0xbff0000000000000ULL) return vl::pole_value();
+      return vl::invalid_value();  // x < -1
     }
   }
   double g, h, l;

@@ -219,13 +219,12 @@ extern "C" double vl_cr_log2(double x) {
   uint64_t b = vl::bits(x);
   uint64_t h = b >> 52;
   if (h == 0) {
-    if (b == 0) return -1.0 / vl::opaque(0.0);
+    if (b == 0) return vl::pole_value();
   } else if (h > 0x7fe) {
-    if ((b << 1) == 0) return -1.0 / vl::opaque(0.0);
+    if ((b << 1) == 0) return vl::pole_value();
     if ((b << 1) > 0xffe0000000000000ULL) return x + x;
     if ((b >> 63) == 0) return x;
-    double zero = vl::opaque(0.0);
-    return zero / zero;
+    return vl::invalid_value();
   }
   Log2Split sp = log2_split(x);
   if (sp.m == 0) return static_cast<double>(sp.e);

@@ -24,6 +24,35 @@ namespace {
 using vl::ext128;
 using vl::u128;
 
+// The special arguments of the logarithms, sorted out on the pattern: NaN
+// and +infinity give x + x, -infinity and negative numbers invalid (-infinity
+// is told from a NaN on its pattern: an ordered comparison would raise
+// invalid for a quiet NaN), +-0 the pole.  True, with *res set, when x is one
+// of them.
+inline bool log_special(double x, double* res) {
+  uint64_t ux = vl::bits(x);
+  uint64_t h = ux >> 52;
+  if (h == 0x7ff) {  // +inf, NaN
+    *res = x + x;
+    return true;
+  }
+  if (h == 0xfff) {
+    *res = ux == 0xfff0000000000000ULL ? vl::invalid_value() : x + x;
+    return true;
+  }
+  if (h >= 0x800 || h == 0) {
+    if ((ux << 1) == 0) {
+      *res = vl::pole_value();
+      return true;
+    }
+    if (h >= 0x800) {
+      *res = vl::invalid_value();
+      return true;
+    }
+  }
+  return false;
+}
+
 inline ext128 log_ext_row(const uint64_t (&w)[4]) {
   return ext128{w[1], w[0], static_cast<int64_t>(w[2]), w[3]};
 }
