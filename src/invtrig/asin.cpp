@@ -25,17 +25,17 @@
 namespace {
 
 using vl::bits;
+using vl::dd;
 using vl::fma_soft;
 using vl::from_bits;
 using vl::roundeven_exact;
 
 #include "asin_tables.inc"
+#include "asin_core.h"
 
 constexpr double kPio2Hi = 0x1.921fb54442d18p+0;
 constexpr double kPio2Lo = 0x1.1a62633145c07p-54;
 constexpr double k64OverPi = 0x1.45f306dc9c883p+4;
-// Offset that makes the subtractions of the reduction exact.
-constexpr double kOffset = 0.09375;
 
 inline double fabs_bits(double x) { return from_bits(bits(x) & 0x7fffffffffffffffULL); }
 
@@ -49,64 +49,23 @@ double asin_hard_case_fix(double x, double y) {
 // Accurate path for 0x1.7137449123ef6p-26 <= |x| < 1; y is an approximation
 // of arcsin(x) (the fast path's rounded value), used to pick k.
 double asin_accurate(double x, double y) {
-  // 1 - x^2 = d + dl.
-  double p = x * x;
-  double p_err = fma_soft(x, x, -p);
-  double d = 1.0 - p;
-  double dl = ((-p) - (d - 1.0)) - p_err;
-  // sqrt(1 - x^2) = e + ec, ec the first-order correction of the root.
-  double v = dl + d;
-  double dl2 = dl - (v - d);
-  double e = __builtin_sqrt(v);
-  double e_err = fma_soft(e, e, -v);
-  double ec = (dl2 - e_err) * (0.5 / e);
+  AsinRoot root = asin_root(x);
 
-  // k pi/64 next to arcsin|x|; cos(k pi/64) = h1 + g1, sin(k pi/64) = h2 + g2.
+  // k pi/64 next to arcsin|x|.
   double k = roundeven_exact(fabs_bits(y) * k64OverPi);
   int ki = static_cast<int>(k);
-  double g1 = sin_pi64_table[32 - ki][0], h1 = sin_pi64_table[32 - ki][1];
-  double g2 = sin_pi64_table[ki][0], h2 = sin_pi64_table[ki][1];
-
-  // A = |x| cos(k pi/64) - sqrt(1 - x^2) sin(k pi/64) = A_hi + A_lo.  The
-  // main part h1 |x| - h2 e is formed as h1 db - h2 da with da = e - h1 and
-  // db = |x| - h2, both products taken exactly around the offset.
-  double ax = fabs_bits(x);
-  double da = e - h1;
-  double db = ax - h2;
-  double u = fma_soft(h2, da, kOffset);
-  double up = u - kOffset;
-  double u_err = fma_soft(h2, da, -up);
-  double w = fma_soft(h1, db, kOffset);
-  double wp = w - kOffset;
-  double w_err = fma_soft(h1, db, -wp);
-  double A0 = wp - up;
-  double low = (((g1 * db) - (h1 * g2)) - ((h2 * (ec - g1)) + (g2 * da))) - (u_err - w_err);
-  double A_hi = low + A0;
-  double A_lo = low - (A_hi - A0);
-
-  // B = A^2 = B + B_lo; the sign of x is carried into A and k.
-  double B = A_hi * A_hi;
-  double B_err = fma_soft(A_hi, A_hi, -B);
-  double t2 = A_hi * A_lo;
-  double B_lo = (t2 + t2) + B_err;
+  // A = |x| cos(k pi/64) - sqrt(1 - x^2) sin(k pi/64), B = A^2; the sign of x
+  // is carried into A and k.
+  AsinRotated rot = asin_rotate(fabs_bits(x), root, ki);
+  double A_hi = rot.A_hi, A_lo = rot.A_lo;
   double sg = x < 0 ? -1.0 : 1.0;
   double D = k * sg;
   double sA_hi = A_hi * sg;
   double sA_lo = sg * A_lo;
 
-  // Series: F + G = a0 + a1 B + ... + a7 B^7, the last four steps in
-  // double-double.
-  double E = ((asin_series_tail[2] * B + asin_series_tail[1]) * B + asin_series_tail[0]) * B;
-  double F = E + asin_series_a4[0];
-  double G = (E - (F - asin_series_a4[0])) + asin_series_a4[1];
-  for (int j = 0; j < 4; j++) {
-    double C_hi = asin_series_pairs[j][0], C_lo = asin_series_pairs[j][1];
-    double H = F * B;
-    double H_err = fma_soft(F, B, -H);
-    double Fp = C_hi + H;
-    G = (((H_err + ((G * B) + (F * B_lo))) + C_lo) + (H - (Fp - C_hi)));
-    F = Fp;
-  }
+  // Series: F + G = a0 + a1 B + ... + a7 B^7.
+  dd series = asin_series(rot.B, rot.B_lo);
+  double F = series.hi, G = series.lo;
   // sg arcsin(A) = H2 + lowP.
   double H2 = sA_hi * F;
   double H2_err = fma_soft(F, sA_hi, -H2);
