@@ -93,7 +93,7 @@ extern "C" double vl_cr_cos(double x) {
   uint64_t b = vl::bits(x);
   uint64_t ab = b & 0x7fffffffffffffffULL;
   if ((ab >> 52) == 0x7ff) {
-    if ((b << 1) == 0xffe0000000000000ULL) return vl::opaque(0.0) / vl::opaque(0.0);  // +-inf: NaN, invalid
+    if ((b << 1) == 0xffe0000000000000ULL) return vl::invalid_value();  // +-inf: NaN, invalid
     return x + x;                                                                      // NaN
   }
   if (ab <= cos_tiny_bits) {
