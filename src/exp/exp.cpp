@@ -20,11 +20,8 @@ using vl::fma_soft;
 using vl::from_bits;
 
 #include "exp_tables.inc"
+#include "exp_reduce.h"
 
-constexpr double kInvStep = 0x1.71547652b82fep+12;  // 2^12/ln 2
-constexpr double kC1 = 0x1.62e42ffp-13;             // ln2/2^12 ~ C1 - C2 - C3, k*C1 exact
-constexpr double kC2 = 0x1.718432a1b0e26p-47;
-constexpr double kC3 = 0x1.9ff0342542fc3p-102;
 constexpr double kFastC3 = 0x1.55555557e54ffp-3;
 constexpr double kFastC4 = 0x1.55555553a12f4p-5;
 constexpr double kFastBound = 0x1.833beace2b6fep-63;  // absolute, on th + p in [0.9999, 2)
@@ -46,22 +43,6 @@ constexpr dd kAccPoly[7] = {
 
 #include "exp_hard_cases.inc"
 #include "packed_hard_cases.h"
-
-struct Reduced {
-  int64_t k, e;
-  dd t;  // 2^((k - 4096 e)/4096), 1 <= t.hi < 2
-};
-
-inline Reduced exp_reduce(double x) {
-  double t = x * kInvStep;
-  int64_t k = static_cast<int64_t>(vl::roundeven_exact(t));
-  int64_t i0 = k & 63, i1 = (k >> 6) & 63;
-  Reduced r;
-  r.k = k;
-  r.e = k >> 12;
-  r.t = vl::dd_mul(exp_coarse_table[i1], exp_fine_table[i0]);
-  return r;
-}
 
 // v * 2^e for v in [1, 2) and a normal result: exact, on the exponent field.
 inline double scale(double v, int64_t e) { return from_bits(bits(v) + (static_cast<uint64_t>(e) << 52)); }
@@ -85,11 +66,8 @@ double exp_hard_case_fix(double x, double v) {
   double kd = static_cast<double>(r.k);
 
   // z = x - k ln2/4096 as a double-double.
-  double a = x - kd * kC1;
-  double p = kd * kC2;
-  double zh = a + p;
-  double d = fma_soft(kC2, kd, -p);
-  double zl = ((kC3 * kd) + d) + ((a - zh) + p);
+  dd z = exp_reduced_arg(x, kd);
+  double zh = z.hi, zl = z.lo;
 
   // Horner scheme in double-double for e^z - 1.
   double m = kAccPoly[6].hi, l = kAccPoly[6].lo;

@@ -28,6 +28,7 @@ using vl::fma_soft;
 using vl::from_bits;
 
 #include "exp_tables.inc"
+#include "exp_reduce.h"
 #include "expm1_tables.inc"
 #include "packed_hard_cases.h"
 
@@ -35,10 +36,6 @@ constexpr uint64_t kFrac = 0x000fffffffffffffULL;
 constexpr uint64_t kAbsMask = 0x7fffffffffffffffULL;
 
 // Reduction shared with e^x.
-constexpr double kInvStep = 0x1.71547652b82fep+12;  // 2^12/ln 2
-constexpr double kC1 = 0x1.62e42ffp-13;             // ln2/2^12 ~ C1 - C2 - C3, k*C1 exact
-constexpr double kC2 = 0x1.718432a1b0e26p-47;
-constexpr double kC3 = 0x1.9ff0342542fc3p-102;
 constexpr double kFastC3 = 0x1.55555557e54ffp-3;
 constexpr double kFastC4 = 0x1.55555553a12f4p-5;
 constexpr double kFastBound = 0x1.833beace2b6fep-63;  // absolute, on th + p
@@ -62,22 +59,6 @@ constexpr uint64_t kTinyLimit = 0x3c9fffffffffffffULL;   // |x| < 2^-53
 constexpr uint64_t kBigLimit = 0x40862e42fefa39efULL;    // |x| <= 0x1.62e42fefa39efp+9
 constexpr uint64_t kSatLimit = 0xc0425e4f7b2737f9ULL;    // x < -0x1.25e4f7b2737f9p+5
 constexpr uint64_t kMinusOneLimit = 0xc042b708872320e1ULL;  // x < -0x1.2b708872320e1p+5: e^x < 2^-54
-
-struct Reduced {
-  int64_t k, e;
-  dd t;  // 2^((k - 4096 e)/4096), 1 <= t.hi < 2
-};
-
-inline Reduced expm1_reduce(double x) {
-  double t = x * kInvStep;
-  int64_t k = static_cast<int64_t>(vl::roundeven_exact(t));
-  int64_t i0 = k & 63, i1 = (k >> 6) & 63;
-  Reduced r;
-  r.k = k;
-  r.e = k >> 12;
-  r.t = vl::dd_mul(exp_coarse_table[i1], exp_fine_table[i0]);
-  return r;
-}
 
 // -2^-e, the -1 on the scale of th (used for -53 <= e <= 103).
 inline double minus_one_scaled(int64_t e) { return from_bits(static_cast<uint64_t>(0xbff - e) << 52); }
@@ -156,15 +137,13 @@ double expm1_accurate_small(double x) {
 // the reduction of e^x with z as a double-double, e^z - 1 by a double-double
 // Horner scheme, and the -1 added on the scale 2^-e.
 double expm1_accurate_large(double x) {
-  Reduced rd = expm1_reduce(x);
+  Reduced rd = exp_reduce(x);
   double th = rd.t.hi, tl = rd.t.lo;
   double kd = static_cast<double>(rd.k);
   int64_t e = rd.e;
 
-  double a = x - kd * kC1;
-  double p = kd * kC2;
-  double zh = a + p;
-  double zl = ((kC3 * kd) + fma_soft(kC2, kd, -p)) + ((a - zh) + p);
+  dd z = exp_reduced_arg(x, kd);
+  double zh = z.hi, zl = z.lo;
 
   double m = expm1_exp_poly[6].hi, l = expm1_exp_poly[6].lo;
   for (int n = 5; n >= 0; n--) {  // c6 .. c1
@@ -251,7 +230,7 @@ extern "C" double vl_cr_expm1(double x) {
     return ((x + kL53hi) + kL53lo) * kSatSlope - kOneMinusUlp;
   }
 
-  Reduced rd = expm1_reduce(x);
+  Reduced rd = exp_reduce(x);
   double th = rd.t.hi, tl = rd.t.lo;
   double kd = static_cast<double>(rd.k);
   int64_t e = rd.e;
