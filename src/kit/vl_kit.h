@@ -21,8 +21,13 @@
 #ifdef VELLORAN_TEST_HOOKS
 #define VL_TEST_HOOK(name, fn) \
   extern "C" double vl_test_##name(double x) { return fn(x); }
+// Counts entries into the accurate path (1) and the last step (2), for the
+// measurements of the tests and the benchmark; nothing in the package build.
+extern "C" void vl_test_count_path(int which);
+#define VL_COUNT_PATH(which) vl_test_count_path(which)
 #else
 #define VL_TEST_HOOK(name, fn)
+#define VL_COUNT_PATH(which) ((void)0)
 #endif
 
 namespace vl {
@@ -45,17 +50,15 @@ static inline double opaque(double x) {
 // Raises overflow and inexact, returns +inf or the largest double as the
 // direction decides; `neg` selects the sign.
 static inline double overflow_value(bool neg) {
-  double h = opaque(0x1p+1023);
-  double r = h * h;
-  return opaque(neg ? -r : r);
+  double h = opaque(neg ? -0x1p+1023 : 0x1p+1023);
+  return opaque(h * 0x1p+1023);  // the sign is in the product, so the direction acts on it
 }
 
 // Raises underflow and inexact, returns +0 or the smallest subnormal as the
 // direction decides; `neg` selects the sign.
 static inline double underflow_value(bool neg) {
-  double t = opaque(0x1p-1022);
-  double r = t * t;
-  return opaque(neg ? -r : r);
+  double t = opaque(neg ? -0x1p-1022 : 0x1p-1022);
+  return opaque(t * 0x1p-1022);  // the sign is in the product, so the direction acts on it
 }
 
 // NaN with the invalid flag (0/0 at run time), for arguments outside the

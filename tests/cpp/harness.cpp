@@ -203,4 +203,20 @@ Sampler make_sampler(std::string name, std::function<double(Rng&)> draw, double 
   return Sampler{std::move(name), std::move(draw), weight};
 }
 
+namespace {
+thread_local PathCounts g_path_counts;
+}
+
+PathCounts take_path_counts() {
+  PathCounts c = g_path_counts;
+  g_path_counts = PathCounts{};
+  return c;
+}
+
 }  // namespace vlt
+
+// Called by the test build of the math code (VL_COUNT_PATH).
+extern "C" void vl_test_count_path(int which) {
+  if (which == 1) vlt::g_path_counts.accurate++;
+  if (which == 2) vlt::g_path_counts.last++;
+}

@@ -41,6 +41,18 @@ struct FunctionDesc {
   // Inputs the accurate path is meant for (null: every finite input); inputs
   // outside it are not given to `accurate` alone.
   std::function<bool(double)> accurate_domain;
+  // The last step alone (vl_test_<name>_last): the wide evaluation with its
+  // rigorous rounding, for the inputs of last_domain (null: every finite input
+  // of accurate_domain).
+  Fn last = nullptr;
+  std::function<bool(double)> last_domain;
+  // The accurate path with its last step disabled (vl_test_<name>_nolast):
+  // the accurate result rounded as if the accurate bound always decided.  The
+  // arguments of `beyond_accurate` must make it fail in some direction, while
+  // the routine itself is right on them: proof that the last step is what
+  // settles them.
+  Fn accurate_nolast = nullptr;
+  std::vector<double> beyond_accurate;
   MpfrFn oracle = nullptr;
   Fn libm = nullptr;
   std::vector<Sampler> samplers;  // random inputs over the whole domain
@@ -95,6 +107,16 @@ double run_in_mode(Fn fn, double x, int mode, int* flags);
 // Checks one input; returns an empty string when fn agrees with the oracle in
 // bits and flags, else a description of the disagreement.
 std::string check_one(Fn fn, MpfrFn oracle, double x, int mode, bool check_flags = true);
+
+// ---- path counters -----------------------------------------------------------
+// The test build's math code reports each entry into an accurate path (1) and
+// into a last step (2) through vl_test_count_path; these read and reset the
+// counts of the calling thread.
+struct PathCounts {
+  long accurate = 0;
+  long last = 0;
+};
+PathCounts take_path_counts();
 
 // ---- sample sizes ------------------------------------------------------------
 // The CI size is multiplied by 50*k when VELLORAN_SOAK=k (k >= 1).

@@ -158,6 +158,54 @@ void register_function_tests() {
         report(f, n);
       });
     }
+    if (s.last) {
+      auto domain = [sp](double x) {
+        if (!std::isfinite(x)) return false;
+        if (sp->last_domain) return sp->last_domain(x);
+        return !sp->accurate_domain || sp->accurate_domain(x);
+      };
+      // The last step alone, on random inputs and on every hard case: it must
+      // be correctly rounded by itself, whatever the paths before it decide.
+      add_test(s.name, "LastStepAlone",
+               [sp, domain] { check_random(*sp, sp->last, scaled(1500), "last", domain, false); });
+      add_test(s.name, "LastStepHardCases", [sp, domain] {
+        Failures f;
+        long n = 0;
+        for (const auto* list : {&sp->hard_cases, &sp->beyond_accurate})
+          for (double h : *list)
+            for (double x : {h, -h}) {
+              if (!domain(x)) continue;
+              for (int m : kModes) {
+                f.add(check_one(sp->last, sp->oracle, x, m, false));
+                n++;
+              }
+            }
+        report(f, n);
+      });
+    }
+    if (s.accurate_nolast && !s.beyond_accurate.empty()) {
+      // Mutation check: without its last step the accurate path gets each of
+      // these arguments wrong in some direction; the routine gets them right.
+      add_test(s.name, "LastStepIsWhatSettlesHardArguments", [sp] {
+        Failures f;
+        long n = 0;
+        for (double x : sp->beyond_accurate) {
+          bool some_wrong = false;
+          for (int m : kModes) {
+            if (!check_one(sp->accurate_nolast, sp->oracle, x, m, false).empty()) some_wrong = true;
+            f.add(check_one(sp->fn, sp->oracle, x, m));
+            n++;
+          }
+          if (!some_wrong) {
+            char buf[160];
+            std::snprintf(buf, sizeof buf, "x=%a: the accurate path without its last step is right in every direction",
+                          x);
+            f.add(buf);
+          }
+        }
+        report(f, n);
+      });
+    }
     if (s.symmetry != Symmetry::none) add_test(s.name, "Symmetry", [sp] { check_symmetry(*sp, scaled(4000)); });
   }
 }
