@@ -4,11 +4,18 @@
 // function's accurate-path inputs, or its hard cases) and of the accurate path
 // alone, against libm on those inputs; MPFR at 53 bits as a further baseline.
 //
+// Then the last step alone (the wide evaluation that settles what the
+// accurate path's rounding test declines), against libm on the same inputs.
+//
 //   ./build/vl_bench [name ...]      (default: every function)
+//   ./build/vl_bench --paths [N] [name ...]
+//       the share of arguments entering the accurate path and the last step,
+//       on N arguments (default 10^7) of every benchmark domain and sampler
 #include <mpfr.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -68,10 +75,42 @@ void row(const char* fn, const char* what, double ours, double libm, double mp) 
   std::printf("%-6s %-34s %9.1f %9.1f %7.2f %9.0f\n", fn, what, ours, libm, ours / libm, mp);
 }
 
+// Shares of the accurate path and the last step on n arguments of each domain.
+void path_shares(const FunctionDesc& s, long n) {
+  std::vector<Sampler> domains;
+  if (s.bench_typical.draw) domains.push_back(s.bench_typical);
+  if (s.bench_accurate.draw) domains.push_back(s.bench_accurate);
+  for (const Sampler& sm : s.samplers) domains.push_back(sm);
+  for (const Sampler& d : domains) {
+    Rng rng(seed_for("paths/" + s.name + "/" + d.name));
+    take_path_counts();
+    double acc = 0;
+    for (long i = 0; i < n; i++) acc += s.fn(d.draw(rng));
+    g_sink = acc;
+    PathCounts c = take_path_counts();
+    std::printf("%-6s %-44s %12ld %12ld %12.3g %12ld %12.3g\n", s.name.c_str(), d.name.c_str(), n, c.accurate,
+                static_cast<double>(c.accurate) / n, c.last, static_cast<double>(c.last) / n);
+    std::fflush(stdout);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> only(argv + 1, argv + argc);
+  if (!only.empty() && only[0] == "--paths") {
+    long n = 10000000;
+    only.erase(only.begin());
+    if (!only.empty() && std::isdigit(static_cast<unsigned char>(only[0][0]))) {
+      n = std::stol(only[0]);
+      only.erase(only.begin());
+    }
+    std::printf("%-6s %-44s %12s %12s %12s %12s %12s\n", "fn", "domain", "arguments", "accurate", "share", "last step",
+                "share");
+    for (const FunctionDesc& s : registry())
+      if (only.empty() || std::find(only.begin(), only.end(), s.name) != only.end()) path_shares(s, n);
+    return 0;
+  }
   std::printf("%-6s %-34s %9s %9s %7s %9s\n", "fn", "inputs", "ns/call", "libm ns", "ratio", "mpfr ns");
   for (const FunctionDesc& s : registry()) {
     if (!only.empty() && std::find(only.begin(), only.end(), s.name) == only.end()) continue;
@@ -103,6 +142,16 @@ int main(int argc, char** argv) {
     }
     if (!hard.empty())
       row(s.name.c_str(), what.c_str(), time_fn(s.fn, hard), time_fn(s.libm, hard), time_mpfr(s.oracle, hard));
+    if (s.last && s.bench_typical.draw) {
+      auto xs = draw(s.bench_typical, 1 << 11, s.name + "/last");
+      std::vector<double> in;
+      for (double x : xs)
+        if (std::isfinite(x) && (s.last_domain ? s.last_domain(x) : (!s.accurate_domain || s.accurate_domain(x))))
+          in.push_back(x);
+      if (!in.empty())
+        row(s.name.c_str(), "last step alone, typical inputs", time_fn(s.last, in, 3), time_fn(s.libm, in),
+            time_mpfr(s.oracle, in));
+    }
   }
   return 0;
 }
