@@ -1,16 +1,52 @@
 // e^x, correctly rounded in the current rounding direction.
 //
-// x = k ln2/4096 + z with k = round(x 2^12/ln2), so e^x = 2^e 2^(k mod 4096)/4096 e^z,
-// the power of two from two 64-row tables 2^(i1/64) and 2^(i0/4096), and
-// |z| <= ln2/8192 (plus the rounding of t).  A short polynomial with an
-// absolute error bound on th + p settles almost every input; the rest goes
-// to a double-double accurate path, and the 51 arguments whose value lies too
-// close to a rounding boundary even for it are settled by a table.
+// Method.  x = k ln2/4096 + z with k = round(x 2^12/ln2), so
+// e^x = 2^e 2^((k mod 4096)/4096) e^z, the power of two from two 64-row tables
+// 2^(i1/64) and 2^(i0/4096), and |z| <= ln2/8192 (plus the rounding of t).
+// A short polynomial with an absolute error bound on th + p settles almost
+// every input (fast path).  Otherwise the accurate path evaluates e^z - 1 by a
+// double-double Horner scheme and returns when both ends of its error
+// interval round to the same double; the rare rest goes to the last step,
+// e^x in 192-bit wide arithmetic (src/exp/exp_wide.h) rounded by
+// vl::wide_round.
+//
+// Special cases: |x| <= 2^-54 gives 1 + x (one rounding of the exact sum);
+// NaN, +-inf; x > 0x1.62e42fefa39efp+9 overflows; x < -0x1.74910d52d3051p+9
+// (e^x < 2^-1075) underflows to 0 or the smallest subnormal as the direction
+// decides; results below 2^-1022 are rounded on the subnormal grid through
+// an anchor 2^-1022 and raise underflow.
+//
+// Error budget.  Fast path: kFastBound = 2^-62.4 absolute on th + p.
+// Accurate path, w = 2^-104, absolute on hi + lo ~ e^x 2^-e in [0.9999, 2),
+// every operation rounded in any direction (relative error < 2^-52; the
+// two-sums are exact where their operands' exponents allow, as here):
+//   table rows within 2^-106 relative each, their dd_mul product (cross
+//     terms < 2^-53 relative, three roundings, al*bl dropped): 4.75w
+//     relative, 9.5w absolute;
+//   z: |dz| < 2^-112 (k C1 and x - k C1 exact, C1 + C2 + C3 - ln2/4096
+//     below 2^-155, the roundings of zl below 2^-115): < 0.01w;
+//   polynomial: relative 2^-114.4 on e^z - 1 (tests/cpp/tables_expm1.cpp),
+//     |e^z - 1| < 2^-13.4: < 2^-127;
+//   Horner, q = z (m + l) and pp = q t: each within ~12w relative of values
+//     below 2^-12.4: < 0.1w;
+//   dd_add(t, pp): the sum of the low parts (|t.lo| <= 2^-50.9) and of the
+//     two-sum tail, two roundings: 7w;
+//   the rounding test's own lo +- bound: 2^-52 (|lo| + bound) <= 4.3w;
+// total 21w < 2^-99.6, and kAccBound = 2^-98 (margin 3).  Subnormal
+// results add the tail's two roundings, 2^-52 (2^-49.9 + ulp(w)) each, with
+// ulp(w) = R 2^-52: bound kAccBound + R 2^-102.
+// Last step: relative 2^-180 (src/exp/exp_wide.h); the hardest known cases
+// lie 2^-55 to 2^-67 ulp (relative > 2^-120) from a rounding boundary.
+//
+// Constants: exp_tables.inc (tools/gen_exp_tables.cpp), the fast and
+// accurate polynomials (bounded by tests/cpp/tables_expm1.cpp), and
+// exp_wide_constants.inc (tools/gen_exp_wide_constants.cpp).
 #include <velloran.h>
 
 #include <cstdint>
 
 #include "../kit/vl_kit.h"
+#include "exp_wide.h"
 
 namespace {
 
@@ -40,29 +76,36 @@ constexpr dd kAccPoly[7] = {
     {0x1.6c16c16da6973p-10, -0x1.4ba45ab25d2a3p-64},
     {0x1.a01a019eb7f31p-13, -0x1.9091d845ecd36p-67},
 };
+// Absolute bound on the accurate result hi + lo against e^x 2^-e (see the
+// error budget at the top).
+constexpr double kAccBound = 0x1p-98;
 
-#include "exp_hard_cases.inc"
-#include "packed_hard_cases.h"
-
-// v * 2^e for v in [1, 2) and a normal result: exact, on the exponent field.
+// v * 2^e for v in [1/2, 2) and a normal result: exact, on the exponent field.
 inline double scale(double v, int64_t e) { return from_bits(bits(v) + (static_cast<uint64_t>(e) << 52)); }
 
-// Settles the arguments of exp_hard_cases: v is the scaled candidate in
-// [1, 2); the result is the double of the stored parity code nearest to v,
-// moved a quarter unit towards the exact value, so that the final rounding is
-// correct in every direction.
-double exp_hard_case_fix(double x, double v) {
-  PackedHardCase h;
-  uint64_t w;
-  if (!packed_hard_case_find(exp_hard_cases, kExpHardCount, exp_hard_codes, exp_hard_sides, bits(x), &h) ||
-      !packed_hard_case_neighbour(bits(v), h.code, &w))
-    return v;
-  return h.minus ? from_bits(w) - 0x1p-54 : from_bits(w) + 0x1p-54;
+// The last step: e^x in wide arithmetic (relative error below 2^-180,
+// src/exp/exp_wide.h), rounded by wide_round.  e^x is never a double nor a
+// midpoint for a double x != 0 (Lindemann; x = 0 never gets here), so the
+// interval test of wide_round always succeeds on the arguments of exp.
+[[gnu::noinline]] double exp_last(double x) {
+  VL_COUNT_PATH(2);
+  double out;
+  vl::wide_round(vl::exp_wide(vl::wide_from_double(x)), vl::kExpWideErrUnits, &out);
+  return out;
 }
 
-[[gnu::noinline]] double exp_accurate(double x) {
+// The accurate result before its rounding: e^x = 2^e (hi + lo + d) with
+// |d| <= kAccBound (normal results), or, for subnormal results, the anchored
+// sum w + lo (w = 2^(-1022-e) + hi, the anchor removed after the rounding)
+// with |d| <= bound.
+struct AccParts {
+  double hi, lo, bound;
+  int64_t e;
+  bool subnormal;
+};
+
+inline AccParts exp_accurate_parts(double x) {
   Reduced r = exp_reduce(x);
-  double th = r.t.hi, tl = r.t.lo;
   double kd = static_cast<double>(r.k);
 
   // z = x - k ln2/4096 as a double-double.
@@ -79,45 +122,41 @@ double exp_hard_case_fix(double x, double v) {
     m = u;
   }
   dd q = vl::dd_mul(dd{zh, zl}, dd{m, l});
+  dd pp = vl::dd_mul(q, r.t);
+  dd su = vl::dd_add(r.t, pp);
 
-  if (bits(x) <= kNormalLimit) {
-    double s, u;
-    if (th == 1.0) {
-      dd sh = vl::fast_two_sum(1.0, q.hi);
-      s = sh.hi;
-      double h = sh.lo;
-      u = h + q.lo;
-      uint64_t ub = bits(u);
-      if ((ub & kFrac) == 0 && u != 0.0) {
-        // u is a power of two: s + u could land on a false tie, so u moves one
-        // step in the direction of its own rounding error.
-        double err = q.lo - (u - h);
-        bool same = (err > 0.0 && u > 0.0) || (err < 0.0 && u < 0.0);
-        u = from_bits(same ? ub + 1 : ub - 1);
-      }
-    } else {
-      dd pp = vl::dd_mul(q, r.t);
-      dd su = vl::dd_add(r.t, pp);
-      s = su.hi;
-      u = su.lo;
-    }
-    double v = s + u;
-    double rr = u - (v - s);
-    if (((bits(rr) + 2) & kFrac) <= 2) v = exp_hard_case_fix(x, v);
-    return scale(v, r.e);
-  }
+  if (bits(x) <= kNormalLimit) return AccParts{su.hi, su.lo, kAccBound, r.e, false};
 
   // Subnormal results: adding R = 2^-1022 on the scale of th places the one
-  // rounding on the 2^-1074 grid; masking the exponent removes R again.
-  dd pp = vl::dd_mul(q, r.t);
-  double s = th + pp.hi;
+  // rounding on the 2^-1074 grid; masking the exponent removes R again.  The
+  // tail's two roundings (relative 2^-52 on at most ulp(w) + 2^-49.9) join
+  // the bound.
+  double s = su.hi;
   double R = from_bits(static_cast<uint64_t>(1 - r.e) << 52);
   double w = R + s;
-  double u = (pp.hi - (s - th)) + (tl + pp.lo);
-  double y = (u + (s - (w - R))) + w;
+  double t = su.lo + (s - (w - R));
+  return AccParts{w, t, R * 0x1p-102 + kAccBound, r.e, true};
+}
+
+// kLast = false: the accurate result rounded as if its test always passed
+// (the test hook vl_test_exp_nolast).
+template <bool kLast>
+double exp_accurate_t(double x) {
+  VL_COUNT_PATH(1);
+  AccParts a = exp_accurate_parts(x);
+  // Both ends of the error interval round alike: then so does e^x, in the
+  // direction in force (rounding is monotone; the bound covers the rounding
+  // of lo +- bound).
+  double left = (a.lo - a.bound) + a.hi;
+  double right = (a.lo + a.bound) + a.hi;
+  if (kLast && left != right) return exp_last(x);
+  double y = kLast ? left : a.lo + a.hi;
+  if (!a.subnormal) return scale(y, a.e);
   vl::raise_underflow();
   return from_bits(bits(y) & kFrac);
 }
+
+[[gnu::noinline]] double exp_accurate(double x) { return exp_accurate_t<true>(x); }
 
 }  // namespace
 
@@ -158,3 +197,18 @@ extern "C" double vl_cr_exp(double x) {
 }
 
 VL_TEST_HOOK(exp_accurate, exp_accurate)
+VL_TEST_HOOK(exp_last, exp_last)
+VL_TEST_HOOK(exp_nolast, exp_accurate_t<false>)
+
+#ifdef VELLORAN_TEST_HOOKS
+// The accurate path's parts, for the test of its error bound: e^x 2^-e lies
+// within bound of hi + lo (normal results; for subnormal ones hi + lo carries
+// the anchor 2^(-1022-e)).
+extern "C" void vl_test_exp_accurate_parts(double x, double* hi, double* lo, double* bound, int64_t* e) {
+  AccParts a = exp_accurate_parts(x);
+  *hi = a.hi;
+  *lo = a.lo;
+  *bound = a.bound;
+  *e = a.e;
+}
+#endif

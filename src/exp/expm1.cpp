@@ -9,16 +9,48 @@
 // 2^-e as the exact double -2^-e, so that e^x - 1 = 2^e (th + p - 2^-e).
 //
 // Each branch has a fast path with an error bound and a rounding test, and an
-// accurate path in double-double; the 38 arguments whose value lies too close
-// to a rounding boundary even for the accurate path are settled by a table.
-// Below about -53 ln 2 the result saturates towards -1 and is produced by one
-// rounded operation whose exact value lies on the correct side of the
-// rounding boundaries.
+// accurate path in double-double that returns when both ends of its error
+// interval round to the same double; the rare rest goes to the last step,
+// e^x - 1 in 192-bit wide arithmetic (src/exp/exp_wide.h) rounded by
+// vl::wide_round.  Below about -53 ln 2 the result saturates towards -1 and
+// is produced by one rounded operation whose exact value lies on the correct
+// side of the rounding boundaries.
+//
+// Special cases: |x| < 2^-53 gives x + 2^-54 |x| (one fused operation, x
+// itself for +-0); NaN; +inf, -inf -> -1; x > 0x1.62e42fefa39efp+9
+// overflows; the saturation range above.
+//
+// Error budget (w = 2^-104; every operation may round in any direction, with
+// relative error < 2^-52; the two-sums are exact where their operands'
+// exponents allow, as here).
+// Accurate path, |x| < 1/4, relative to |e^x - 1| (>= 0.88 |x|):
+//   polynomial x^3 (d3 + ... + d19 x^16): 2^-103.5 relative to its target
+//     (tests/cpp/tables_expm1.cpp), itself below 2^-6.2 |e^x - 1|: 0.02w;
+//   its double-double Horner (four roundings of low parts per step,
+//     contracted by |x| <= 1/4) and the tail of x^3 (m + l): 8w of the term,
+//     0.1w of the result;
+//   x^2/2 exact (fma); the sums with x and the tails: o + tail, tg and u
+//     roundings, 1w + 2w + 2w;
+//   the test's own lo +- bound: 2w;
+// total 7.2w < 2^-101.1, and the bound is 2^-98 |res| (margin 8).
+// Accurate path, |x| >= 1/4, absolute on hi + lo ~ (e^x - 1) 2^-e:
+//   th + p as in e^x (table product 9.5w, tail sum 7w, the rest < 0.2w);
+//   the -1: exact, or, where e > 103, dropped (< 1w);
+//   u + B and the test's lo +- bound: 2^-52 (2^-49.9 + ulp(A)) each;
+// total < 27w + 2^-102 |A|, and the bound is 2^-97 + 2^-100 |A| (margin 4).
+// Last step: relative 2^-179 (src/exp/exp_wide.h); the hardest known cases
+// lie 2^-55 to 2^-67 ulp (relative > 2^-120) from a rounding boundary.
+//
+// Constants: exp_tables.inc (tools/gen_exp_tables.cpp), expm1_tables.inc
+// (tools/gen_expm1_tables.cpp; the polynomials bounded by
+// tests/cpp/tables_expm1.cpp), exp_wide_constants.inc
+// (tools/gen_exp_wide_constants.cpp).
 #include <velloran.h>
 
 #include <cstdint>
 
 #include "../kit/vl_kit.h"
+#include "exp_wide.h"
 
 namespace {
 
@@ -30,7 +62,6 @@ using vl::from_bits;
 #include "exp_tables.inc"
 #include "exp_reduce.h"
 #include "expm1_tables.inc"
-#include "packed_hard_cases.h"
 
 constexpr uint64_t kFrac = 0x000fffffffffffffULL;
 constexpr uint64_t kAbsMask = 0x7fffffffffffffffULL;
@@ -66,28 +97,27 @@ inline double minus_one_scaled(int64_t e) { return from_bits(static_cast<uint64_
 // v * 2^e, exact on the exponent field (the result is a normal double).
 inline double scale(double v, int64_t e) { return from_bits(bits(v) + (static_cast<uint64_t>(e) << 52)); }
 
-// Settles the arguments of expm1_hard_cases.  v is the candidate on the scale
-// of the accurate path (e^x - 1 itself for |x| < 1/4, else (e^x - 1) 2^-e);
-// the result is the double with the stored parity code next to v, moved a
-// quarter unit towards the exact value, so that the one final rounding is
-// correct in every direction.
-double expm1_hard_case_fix(double x, double v) {
-  PackedHardCase h;
-  uint64_t w;
-  uint64_t bv = bits(v);
-  if (!packed_hard_case_find(expm1_hard_cases, kExpm1HardCount, expm1_hard_codes, expm1_hard_sides, bits(x), &h) ||
-      !packed_hard_case_neighbour(bv, h.code, &w))
-    return v;
-  // A quarter of the unit in the last place of v, on the side of the exact value.
-  uint64_t ev = (bv >> 52) & 0x7ff;
-  double quarter = from_bits(((ev - 54) << 52) | (h.minus ? 0x8000000000000000ULL : 0));
-  return from_bits(w) + quarter;
+// The last step: e^x - 1 in wide arithmetic (relative error below 2^-179,
+// src/exp/exp_wide.h), rounded by wide_round.  e^x - 1 is never a double nor
+// a midpoint for a double x != 0 (Lindemann), so the interval test of
+// wide_round always succeeds on the arguments that reach it.
+[[gnu::noinline]] double expm1_last(double x) {
+  VL_COUNT_PATH(2);
+  double out;
+  vl::wide_round(vl::expm1_wide(vl::wide_from_double(x)), vl::kExpm1WideErrUnits, &out);
+  return out;
 }
 
+// The accurate result before its rounding: e^x - 1 = 2^e (hi + lo + d) with
+// |d| <= bound; e = 0 for the small branch.
+struct AccParts {
+  double hi, lo, bound;
+  int64_t e;
+};
+
 // Accurate path for |x| < 1/4: e^x - 1 = x + x^2/2 + x^3 P(x), in
-// double-double, with the tail u of the result nudged off a power of two so
-// that the final addition cannot stop on a false tie.
-double expm1_accurate_small(double x) {
+// double-double; bound 2^-98 |res| (error budget at the top).
+inline AccParts expm1_accurate_small(double x) {
   const double* d = expm1_small_poly_d;  // d14 .. d19
   double a = (((((d[5] * x + d[4]) * x + d[3]) * x + d[2]) * x + d[1]) * x + d[0]) * x;
   const dd d13 = expm1_small_poly_dd[10];
@@ -123,20 +153,14 @@ double expm1_accurate_small(double x) {
   double res = tg + S;
   double r2 = tg - (res - S);
   double u = r2 + g2;
-  uint64_t ub = bits(u);
-  if ((ub & kFrac) == 0) {
-    if (u == 0.0) return expm1_hard_case_fix(x, res);
-    double err = g2 - (u - r2);
-    bool same = (err > 0.0 && u > 0.0) || (err < 0.0 && u < 0.0);
-    u = from_bits(same ? ub + 1 : ub - 1);
-  }
-  return res + u;
+  return AccParts{res, u, from_bits(bits(res) & kAbsMask) * 0x1p-98, 0};
 }
 
 // Accurate path for 1/4 <= |x| (up to the overflow and saturation limits):
 // the reduction of e^x with z as a double-double, e^z - 1 by a double-double
-// Horner scheme, and the -1 added on the scale 2^-e.
-double expm1_accurate_large(double x) {
+// Horner scheme, and the -1 added on the scale 2^-e; bound 2^-97 + 2^-100 |A|
+// on that scale (error budget at the top).
+inline AccParts expm1_accurate_large(double x) {
   Reduced rd = exp_reduce(x);
   double th = rd.t.hi, tl = rd.t.lo;
   double kd = static_cast<double>(rd.k);
@@ -173,16 +197,31 @@ double expm1_accurate_large(double x) {
     B = 0.0;
   }
   double ub = u + B;
-  double v = ub + A;
-  double r = ub - (v - A);
-  if (((bits(r) + 8) & kFrac) <= 8) v = expm1_hard_case_fix(x, v);
-  return scale(v, e);
+  return AccParts{A, ub, from_bits(bits(A) & kAbsMask) * 0x1p-100 + 0x1p-97, e};
 }
 
-[[gnu::noinline]] double expm1_accurate(double x) {
+inline AccParts expm1_accurate_parts(double x) {
   if (vl::from_bits(bits(x) & kAbsMask) < 0.25) return expm1_accurate_small(x);
   return expm1_accurate_large(x);
 }
+
+// kLast = false: the accurate result rounded as if its test always passed
+// (the test hook vl_test_expm1_nolast).
+template <bool kLast>
+double expm1_accurate_t(double x) {
+  VL_COUNT_PATH(1);
+  AccParts a = expm1_accurate_parts(x);
+  // Both ends of the error interval round alike: then so does e^x - 1, in
+  // the direction in force (rounding is monotone; the bound covers the
+  // rounding of lo +- bound).
+  double left = (a.lo - a.bound) + a.hi;
+  double right = (a.lo + a.bound) + a.hi;
+  if (kLast && left != right) return expm1_last(x);
+  double y = kLast ? left : a.lo + a.hi;
+  return a.e == 0 ? y : scale(y, a.e);
+}
+
+[[gnu::noinline]] double expm1_accurate(double x) { return expm1_accurate_t<true>(x); }
 
 }  // namespace
 
@@ -259,3 +298,17 @@ extern "C" double vl_cr_expm1(double x) {
 }
 
 VL_TEST_HOOK(expm1_accurate, expm1_accurate)
+VL_TEST_HOOK(expm1_last, expm1_last)
+VL_TEST_HOOK(expm1_nolast, expm1_accurate_t<false>)
+
+#ifdef VELLORAN_TEST_HOOKS
+// The accurate path's parts, for the test of its error bound:
+// (e^x - 1) 2^-e lies within bound of hi + lo.
+extern "C" void vl_test_expm1_accurate_parts(double x, double* hi, double* lo, double* bound, int64_t* e) {
+  AccParts a = expm1_accurate_parts(x);
+  *hi = a.hi;
+  *lo = a.lo;
+  *bound = a.bound;
+  *e = a.e;
+}
+#endif

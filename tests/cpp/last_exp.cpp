@@ -163,3 +163,79 @@ TEST(exp_wide, TinyAndZeroArguments) {
 }
 
 }  // namespace
+
+// ---- the accurate path's error bound, measured --------------------------------
+
+#include <cfenv>
+
+#include "../../tools/exp_family_hard_args.h"
+#include "../../tools/exp_hard_case_args.h"
+#include "../../tools/expm1_hard_case_args.h"
+
+extern "C" void vl_test_exp_accurate_parts(double x, double* hi, double* lo, double* bound, int64_t* e);
+
+namespace {
+
+// |hi + lo - target| / bound for the parts of the accurate path, in `mode`;
+// target = e^x 2^-e, plus the anchor 2^(-1022-e) for subnormal results.
+double exp_parts_ratio(double x, int mode) {
+  double hi, lo, bound;
+  int64_t e;
+  std::fesetround(mode);
+  vl_test_exp_accurate_parts(x, &hi, &lo, &bound, &e);
+  std::fesetround(FE_TONEAREST);
+  mpfr_t v, s;
+  mpfr_inits2(400, v, s, (mpfr_ptr)0);
+  mpfr_set_d(v, x, MPFR_RNDN);
+  mpfr_exp(v, v, MPFR_RNDN);
+  mpfr_mul_2si(v, v, -e, MPFR_RNDN);
+  if (x < -0x1.6232bdd7abcd2p+9) {
+    mpfr_set_ui_2exp(s, 1, -1022 - e, MPFR_RNDN);
+    mpfr_add(v, v, s, MPFR_RNDN);
+  }
+  mpfr_set_d(s, hi, MPFR_RNDN);
+  mpfr_add_d(s, s, lo, MPFR_RNDN);
+  mpfr_sub(s, s, v, MPFR_RNDN);
+  mpfr_abs(s, s, MPFR_RNDN);
+  mpfr_div_d(s, s, bound, MPFR_RNDU);
+  double r = mpfr_get_d(s, MPFR_RNDU);
+  mpfr_clears(v, s, (mpfr_ptr)0);
+  return r;
+}
+
+// The proven bound (21 units of 2^-104 against kAccBound = 2^-98) holds with
+// its margin on random arguments of every region (subnormal results
+// included) and on the family's hard cases, in the four directions.
+TEST(exp_accurate, ErrorWithinItsBound) {
+  vlt::Rng r(vlt::seed_for("exp accurate parts"));
+  std::vector<double> xs;
+  for (long i = 0, n = vlt::scaled(2000); i < n; i++) {
+    xs.push_back(vlt::uniform(r, -745.13, 709.78));
+    xs.push_back(vlt::signed_log_uniform(r, 0x1p-53, 1.0));
+    xs.push_back(vlt::uniform(r, -745.13, -708.4));
+  }
+  for (double h : kExpFamilyHardArgs)
+    for (double x : {h, -h})
+      if (x <= 709.78 && x >= -745.13) xs.push_back(x);
+  double worst = 0;
+  for (double x : xs)
+    for (int m : vlt::kModes) {
+      double q = exp_parts_ratio(x, m);
+      worst = std::max(worst, q);
+      ASSERT_LT(q, 0.5) << std::hexfloat << x << " mode " << m;
+    }
+  RecordProperty("worst_error_over_bound", std::to_string(worst));
+}
+
+// The family's list holds every argument of the exp and expm1 lists.
+TEST(exp_accurate, FamilyListHoldsTheExpAndExpm1Lists) {
+  auto listed = [](double a) {
+    for (double h : kExpFamilyHardArgs)
+      if (vl::bits(h) == vl::bits(a)) return true;
+    return false;
+  };
+  for (double a : kExpHardArgs) EXPECT_TRUE(listed(a)) << std::hexfloat << a;
+  for (double a : kExpm1HardArgs) EXPECT_TRUE(listed(a)) << std::hexfloat << a;
+}
+
+}  // namespace

@@ -10,9 +10,7 @@
 
 namespace exp_tables {
 #include "exp/exp_tables.inc"
-#include "exp/exp_hard_cases.inc"
 }  // namespace exp_tables
-#include "../../tools/exp_hard_case_args.h"
 
 namespace {
 
@@ -61,40 +59,6 @@ TEST(exp_tables, PublishedRowsAreKept) {
     EXPECT_EQ(r.t[r.i].hi, r.hi) << r.i;
     EXPECT_EQ(r.t[r.i].lo, r.lo) << r.i;
   }
-}
-
-// Each hard case: sorted patterns, and the parity code and side re-derived
-// from e^x 2^-e with MPFR.
-TEST(exp_tables, HardCasesMatchTheirRule) {
-  using namespace exp_tables;
-  ASSERT_EQ(kExpHardCount, 51);
-  ASSERT_EQ(sizeof(kExpHardArgs) / sizeof(double), 51u);
-  mpfr_t v, w;
-  mpfr_init2(v, 300);
-  mpfr_init2(w, 53);
-  for (int i = 0; i < kExpHardCount; i++) {
-    if (i > 0) EXPECT_LT(exp_hard_cases[i - 1], exp_hard_cases[i]);
-    double x = vl::from_bits(exp_hard_cases[i]);
-    bool listed = false;
-    for (double a : kExpHardArgs) listed |= (vl::bits(a) == exp_hard_cases[i]);
-    EXPECT_TRUE(listed) << std::hexfloat << x;
-    int64_t k = static_cast<int64_t>(std::nearbyint(x * 0x1.71547652b82fep+12));
-    int64_t e = k >> 12;
-    mpfr_set_d(v, x, MPFR_RNDN);
-    mpfr_exp(v, v, MPFR_RNDN);
-    mpfr_mul_2si(v, v, -e, MPFR_RNDN);
-    mpfr_set(w, v, MPFR_RNDN);
-    uint64_t code = vl::bits(mpfr_get_d(w, MPFR_RNDN)) & 3;
-    bool minus = mpfr_cmp(v, w) < 0;
-    EXPECT_EQ((exp_hard_codes[i >> 5] >> (2 * (i & 31))) & 3, code) << std::hexfloat << x;
-    EXPECT_EQ(((exp_hard_sides >> i) & 1) != 0, minus) << std::hexfloat << x;
-  }
-  // The packed words as published.
-  EXPECT_EQ(exp_hard_codes[0], 0x57f5fe2e5bde4075ULL);
-  EXPECT_EQ(exp_hard_codes[1], 0x0000003c1f16b8edULL);
-  EXPECT_EQ(exp_hard_sides, 0x12f998d359c9bULL);
-  mpfr_clear(v);
-  mpfr_clear(w);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 namespace expm1_tables {
 #include "exp/expm1_tables.inc"
 }  // namespace expm1_tables
-#include "../../tools/expm1_hard_case_args.h"
 
 namespace {
 
@@ -81,76 +80,6 @@ TEST(expm1_tables, PublishedRowsAreKept) {
     EXPECT_EQ(vl::bits(expm1_small_table[r.j + 32].lo), vl::bits(r.lo)) << "row " << r.j;
   }
 }
-
-// floor(k / 4096) for k = round(x 0x1.71547652b82fep+12), the product rounded
-// as `rnd`.
-int64_t scale_exponent(double x, mpfr_rnd_t rnd) {
-  mpfr_t t;
-  mpfr_init2(t, 53);
-  mpfr_set_d(t, x, MPFR_RNDN);
-  mpfr_mul_d(t, t, 0x1.71547652b82fep+12, rnd);
-  mpfr_rint(t, t, MPFR_RNDN);
-  int64_t k = mpfr_get_si(t, MPFR_RNDN);
-  mpfr_clear(t);
-  return k >> 12;
-}
-
-// The stored arguments are the published ones, sorted as unsigned patterns;
-// each code and side is re-derived from the exact candidate (e^x - 1 for
-// |x| < 1/4, else (e^x - 1) 2^-e).
-TEST(expm1_tables, HardCasesMatchTheirRule) {
-  using namespace expm1_tables;
-  constexpr int kCount = sizeof(kExpm1HardArgs) / sizeof(double);
-  ASSERT_EQ(kExpm1HardCount, 38);
-  ASSERT_EQ(kCount, 38);
-  mpfr_t v, w;
-  mpfr_init2(v, 600);
-  mpfr_init2(w, 53);
-  for (int i = 0; i < kExpm1HardCount; i++) {
-    EXPECT_EQ(expm1_hard_cases[i], vl::bits(kExpm1HardArgs[i])) << i;
-    if (i > 0) {
-      EXPECT_LT(expm1_hard_cases[i - 1], expm1_hard_cases[i]) << i;
-    }
-    double x = vl::from_bits(expm1_hard_cases[i]);
-    int64_t e = 0;
-    if (std::fabs(x) >= 0.25) {
-      e = scale_exponent(x, MPFR_RNDD);
-      // The same in every direction in which the product could be rounded.
-      ASSERT_EQ(e, scale_exponent(x, MPFR_RNDU)) << std::hexfloat << x;
-    }
-    mpfr_set_d(v, x, MPFR_RNDN);
-    mpfr_expm1(v, v, MPFR_RNDN);
-    mpfr_mul_2si(v, v, -e, MPFR_RNDN);
-    EXPECT_NE(mpfr_set(w, v, MPFR_RNDN), 0) << std::hexfloat << x;
-    uint64_t code = vl::bits(mpfr_get_d(w, MPFR_RNDN)) & 3;
-    bool minus = mpfr_cmp(v, w) < 0;
-    EXPECT_EQ((expm1_hard_codes[i >> 5] >> (2 * (i & 31))) & 3, code) << std::hexfloat << x;
-    EXPECT_EQ(((expm1_hard_sides >> i) & 1) != 0, minus) << std::hexfloat << x;
-  }
-  // Nothing is stored beyond the 38 entries.
-  EXPECT_EQ(expm1_hard_codes[1] >> 12, 0u);
-  EXPECT_EQ(expm1_hard_sides >> 38, 0u);
-  // The packed words as published.
-  EXPECT_EQ(expm1_hard_codes[0], 0x76f58b0d65bd5553ULL);
-  EXPECT_EQ(expm1_hard_codes[1], 0x0000000000000c06ULL);
-  EXPECT_EQ(expm1_hard_sides, 0x000000300e81651cULL);
-  mpfr_clear(v);
-  mpfr_clear(w);
-}
-
-// The published (code, side) rows, against the packed words.
-TEST(expm1_tables, PackedWordsMatchThePublishedRows) {
-  using namespace expm1_tables;
-  static const int kCode[38] = {3, 0, 1, 1, 1, 1, 1, 1, 1, 3, 3, 2, 1, 1, 2, 1, 1, 3, 0,
-                                0, 3, 2, 0, 2, 1, 1, 3, 3, 2, 1, 3, 1, 2, 1, 0, 0, 0, 3};
-  static const bool kMinus[38] = {0, 0, 1, 1, 1, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0, 1, 0, 0,
-                                  0, 0, 0, 0, 1, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1};
-  for (int i = 0; i < 38; i++) {
-    EXPECT_EQ((expm1_hard_codes[i >> 5] >> (2 * (i & 31))) & 3, static_cast<uint64_t>(kCode[i])) << i;
-    EXPECT_EQ(((expm1_hard_sides >> i) & 1) != 0, kMinus[i]) << i;
-  }
-}
-
 
 // The polynomial coefficients as published (an independent copy of the rows).
 TEST(expm1_tables, CoefficientsAsPublished) {

@@ -5,10 +5,12 @@
 
 #include <velloran.h>
 
-#include "../../../tools/expm1_hard_case_args.h"
+#include "../../../tools/exp_family_hard_args.h"
 #include "harness.h"
 
 extern "C" double vl_test_expm1_accurate(double);
+extern "C" double vl_test_expm1_last(double);
+extern "C" double vl_test_expm1_nolast(double);
 
 namespace {
 
@@ -40,6 +42,8 @@ FunctionDesc make() {
   s.name = "expm1";
   s.fn = vl_cr_expm1;
   s.accurate = vl_test_expm1_accurate;
+  s.last = vl_test_expm1_last;
+  s.accurate_nolast = vl_test_expm1_nolast;
   // The accurate path serves the arguments the fast path hands on: neither
   // tiny (|x| < 2^-53, one fused operation) nor saturated towards -1, nor
   // overflowing.
@@ -125,7 +129,25 @@ FunctionDesc make() {
   // Every power of two below 1 (x + x^2/2 is then often a double or a
   // midpoint, and the rest of the series decides the rounding).
   for (int k = 1; k <= 1074; k++) s.points.push_back(std::ldexp(1.0, -k));
-  s.hard_cases.assign(std::begin(kExpm1HardArgs), std::end(kExpm1HardArgs));
+  // The hard cases of the whole family (exp, expm1, sinh, cosh, tanh): for
+  // large |x| those of sinh and cosh are hard cases of e^x - 1 too.
+  s.hard_cases.assign(std::begin(kExpFamilyHardArgs), std::end(kExpFamilyHardArgs));
+  // Arguments on which the accurate path without its last step is wrong in
+  // some direction (its result lies on the wrong side of a rounding boundary
+  // that the error interval contains), among them 0x1.aca7ae8da5a7bp+0 (to
+  // nearest: 2^-55 ulp above a midpoint), 0x1.c7206c1b753e4p+8 (upward),
+  // 0x1.6474c604cc0d7p+6 (upward and toward zero), 0x1.7a60ee15e3e9dp+6
+  // (downward).
+  s.beyond_accurate = {
+      -0x1.e42a2abb1bf0fp+0,   -0x1.2a9cad9998262p+0,   -0x1.0a54d87783d6fp+0,   -0x1.dc2b5df1f7d3dp-1,
+      -0x1.22e24fa3d5cf9p-1,   -0x1.1397add4538acp-1,   -0x1.9d871e078ebcep-2,   -0x1.82b5dfaf59b4cp-2,
+      -0x1.789d025948efap-2,   -0x1.474d4de7c14bbp-2,   -0x1.119aae6072d39p-2,   0x1.1a0408712e00ap-2,
+      0x1.1c38132777b26p-2,    0x1.27f4980d511ffp-2,    0x1.8172a0e02f90ep-2,    0x1.8bbe2fb45c151p-2,
+      0x1.005ae04256babp-1,    0x1.accfbe46b4ef0p-1,    0x1.d086543694c5ap-1,    0x1.aca7ae8da5a7bp+0,
+      0x1.273c188aa7b14p+2,    0x1.83d4bcdebb3f4p+2,    0x1.08f51434652c3p+4,    0x1.1d5c2daebe367p+4,
+      0x1.c44ce0d716a1ap+4,    0x1.2ee70220fb1c5p+5,    0x1.89d56a0c38e6fp+5,    0x1.6474c604cc0d7p+6,
+      0x1.7a60ee15e3e9dp+6,    0x1.54cd1fea7663ap+7,    0x1.c7206c1b753e4p+8,    0x1.d6479eba7c971p+8,
+  };
   s.bench_typical =
       make_sampler("|x| log-uniform in [2^-10, 40]", [](Rng& r) { return signed_log_uniform(r, 0x1p-10, 40.0); });
   // Every one of these fails the small-branch rounding test, whose absolute
