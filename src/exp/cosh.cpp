@@ -9,12 +9,47 @@
 // up to 5; the negative one in a single word up to 53 ln 2; only the positive
 // one beyond, where e^-|x| is below half an ulp of the result).  Each fast
 // result comes with an error bound and is accepted when both ends of the error
-// interval round alike; otherwise the accurate path recomputes the
-// exponentials in double-double, and the few arguments still too close to a
-// rounding boundary are answered by a table.
+// interval round alike; otherwise the accurate path recomputes the value as a
+// double-double S + F with a proven relative bound and accepts it the same
+// way; what it declines goes to the last step, cosh_last, in 192-bit wide
+// arithmetic.
+//
+// Special cases: |x| < 2^-26 gives 1 + |x| 2^-55 rounded once (cosh x - 1 and
+// |x| 2^-55 both lie strictly inside (0, ulp(1)/2), and x = 0 gives 1
+// exactly); |x| above 0x1.633ce8fb9f87dp+9 overflows (2^1023 doubled, rounded
+// in the direction in force); NaN returns x + x, infinities +inf.
+//
+// Error budget of the accurate path (relative to cosh x; u = 2^-52 bounds one
+// rounding in any direction; derivation of the exponentials in hyp_exp.h):
+//   series, |x| < 1/8 (a = x^2 <= 2^-6): the polynomial 1 + a (g2 + ... +
+//     g16 a^7) is within 2^-105.2 of cosh x (Sollya supnorm,
+//     tools/hyp_accurate_bounds.sollya); w (the four high terms in double,
+//     relative error 2.01u) weighs a^4 (2^-102.6); each double-double Horner
+//     step adds under 3 2^-104 |c|, weighed by a at least (2^-108); h - 1 is
+//     exact, s the exact rounding error of h, b below 2^-58 with four
+//     roundings (2^-110), o = s + b one rounding (2^-103): below 2^-101.6 in
+//     all, taken as eps = 2^-100.
+//   1/8 <= |x| <= 53 ln 2: H1 ~ e^|x|/2 and H2 ~ e^-|x|/2 within 2^-100.07
+//     each (hyp_exp.h; beyond 31.4 the single word I for H2 errs by less than
+//     2^-104 H1); s = H1.hi + H2.hi, H1.hi - s exact (Fast2Sum), the further
+//     roundings of b and of F below 1.76 2^-102 H1; no cancellation:
+//     3.81 2^-102 + 1.76 2^-102 + 2^-104 < 2^-99.4, taken as eps = 2^-98.
+//   |x| > 53 ln 2: H within 2^-100.07, e^-|x| dropped (below 2^-106 of the
+//     result), F the rounding error of S rounded (2^-104): < 2^-99.9, taken as
+//     eps = 2^-98.
+// The test rounds both ends of S + F +- 1.25 eps S (cosh_round): 0.25 eps
+// covers the roundings of the test itself.
+//
+// Last step: e^|x| by vl::exp_wide (src/exp/exp_wide.h), then (P + 1/P)/2,
+// relative error below 2^-178 (cosh_last), rounded by vl::wide_round.
+//
+// Constants: the fast and accurate polynomials are minimax/Taylor fits whose
+// accuracy is checked by tools/hyp_accurate_bounds.sollya; the tables of
+// 2^(i/4096) and 2^(i/64) come from tools/gen_exp_tables.cpp.
 #include <velloran.h>
 
 #include "../kit/vl_kit.h"
+#include "exp_wide.h"
 
 namespace {
 
@@ -23,7 +58,6 @@ using vl::dd;
 using vl::fma_soft;
 using vl::from_bits;
 
-#include "cosh_tables.inc"
 #include "exp_tables.inc"
 
 constexpr uint64_t kSignMask = 0x8000000000000000ULL;
@@ -56,27 +90,57 @@ constexpr uint64_t k53Ln2 = 0x40425e4f7b2737fa;        // nearest double to 53 l
 constexpr uint64_t kOverflow = 0x408633ce8fb9f87d;     // largest |x| with a finite cosh
 constexpr uint64_t kInfinity = 0x7ff0000000000000;
 
-// Table lookup for the arguments whose cosh lies too close to a rounding
-// boundary for the accurate path: returns hi + lo of the row of |x|, or v.
-double cosh_hard_case_fix(double x, double v) {
-  const double* r = vl::find_row(cosh_hard_cases, 21, abs_of(x));
-  return r ? r[1] + r[2] : v;
+// K = 1.25 eps for the relative bounds eps of the accurate paths (error
+// budget above): 2^-100 for the series, 2^-98 beyond.
+constexpr double kSmallK = 0x1.4p-100;
+constexpr double kMidK = 0x1.4p-98;
+constexpr double kLargeK = 0x1.4p-98;
+
+// Rounding test of the accurate paths: S + F (|F| <= ulp S, S > 0) is cosh x
+// scaled by a power of two, within a relative eps of it, and K = 1.25 eps
+// covers eps (1 + 2^-50), the rounding of B = S K and of F -+ B (both below
+// 2^-103 S).  Both ends of [S + F - B, S + F + B], rounded, are the same
+// double exactly when no rounding boundary of the current direction lies in
+// the interval: that double is then the correctly rounded result (rounding
+// is monotone).
+inline bool cosh_round(double S, double F, double K, double* out) {
+  double B = S * K;
+  double left = (F - B) + S, right = (F + B) + S;
+  *out = left;
+  return left == right;
 }
 
-// Final rounding of the accurate paths: S + F is the value, |F| at most an ulp
-// of S.  When the low 20 bits of F are within 8 units of a multiple of 2^20
-// (F is then near 0, half an ulp or an ulp of S, within the error of the path)
-// or F is negligible against S, the value may straddle a rounding boundary and
-// the hard-case table decides.
-inline double cosh_final(double x, double S, double F, double result) {
-  uint64_t fb = bits(F);
-  int64_t es = static_cast<int64_t>((bits(S) >> 52) & 0x7ff);
-  int64_t ef = static_cast<int64_t>((fb >> 52) & 0x7ff);
-  if (((fb + 8) & 0xfffff) <= 16 || es - ef > 103) return cosh_hard_case_fix(x, result);
-  return result;
+// The last step: cosh x = (P + 1/P)/2 with P = e^|x| from vl::exp_wide
+// (relative 2^-180): 1/P by vl::wide_div carries 2^-180 + 2^-186, the sum of
+// two positive terms adds u + 2^-255 (u = 2^-191, the kit's bounds), so the
+// relative error is below 2^-180 + 2^-180 + 2^-186 + 2^-190.9 < 2^-178.9 <
+// 2^-178, err_units 2^14 + 1.  cosh x is transcendental for x != 0, hence
+// never a rounding boundary: the interval misses every boundary as long as
+// its distance from one exceeds 2^-178 relative, far beyond the hardest
+// binary64 cases (2^-55 to 2^-67 ulp).  For 2^-26 <= |x| <=
+// 0x1.633ce8fb9f87dp+9, the arguments it is called with; smaller ones take
+// 1 + |x| 2^-55, as the routine does (cosh 0 = 1 exactly), larger ones
+// overflow.
+[[gnu::noinline]] double cosh_last(double x) {
+  VL_COUNT_PATH(2);
+  uint64_t a = bits(x) & ~kSignMask;
+  if (a <= kTinyBorder) return fma_soft(from_bits(a), 0x1p-55, 1.0);
+  if (a > kOverflow) {
+    if (a > kInfinity) return x + x;
+    if (a == kInfinity) return from_bits(a);
+    return vl::overflow_value(false);
+  }
+  using vl::wide;
+  wide P = vl::exp_wide(vl::wide_from_double(from_bits(a)));
+  wide v = vl::wide_ldexp(vl::wide_add(P, vl::wide_div(vl::wide_from_int(1), P)), -1);
+  double out;
+  vl::wide_round(v, (1ULL << 14) + 1, &out);
+  return out;
 }
 
-// Accurate series for 2^-26 <= |x| < 1/8.
+// Accurate series for 2^-26 <= |x| < 1/8: the value is h + o, within 2^-100
+// of cosh x (see the error budget).
+template <bool kLast>
 double cosh_small_accurate(double x) {
   double a = x * x;
   double al = fma_soft(x, x, -a);
@@ -98,29 +162,23 @@ double cosh_small_accurate(double x) {
   double h = p + 1.0;
   double s = p - (h - 1.0);
   double o = s + b;
-  // A tail o whose low 20 bits are all zero may sit exactly on a rounding
-  // boundary of h + o while the true tail does not: it is moved one unit
-  // towards the rounding error of o; a tail moved towards zero, or one whose
-  // low bits are all ones, may belong to a hard case.
-  uint64_t ob = bits(o);
-  if ((ob & 0xfffff) == 0) {
-    double err = b - (o - s);
-    if (((ob ^ bits(err)) & kSignMask) == 0) return h + from_bits(ob + 1);
-    o = from_bits(ob - 1);
-    return cosh_hard_case_fix(x, o + h);
-  }
-  if ((ob & 0xfffff) == 0xfffff) return cosh_hard_case_fix(x, o + h);
-  return h + o;
+  double out;
+  if (!kLast) return h + o;
+  if (cosh_round(h, o, kSmallK, &out)) return out;
+  return cosh_last(x);
 }
 
 // The accurate path for any x: recomputes the reduction and evaluates the
-// branch of |x| with double-double exponentials.
-__attribute__((noinline)) double cosh_accurate(double x) {
+// branch of |x| with double-double exponentials; kLast = false rounds its own
+// result as if its test always passed (a test hook).
+template <bool kLast>
+[[gnu::noinline]] double cosh_accurate(double x) {
+  VL_COUNT_PATH(1);
   uint64_t a = bits(x) & ~kSignMask;
   double ax = from_bits(a);
   if (a <= kSmallBorder) {
     if (a <= kTinyBorder) return fma_soft(ax, 0x1p-55, 1.0);
-    return cosh_small_accurate(x);
+    return cosh_small_accurate<kLast>(x);
   }
   if (a > kOverflow) {
     if (a > kInfinity) return x + x;
@@ -132,13 +190,15 @@ __attribute__((noinline)) double cosh_accurate(double x) {
   int64_t k = R.k, km = -k;
   int64_t e = k >> 12, em = km >> 12;
   dd T = hyp_table(k);
+  double out;
 
   if (a > k53Ln2) {
     dd H = hyp_exp_accurate(ax, R.A, T.hi, T.lo);
     double S = H.lo + H.hi;
     double F = H.lo - (S - H.hi);
-    double result = ((F + S) * 2.0) * pow2(e - 2);
-    return cosh_final(x, S, F, result);
+    if (!kLast) return ((F + S) * 2.0) * pow2(e - 2);
+    if (cosh_round(S, F, kLargeK, &out)) return (out * 2.0) * pow2(e - 2);
+    return cosh_last(x);
   }
 
   double sp = pow2(e - 1), sm = pow2(em - 1);
@@ -168,7 +228,9 @@ __attribute__((noinline)) double cosh_accurate(double x) {
   }
   double S = s + b;
   double F = b - (S - s);
-  return cosh_final(x, S, F, F + S);
+  if (!kLast) return F + S;
+  if (cosh_round(S, F, kMidK, &out)) return out;
+  return cosh_last(x);
 }
 
 }  // namespace
@@ -185,7 +247,7 @@ extern "C" double vl_cr_cosh(double x) {
     double b = 0x1.84p-51 * x2;
     double left = (g - b) + 1.0, right = (g + b) + 1.0;
     if (left == right) return left;
-    return cosh_small_accurate(x);
+    return cosh_accurate<true>(x);
   }
   if (a > kOverflow) {
     if (a > kInfinity) return x + x;
@@ -210,7 +272,7 @@ extern "C" double vl_cr_cosh(double x) {
     // Two scalings keep 2^(e-2) a normal double up to e = 1025; an overflow
     // happens, correctly rounded, in the last one.
     if (left == right) return (left * pow2(e - 2)) * 2.0;
-    return cosh_accurate(x);
+    return cosh_accurate<true>(x);
   }
 
   int64_t km = -k, em = km >> 12;
@@ -227,7 +289,7 @@ extern "C" double vl_cr_cosh(double x) {
     double N = 0x1.c0ap-62 * M;
     double left = (D - N) + M, right = (D + N) + M;
     if (left == right) return left;
-    return cosh_accurate(x);
+    return cosh_accurate<true>(x);
   }
   // 5 < |x| <= 53 ln 2: the negative exponential in one word.
   double u = T.lo * sp;
@@ -236,7 +298,9 @@ extern "C" double vl_cr_cosh(double x) {
   double J = 0x1.202p-63 * v;
   double left = (D - J) + v, right = (D + J) + v;
   if (left == right) return left;
-  return cosh_accurate(x);
+  return cosh_accurate<true>(x);
 }
 
-VL_TEST_HOOK(cosh_accurate, cosh_accurate)
+VL_TEST_HOOK(cosh_accurate, cosh_accurate<true>)
+VL_TEST_HOOK(cosh_nolast, cosh_accurate<false>)
+VL_TEST_HOOK(cosh_last, cosh_last)

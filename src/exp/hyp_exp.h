@@ -60,6 +60,31 @@ inline double hyp_table_hi(int64_t k) { return exp_coarse_table[(k >> 6) & 63].h
 
 // (sh + sl) * e^(xp - Ap * ln 2/4096) as a double-double, for a reduced
 // argument |xp - Ap * ln 2/4096| <= ln 2/8192 (plus rounding).
+//
+// Error bound (u = 2^-52 for one rounding in any direction; |x| >= 1/8, so
+// |A| >= 739 and x is a multiple of 2^-55): hi + lo lies within a relative
+// 2^-100.07 of 2^(k/4096) e^z (scaled), where z = xp - Ap ln 2/4096:
+//   reduction: k from one rounded fma is off by at most one unit near a
+//     half-integer, so |z| < 0x1.64p-14.  a = xp - C1 Ap is exact; if
+//     |a + p| <= |p| it is a multiple of ulp(p) below 2^53 ulp(p), hence
+//     zh = a + p exactly; otherwise |zh| >= |p| and a - zh, then (a - zh) + p,
+//     are exact (multiples of ulp(p), at most 53 bits).  zl then carries the
+//     roundings of C3 Ap + d (2^-128.3) and of the last sum (2^-117.4), and
+//     ln 2/4096 - (C1 - C2 - C3) times |A| < 2^22.1 is below 2^-132:
+//     |zh + zl - z| < 2^-117.3, |zl| < 2^-65.4.
+//   polynomial: z (c1 + ... + b6 z^5) is within 2^-109.2 of e^z - 1 on
+//     |z| <= 0x1.64p-14 (Sollya supnorm, tools/hyp_accurate_bounds.sollya);
+//     h (relative 2u) weighs z^3 (2^-109.4); the c2 step errs by 2^-104 and
+//     weighs z^2, the c1 step by 2^-102.9 and weighs z (2^-116.4); qh + ql
+//     adds 2^-117 twice: |qh + ql - (e^z - 1)| < 2^-108.
+//   product by sh + sl (|sl| <= 2^-52 sh): v - w, sh - v and w - hi are exact
+//     (Fast2Sum), the three rounding errors they recover are rounded once
+//     each (3 2^-104), the two sums of lo add 2^-103 and 2^-102.4, g four
+//     roundings below 2^-113.5: 1.64 2^-102 sh.
+//   table: T1 and T0 within 2^-106 each, th = T1.hi T0.hi with its exact fma
+//     error, two products and two sums rounded in tl (1.76 2^-102), T0.lo T1.lo
+//     dropped (2^-106): 2.14 2^-102.  The scalings by sp, sm are exact.
+//   total: (2.14 + 1.64 + 0.03) 2^-102 + 2^-117.3 < 2^-100.07.
 dd hyp_exp_accurate(double xp, double Ap, double sh, double sl) {
   // Reduced argument (zh, zl): xp - Ap*C1 is exact.
   double a = xp - C1 * Ap;

@@ -11,12 +11,52 @@
 // single word up to 53 ln 2; only the positive one beyond, where e^-|x| is
 // below half an ulp of the result).  Each fast result comes with an error
 // bound and is accepted when both ends of the error interval round alike;
-// otherwise the accurate path recomputes the exponentials in double-double,
-// and the few arguments still too close to a rounding boundary are answered by
-// a table.
+// otherwise the accurate path recomputes the value as a double-double S + G
+// with a proven relative bound and accepts it the same way; what it declines
+// goes to the last step, sinh_last, in 192-bit wide arithmetic.
+//
+// Special cases: |x| <= 0x1.7137449123ef6p-26 gives x (1 + 2^-55) rounded
+// once (sinh x - x and x 2^-55 both lie strictly inside (0, ulp(x)/2) in
+// magnitude), sinh(+-0) = +-0; |x| above 0x1.633ce8fb9f87dp+9 overflows
+// (+-2^1023 doubled, rounded in the direction in force); NaN and infinities
+// return x + x.
+//
+// Error budget of the accurate path (relative to sinh|x|; u = 2^-52 bounds
+// one rounding in any direction, the rounding error of a sum is its exact
+// error rounded once; derivation of the exponentials in hyp_exp.h):
+//   series, |x| < 1/4: the polynomial x + x^3 (d3 + ... + d17 x^14) is within
+//     2^-107.67 of sinh x (Sollya supnorm, tools/hyp_accurate_bounds.sollya);
+//     the three high terms in double weigh x^10 <= 2^-20 against x (2^-107);
+//     each double-double Horner step adds under 3 2^-104 |c|, weighed by x^2
+//     at least; r (the rounding error of s, rounded), b (four roundings of a
+//     term below 2^-54 |x|) and o = r + b add 2^-104, 2^-104 and 2^-103:
+//     below 2^-102 in all, taken as eps = 2^-100.
+//   1/4 <= |x| <= 53 ln 2: H1 ~ e^|x|/2 and H2 ~ e^-|x|/2 within 2^-100.07
+//     each (hyp_exp.h; for 31.4 < |x| the single word I replaces H2 with an
+//     absolute error below e^-2|x| 2^-13.4 H1 < 2^-104 H1); E = H1.hi - H2.hi,
+//     H1.hi - E exact (Fast2Sum), the three further roundings of F below
+//     1.76 2^-102 H1 together with that of G; divided by H1 - H2 the errors
+//     grow by at most coth(1/4) = 4.083 and 1/(1 - e^-1/2) = 2.541:
+//     4.083 (3.81 2^-102) + 2.541 (1.76 2^-102) + 2^-104 < 20.3 2^-102 <
+//     2^-97.6, taken as eps = 2^-96.
+//   |x| > 53 ln 2: H within 2^-100.07, e^-|x| dropped (below 2^-106 of the
+//     result), G the rounding error of S rounded (2^-104): < 2^-99.9, taken as
+//     eps = 2^-99.
+// The test rounds both ends of S + G +- 1.25 eps S (sinh_round): 0.25 eps
+// covers the roundings of the test itself.  The accurate path's share of
+// random arguments is about 2^-10 and the last step's 2^-44 or less.
+//
+// Last step: e^|x| - 1 by vl::expm1_wide (src/exp/exp_wide.h), then
+// E (E + 2)/(2 (E + 1)), relative error below 2^-177 (sinh_last), rounded by
+// vl::wide_round.
+//
+// Constants: the fast and accurate polynomials are minimax/Taylor fits whose
+// accuracy is checked by tools/hyp_accurate_bounds.sollya; the tables of
+// 2^(i/4096) and 2^(i/64) come from tools/gen_exp_tables.cpp.
 #include <velloran.h>
 
 #include "../kit/vl_kit.h"
+#include "exp_wide.h"
 
 namespace {
 
@@ -26,7 +66,6 @@ using vl::fma_soft;
 using vl::from_bits;
 
 #include "exp_tables.inc"
-#include "sinh_tables.inc"
 
 constexpr uint64_t kSignMask = 0x8000000000000000ULL;
 
@@ -59,29 +98,59 @@ constexpr uint64_t k53Ln2 = 0x40425e4f7b2737fa;        // nearest double to 53 l
 constexpr uint64_t kOverflow = 0x408633ce8fb9f87d;     // largest |x| with a finite sinh
 constexpr uint64_t kMaxFinite = 0x7fefffffffffffff;
 
-// Table lookup for the arguments whose sinh lies too close to a rounding
-// boundary for the accurate path: returns s*hi + s*lo of the row of |x|, or v.
-double sinh_hard_case_fix(double x, double v) {
-  const double* r = vl::find_row(sinh_hard_cases, 51, abs_of(x));
-  if (!r) return v;
-  double s = (bits(x) & kSignMask) ? -1.0 : 1.0;
-  return s * r[1] + s * r[2];
+// K = 1.25 eps for the relative bounds eps of the accurate paths (error
+// budget above): 2^-100 for the series, 2^-96 from 1/4 to 53 ln 2, 2^-99
+// beyond.
+constexpr double kSmallK = 0x1.4p-100;
+constexpr double kMidK = 0x1.4p-96;
+constexpr double kLargeK = 0x1.4p-99;
+
+// Rounding test of the accurate paths: S + G (|G| <= ulp S, S > 0) is |sinh x|
+// scaled by a power of two, within a relative eps of it, and K = 1.25 eps
+// covers eps (1 + 2^-50), the rounding of B = S K and of G -+ B (both below
+// 2^-103 S).  Both ends of [S + G - B, S + G + B], signed by t and rounded,
+// are the same double exactly when no rounding boundary of the current
+// direction lies in the interval: that double is then the correctly rounded
+// result (rounding is monotone).
+inline bool sinh_round(double S, double G, double t, double K, double* out) {
+  double B = S * K;
+  double left = (G * t - B) + S * t, right = (G * t + B) + S * t;
+  *out = left;
+  return left == right;
 }
 
-// Final rounding of the accurate paths: S + G is the value, |G| at most an ulp
-// of S.  When the low 20 bits of G are within 8 units of a multiple of 2^20
-// (G is then near 0, half an ulp or an ulp of S, within the error of the path)
-// or G is negligible against S, the value may straddle a rounding boundary and
-// the hard-case table decides.
-inline double sinh_final(double x, double S, double G, double result) {
-  uint64_t gb = bits(G);
-  int64_t es = static_cast<int64_t>((bits(S) >> 52) & 0x7ff);
-  int64_t eg = static_cast<int64_t>((gb >> 52) & 0x7ff);
-  if (((gb + 8) & 0xfffff) <= 16 || es - eg > 103) return sinh_hard_case_fix(x, result);
-  return result;
+// The last step: sinh|x| = E (E + 2)/(2 (E + 1)) with E = e^|x| - 1 from
+// vl::expm1_wide (relative 2^-179, tiny E included).  E + 2 and E + 1 are sums
+// of positive terms: each carries at most 2^-179 + 1.0001u (u = 2^-191, the
+// kit's bounds), the product u, the division 2^-186: the relative error is
+// below 3 (2^-179) + 3.0003u + 2^-186 < 2^-177.4 < 2^-177, err_units
+// 2^15 + 1.  sinh x is transcendental for x != 0, so it is never a rounding
+// boundary; the interval misses every boundary as long as its distance from
+// one exceeds 2^-177 relative, far beyond the hardest binary64 cases
+// (2^-55 to 2^-67 ulp, 2^-108 to 2^-120 relative).  For 0x1.7137449123ef6p-26
+// < |x| <= 0x1.633ce8fb9f87dp+9, the arguments it is called with; smaller
+// ones take x (1 + 2^-55), as the routine does, and larger ones overflow.
+[[gnu::noinline]] double sinh_last(double x) {
+  VL_COUNT_PATH(2);
+  uint64_t a = bits(x) & ~kSignMask;
+  if (a <= kTinyBorder) return fma_soft(x, 0x1p-55, x);
+  if (a > kOverflow) {
+    if (a > kMaxFinite) return x + x;
+    return vl::overflow_value((bits(x) & kSignMask) != 0);
+  }
+  using vl::wide;
+  wide E = vl::expm1_wide(vl::wide_from_double(from_bits(a)));
+  const wide one = vl::wide_from_int(1), two = vl::wide_from_int(2);
+  wide v = vl::wide_div(vl::wide_mul(E, vl::wide_add(E, two)), vl::wide_ldexp(vl::wide_add(E, one), 1));
+  v.sign = bits(x) >> 63;
+  double out;
+  vl::wide_round(v, (1ULL << 15) + 1, &out);
+  return out;
 }
 
-// Accurate series for 0x1.7137449123ef6p-26 < |x| < 1/4.
+// Accurate series for 0x1.7137449123ef6p-26 < |x| < 1/4: the value is s + o,
+// within a relative 2^-100 of sinh x (see the error budget).
+template <bool kLast>
 double sinh_small_accurate(double x) {
   double x2 = x * x;
   double x2l = fma_soft(x, x, -x2);
@@ -104,25 +173,22 @@ double sinh_small_accurate(double x) {
   double r = x2 * g - (s - x);
   double b = ((x2l * g) + hh) + x2 * ((l * x) + f);
   double o = r + b;
-  // A tail o whose low bits are all zero may sit exactly on a rounding
-  // boundary of s + o while the true tail does not: move it one unit towards
-  // the rounding error of o.
-  uint64_t ob = bits(o);
-  if ((ob & 0xfffff) == 0) {
-    double err = b - (o - r);
-    bool same = ((ob ^ bits(err)) & kSignMask) == 0;
-    o = from_bits(same ? ob + 1 : ob - 1);
-  }
-  return s + o;
+  double as = abs_of(s), t = (bits(x) & kSignMask) ? -1.0 : 1.0;
+  double out;
+  if (sinh_round(as, o * t, t, kSmallK, &out) || !kLast) return kLast ? out : s + o;
+  return sinh_last(x);
 }
 
 // The accurate path for any x: recomputes the reduction and evaluates the
-// branch of |x| with double-double exponentials.
-__attribute__((noinline)) double sinh_accurate(double x) {
+// branch of |x| with double-double exponentials; kLast = false rounds its own
+// result as if its test always passed (a test hook).
+template <bool kLast>
+[[gnu::noinline]] double sinh_accurate(double x) {
+  VL_COUNT_PATH(1);
   uint64_t a = bits(x) & ~kSignMask;
   if (a <= kSmallBorder) {
     if (a <= kTinyBorder) return fma_soft(x, 0x1p-55, x);
-    return sinh_small_accurate(x);
+    return sinh_small_accurate<kLast>(x);
   }
   if (a > kOverflow) {
     if (a > kMaxFinite) return x + x;
@@ -135,13 +201,15 @@ __attribute__((noinline)) double sinh_accurate(double x) {
   int64_t k = R.k, km = -k;
   int64_t e = k >> 12, em = km >> 12;
   dd T = hyp_table(k);
+  double out;
 
   if (a > k53Ln2) {
     dd H = hyp_exp_accurate(ax, R.A, T.hi, T.lo);
     double S = H.lo + H.hi;
     double G = H.lo - (S - H.hi);
-    double result = ((G * t + S * t) * 2.0) * pow2(e - 2);
-    return sinh_final(x, S, G, result);
+    if (!kLast) return ((G * t + S * t) * 2.0) * pow2(e - 2);
+    if (sinh_round(S, G, t, kLargeK, &out)) return (out * 2.0) * pow2(e - 2);
+    return sinh_last(x);
   }
 
   double sp = pow2(e - 1), sm = pow2(em - 1);
@@ -169,8 +237,9 @@ __attribute__((noinline)) double sinh_accurate(double x) {
   }
   double S = E + F;
   double G = F - (S - E);
-  double result = G * t + S * t;
-  return sinh_final(x, S, G, result);
+  if (!kLast) return G * t + S * t;
+  if (sinh_round(S, G, t, kMidK, &out)) return out;
+  return sinh_last(x);
 }
 
 }  // namespace
@@ -186,7 +255,7 @@ extern "C" double vl_cr_sinh(double x) {
     double b = x3 * 0x1.cp-53;
     double left = (f - b) + x, right = (f + b) + x;
     if (left == right) return left;
-    return sinh_small_accurate(x);
+    return sinh_accurate<true>(x);
   }
   if (a > kOverflow) {
     if (a > kMaxFinite) return x + x;
@@ -211,7 +280,7 @@ extern "C" double vl_cr_sinh(double x) {
     // Two scalings keep 2^(e-2) a normal double up to e = 1025; an overflow
     // happens, correctly rounded, in the last one.
     if (left == right) return (left * pow2(e - 2)) * 2.0;
-    return sinh_accurate(x);
+    return sinh_accurate<true>(x);
   }
 
   int64_t km = -k, em = km >> 12;
@@ -228,7 +297,7 @@ extern "C" double vl_cr_sinh(double x) {
     double N = 0x1.c0ap-62 * M;
     double left = (D - N) + M, right = (D + N) + M;
     if (left == right) return left;
-    return sinh_accurate(x);
+    return sinh_accurate<true>(x);
   }
   // 5 < |x| <= 53 ln 2: the negative exponential in one word.
   double I = hyp_table_hi(km) * sm;
@@ -236,7 +305,9 @@ extern "C" double vl_cr_sinh(double x) {
   double J = 0x1.202p-63 * (v * t);
   double left = (D - J) + v * t, right = (D + J) + v * t;
   if (left == right) return left;
-  return sinh_accurate(x);
+  return sinh_accurate<true>(x);
 }
 
-VL_TEST_HOOK(sinh_accurate, sinh_accurate)
+VL_TEST_HOOK(sinh_accurate, sinh_accurate<true>)
+VL_TEST_HOOK(sinh_nolast, sinh_accurate<false>)
+VL_TEST_HOOK(sinh_last, sinh_last)

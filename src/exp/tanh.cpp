@@ -6,16 +6,55 @@
 // k = round(-|x| * 2^13/ln 2) <= 0, the power of two coming from the two
 // 64-entry tables of the exponential (2^(i/4096) and 2^(i/64)), and
 // tanh |x| = (1 - E)/(1 + E) is formed as 1 - 2E/(1 + E) above about 3.683
-// and as 2 (1/2 - E/(1 + E)) below, with a double-double division.  Above
-// 0x1.30fc1931f09c9p+4, 2E/(1 + E) is below a quarter ulp of 1 and the result
-// is +-(1 - 2^-55) rounded once.  Each fast result comes with an error bound
-// and is accepted when both ends of the error interval round alike; otherwise
-// the accurate path recomputes E and the quotient in double-double, and the
-// few arguments still too close to a rounding boundary are answered by a
-// table.
+// and as 2 (1/2 - E/(1 + E)) below, with a double-double division.  Each fast
+// result comes with an error bound and is accepted when both ends of the
+// error interval round alike; otherwise the accurate path recomputes E and
+// the quotient in double-double with a proven relative bound and accepts it
+// the same way; what it declines goes to the last step, tanh_last, in 192-bit
+// wide arithmetic.
+//
+// Special cases: |x| <= 0x1.d12ed0af1a27fp-27 gives x (1 - 2^-55) rounded
+// once (x - tanh x and x 2^-55 both lie strictly inside (0, half the spacing
+// below |x|)), tanh(+-0) = +-0; above 0x1.30fc1931f09c9p+4, 2E/(1 + E) is
+// below a quarter ulp of 1 and the result is +-(1 - 2^-55) rounded once;
+// infinities give +-1, NaN x + x.
+//
+// Error budget of the accurate path (relative to tanh|x|; u = 2^-52 bounds one
+// rounding in any direction):
+//   series, |x| < 1/4: x + x (x^2 (t3 + ... + t29 x^26)) is within 2^-109.06
+//     of tanh x (Sollya supnorm, tools/hyp_accurate_bounds.sollya); w (five
+//     high terms in double, relative 2u) weighs x^20 <= 2^-40 (2^-108); each
+//     double-double Horner step adds under 3 2^-104 |c| weighed by x^2 at
+//     least (2^-108.6 for t3); g, f2, hh, f3 are below 2^-50 |x| with errors
+//     below 2^-104 |x|; mm = the rounding error of l, rounded (2^-104),
+//     o = mm + f3 one rounding (2^-103); tanh x >= 0.979 x: below 2^-102.3,
+//     taken as eps = 2^-100.
+//   1/4 <= |x| <= 0x1.30fc1931f09c9p+4: E = h + hl within 2^-100 relative
+//     (tanh_exp_accurate: the reduction, polynomial, table and product bounds
+//     of hyp_exp.h, with the same constants; -2|x| is a multiple of 2^-53 and
+//     |A| >= 2954 there).  u + v = 1 + E within 2^-102.4 (u - 1 exact, two
+//     roundings); Q = E/(1 + E) from w ~ 1/(1 + E) and D = w (u + v) - 1
+//     (|D| < 2^-50.5, A3 rounded at most 2^-102): the dropped D^2 term
+//     (2^-101), the roundings of D, D w, D w h, hl w and of the three sums of
+//     tt (5 2^-102), and the error of E (dQ/Q = dE/E/(1 + E) <= 2^-100):
+//     Q within 2.94 2^-100 < 2^-98.4.  1/2 - Q >= 0.1225 > Q/3.1, so Q's error
+//     grows by at most 3.1 (2^-96.8); K = 1/2 - Bq, B2, S and D are exact
+//     sums or rounding errors rounded once (3 2^-104 against 1/2, 2^-100.4
+//     relative): below 2^-96.6, taken as eps = 2^-95.
+// The test rounds both ends of the value +- 1.25 eps (tanh_round): 0.25 eps
+// covers the roundings of the test itself.
+//
+// Last step: e^(2|x|) - 1 by vl::expm1_wide (src/exp/exp_wide.h), then
+// E/(E + 2), relative error below 2^-177 (tanh_last), rounded by
+// vl::wide_round.
+//
+// Constants: the fast and accurate polynomials are minimax/Taylor fits whose
+// accuracy is checked by tools/hyp_accurate_bounds.sollya; the tables of
+// 2^(i/4096) and 2^(i/64) come from tools/gen_exp_tables.cpp.
 #include <velloran.h>
 
 #include "../kit/vl_kit.h"
+#include "exp_wide.h"
 
 namespace {
 
@@ -25,7 +64,6 @@ using vl::fma_soft;
 using vl::from_bits;
 
 #include "exp_tables.inc"
-#include "tanh_tables.inc"
 
 constexpr uint64_t kSignMask = 0x8000000000000000ULL;
 
@@ -91,8 +129,11 @@ constexpr uint64_t kSmallBorder = 0x3fcfffffffffffff;  // largest double below 1
 constexpr uint64_t kQuotientBorder = 0x400d76c8b439580f;  // 0x1.d76c8b439580fp+1
 constexpr uint64_t kSaturation = 0x40330fc1931f09c9;   // 0x1.30fc1931f09c9p+4
 constexpr uint64_t kInfinity = 0x7ff0000000000000;
-// The one argument of the small accurate path listed among the hard cases.
-constexpr double kSmallHardCase = 0x1.ac343b179fec4p-3;
+
+// K = 1.25 eps for the relative bounds eps of the accurate paths (error
+// budget above): 2^-100 for the series, 2^-95 for the quotient.
+constexpr double kSmallK = 0x1.4p-100;
+constexpr double kTailK = 0x1.4p-95;
 
 inline double abs_of(double x) { return from_bits(bits(x) & ~kSignMask); }
 
@@ -162,18 +203,60 @@ dd tanh_exp_accurate(double xp, double Ap, double sh, double sl) {
   return dd{hi, lo};
 }
 
-// Table lookup for the arguments whose tanh lies too close to a rounding
-// boundary for the accurate paths: returns s*hi + s*lo of the row of |x|, or v.
-double tanh_hard_case_fix(double x, double v) {
-  const double* r = vl::find_row(tanh_hard_cases, 12, abs_of(x));
-  if (!r) return v;
-  double s = (bits(x) & kSignMask) ? -1.0 : 1.0;
-  return s * r[1] + s * r[2];
+// +-(1 - 2^-55) rounded once, for |x| above the saturation border.
+inline double tanh_saturated(bool neg) {
+  double s = vl::opaque(neg ? -1.0 : 1.0);
+  return s - (neg ? -0x1p-55 : 0x1p-55);
+}
+
+// Rounding test of the accurate paths: o (S + G) with o = +-2 or +-1,
+// |G| <= ulp S, S > 0, is tanh x within a relative eps, and K = 1.25 eps covers
+// eps (1 + 2^-50), the rounding of B = S K and of G o -+ B o (below 2^-103 S).
+// Both ends of the interval, rounded, are the same double exactly when no
+// rounding boundary of the current direction lies in it: that double is then
+// the correctly rounded result (rounding is monotone).
+inline bool tanh_round(double S, double G, double o, double K, double* out) {
+  double B = (S * K) * abs_of(o);
+  double left = (G * o - B) + S * o, right = (G * o + B) + S * o;
+  *out = left;
+  return left == right;
+}
+
+// The last step: tanh|x| = E/(E + 2) with E = e^(2|x|) - 1 from
+// vl::expm1_wide (relative 2^-179; 2|x| is exact).  E + 2 is a sum of positive
+// terms (2^-179 + 1.0001u, u = 2^-191, the kit's bounds), the division adds
+// 2^-186: below 2 (2^-179) + 1.0001u + 2^-186 < 2^-177.9 < 2^-177,
+// err_units 2^15 + 1.  tanh x is transcendental for x != 0, hence never a
+// rounding boundary: the interval misses every boundary as long as its
+// distance from one exceeds 2^-177 relative, far beyond the hardest binary64
+// cases (2^-55 to 2^-67 ulp).  For 0x1.d12ed0af1a27fp-27 < |x| <=
+// 0x1.30fc1931f09c9p+4, the arguments it is called with; beyond them it
+// returns what the routine returns.
+[[gnu::noinline]] double tanh_last(double x) {
+  VL_COUNT_PATH(2);
+  uint64_t a = bits(x) & ~kSignMask;
+  bool neg = (bits(x) & kSignMask) != 0;
+  if (a > kSaturation) {
+    if (a > kInfinity) return x + x;
+    if (a == kInfinity) return neg ? -1.0 : 1.0;
+    return tanh_saturated(neg);
+  }
+  if (a <= kTinyBorder) return (a == 0) ? x : fma_soft(x, -0x1p-55, x);
+  using vl::wide;
+  wide E = vl::expm1_wide(vl::wide_ldexp(vl::wide_from_double(from_bits(a)), 1));
+  wide v = vl::wide_div(E, vl::wide_add(E, vl::wide_from_int(2)));
+  v.sign = neg ? 1 : 0;
+  double out;
+  vl::wide_round(v, (1ULL << 15) + 1, &out);
+  return out;
 }
 
 // Accurate quotient for 1/4 <= |x| <= 0x1.30fc1931f09c9p+4, from the
-// reduction (A, m + r) of |x|: tanh |x| = 2 (1/2 - E/(1 + E)), E = e^-2|x|.
-double tanh_accurate_tail(double x, double ax, double A, double m, double r) {
+// reduction (A, m + r) of |x|: tanh |x| = 2 (1/2 - E/(1 + E)), E = e^-2|x|;
+// the value is o (S + D), S = B2 + K, within a relative 2^-95 of tanh x.
+template <bool kLast>
+[[gnu::noinline]] double tanh_accurate_tail(double x, double ax, double A, double m, double r) {
+  VL_COUNT_PATH(1);
   double o = (bits(x) & kSignMask) ? -2.0 : 2.0;
   dd H = tanh_exp_accurate(-2.0 * ax, A, m, r);
   double h = H.hi, hl = H.lo;
@@ -188,16 +271,19 @@ double tanh_accurate_tail(double x, double ax, double A, double m, double r) {
   // 1/2 - E/(1 + E) = K + B2, then K + B2 = (B2 + K) + D.
   double K = 0.5 - Bq;
   double B2 = ((0.5 - K) - Bq) - (tt - (Bq - h * w));
-  double D = B2 - ((B2 + K) - K);
-  double result = (B2 + K) * o + o * D;
-  // D near 0, half an ulp or an ulp of B2 + K (its low 20 bits within 32
-  // units of a multiple of 2^20): the value may straddle a rounding boundary.
-  if (((bits(D) + 32) & 0xfffff) <= 64) return tanh_hard_case_fix(x, result);
-  return result;
+  double S = B2 + K;
+  double D = B2 - (S - K);
+  double out;
+  if (!kLast) return S * o + o * D;
+  if (tanh_round(S, D, o, kTailK, &out)) return out;
+  return tanh_last(x);
 }
 
-// Accurate series for 0x1.d12ed0af1a27fp-27 < |x| < 1/4.
-double tanh_small_accurate(double x) {
+// Accurate series for 0x1.d12ed0af1a27fp-27 < |x| < 1/4: the value is l + o,
+// within a relative 2^-100 of tanh x.
+template <bool kLast>
+[[gnu::noinline]] double tanh_small_accurate(double x) {
+  VL_COUNT_PATH(1);
   double x2 = x * x;
   double x2l = fma_soft(x, x, -x2);
   double w = ((((t29 * x2 + t27) * x2 + t25) * x2 + t23) * x2 + t21) * x2;
@@ -223,30 +309,20 @@ double tanh_small_accurate(double x) {
   double l = x + hh;
   double mm = hh - (l - x);
   double o = mm + f3;
-  // A tail o whose low 20 bits are all zero may sit exactly on a rounding
-  // boundary of l + o while the true tail does not: move it one unit towards
-  // the rounding error of o.
-  uint64_t ob = bits(o);
-  if ((ob & 0xfffff) == 0) {
-    double err = f3 - (o - mm);
-    bool same = ((ob ^ bits(err)) & kSignMask) == 0;
-    o = from_bits(same ? ob + 1 : ob - 1);
-    if (abs_of(x) == kSmallHardCase) return tanh_hard_case_fix(x, o + l);
-  }
-  return l + o;
-}
-
-// +-(1 - 2^-55) rounded once, for |x| above the saturation border.
-inline double tanh_saturated(bool neg) {
-  double s = vl::opaque(neg ? -1.0 : 1.0);
-  return s - (neg ? -0x1p-55 : 0x1p-55);
+  double s = (bits(x) & kSignMask) ? -1.0 : 1.0;
+  double out;
+  if (!kLast) return l + o;
+  if (tanh_round(abs_of(l), o * s, s, kSmallK, &out)) return out;
+  return tanh_last(x);
 }
 
 // The accurate path for any x: recomputes the reduction and evaluates the
 // branch of |x| in double-double.  vl_cr_tanh hands its own reduction to
 // tanh_accurate_tail (or x to tanh_small_accurate) directly; this entry runs
-// the same accurate path from x alone.
-[[maybe_unused]] __attribute__((noinline)) double tanh_accurate(double x) {
+// the same accurate path from x alone (a test hook; kLast = false rounds the
+// accurate result as if its test always passed).
+template <bool kLast>
+[[maybe_unused]] [[gnu::noinline]] double tanh_accurate(double x) {
   uint64_t a = bits(x) & ~kSignMask;
   bool neg = (bits(x) & kSignMask) != 0;
   if (a > kSaturation) {
@@ -256,11 +332,11 @@ inline double tanh_saturated(bool neg) {
   }
   if (a <= kSmallBorder) {
     if (a <= kTinyBorder) return (a == 0) ? x : fma_soft(x, -0x1p-55, x);
-    return tanh_small_accurate(x);
+    return tanh_small_accurate<kLast>(x);
   }
   double ax = from_bits(a);
   Reduction R = tanh_reduce(ax);
-  return tanh_accurate_tail(x, ax, R.A, R.m, tanh_reduce_low(R));
+  return tanh_accurate_tail<kLast>(x, ax, R.A, R.m, tanh_reduce_low(R));
 }
 
 }  // namespace
@@ -285,7 +361,7 @@ extern "C" double vl_cr_tanh(double x) {
     double v = u - (S - x);
     double left = (v - b) + S, right = (v + b) + S;
     if (left == right) return left;
-    return tanh_small_accurate(x);
+    return tanh_small_accurate<true>(x);
   }
   double ax = from_bits(a);
   double s = neg ? -1.0 : 1.0;
@@ -301,7 +377,7 @@ extern "C" double vl_cr_tanh(double x) {
     double u = neg ? -q : q;
     double left = s - (B + u), right = s - (u - B);
     if (left == right) return left;
-    return tanh_accurate_tail(x, ax, R.A, m, tanh_reduce_low(R));
+    return tanh_accurate_tail<true>(x, ax, R.A, m, tanh_reduce_low(R));
   }
   // 1/4 <= |x| <= 0x1.d76c8b439580fp+1: tanh |x| = 2 (1/2 - E/(1 + E)).
   double o = neg ? -2.0 : 2.0;
@@ -323,7 +399,9 @@ extern "C" double vl_cr_tanh(double x) {
   double eb = A2 * 0x1.0dp-62;
   double left = (w3 - eb) + o * (0.5 - Q), right = (w3 + eb) + o * (0.5 - Q);
   if (left == right) return left;
-  return tanh_accurate_tail(x, ax, R.A, m, r);
+  return tanh_accurate_tail<true>(x, ax, R.A, m, r);
 }
 
-VL_TEST_HOOK(tanh_accurate, tanh_accurate)
+VL_TEST_HOOK(tanh_accurate, tanh_accurate<true>)
+VL_TEST_HOOK(tanh_nolast, tanh_accurate<false>)
+VL_TEST_HOOK(tanh_last, tanh_last)

@@ -3,16 +3,15 @@
 
 #include <velloran.h>
 
+#include "../../../tools/exp_family_hard_args.h"
 #include "harness.h"
 #include "hyp_samplers.h"
 
 extern "C" double vl_test_cosh_accurate(double);
+extern "C" double vl_test_cosh_nolast(double);
+extern "C" double vl_test_cosh_last(double);
 
 namespace {
-
-namespace table {
-#include "exp/cosh_tables.inc"
-}
 
 using namespace vlt;
 using vlt_hyp::any_binade;
@@ -29,6 +28,29 @@ FunctionDesc make() {
   s.name = "cosh";
   s.fn = vl_cr_cosh;
   s.accurate = vl_test_cosh_accurate;  // takes any x, special ones included
+  // The last step is reached from the accurate path only between the tiny
+  // border and the overflow border (1 + |x| 2^-55 below, overflow above).
+  s.last = vl_test_cosh_last;
+  s.last_domain = [](double x) { return std::fabs(x) >= kTinyBorder && std::fabs(x) <= kOverflowArg; };
+  s.accurate_nolast = vl_test_cosh_nolast;
+  // Hard-case arguments (exp family lists) on which the accurate path, rounding
+  // its own double-double result, is wrong in some direction: every one found
+  // among the 294 signed arguments of the lists that the accurate path serves.
+  // Among them +-0x1.c7206c1b753e4p+8 (cosh 2^-54.4 ulp below a double) and
+  // +-0x1.7a60ee15e3e9dp+6, both wrong before the last step existed.
+  s.beyond_accurate = {
+      0x1.9a5e3cbe1985ep-4, -0x1.9a5e3cbe1985ep-4, 0x1.52a11832e847dp-3, -0x1.52a11832e847dp-3,
+      0x1.bf0305e2c6c37p-3, -0x1.bf0305e2c6c37p-3, 0x1.17326ffc09f68p-2, -0x1.17326ffc09f68p-2,
+      0x1.3d27bf16d8bdbp-2, -0x1.3d27bf16d8bdbp-2, 0x1.03923f2b47c07p-1, -0x1.03923f2b47c07p-1,
+      0x1.a6031cd5f93bap-1, -0x1.a6031cd5f93bap-1, 0x1.104b648f113a1p+0, -0x1.104b648f113a1p+0,
+      0x1.1585720f35cd9p+0, -0x1.1585720f35cd9p+0, 0x1.e9cc7ed2e1a7ep+0, -0x1.e9cc7ed2e1a7ep+0,
+      0x1.43180ea854696p+1, -0x1.43180ea854696p+1, 0x1.725811dcf6782p+2, -0x1.725811dcf6782p+2,
+      0x1.5afd56f7d565bp+3, -0x1.5afd56f7d565bp+3, 0x1.759a2ad4c4d56p+3, -0x1.759a2ad4c4d56p+3,
+      0x1.7fce95ea5c653p+3, -0x1.7fce95ea5c653p+3, 0x1.e07e71bfcf06fp+5, -0x1.e07e71bfcf06fp+5,
+      0x1.6474c604cc0d7p+6, -0x1.6474c604cc0d7p+6, 0x1.7a60ee15e3e9dp+6, -0x1.7a60ee15e3e9dp+6,
+      0x1.54cd1fea7663ap+7, -0x1.54cd1fea7663ap+7, 0x1.2da9e5e6af0b0p+8, -0x1.2da9e5e6af0b0p+8,
+      0x1.c7206c1b753e4p+8, -0x1.c7206c1b753e4p+8, 0x1.d6479eba7c971p+8, -0x1.d6479eba7c971p+8,
+  };
   s.oracle = mpfr_cosh;
   s.libm = std::cosh;
   s.symmetry = Symmetry::even;
@@ -59,7 +81,7 @@ FunctionDesc make() {
                      return random_sign(r, near(r, (4096 * E - 0.5) * (kLn2 / 4096), 20));
                    }),
       make_sampler("around the hard cases",
-                   [](Rng& r) { return random_sign(r, near(r, table::cosh_hard_cases[r() % 21][0], 1000)); }),
+                   [](Rng& r) { return random_sign(r, near(r, kExpFamilyHardArgs[r() % std::size(kExpFamilyHardArgs)], 1000)); }),
       make_sampler("beyond overflow", [](Rng& r) { return signed_log_uniform(r, kOverflowArg, 0x1p+1023); }, 0.3),
   };
   s.points = {
@@ -85,7 +107,9 @@ FunctionDesc make() {
       INFINITY,
       NAN,
   };
-  for (const auto& row : table::cosh_hard_cases) s.hard_cases.push_back(row[0]);
+  // Every hard-case argument of the exponential family (exp, expm1, sinh,
+  // cosh and tanh lists), both signs, all four directions.
+  s.hard_cases.assign(std::begin(kExpFamilyHardArgs), std::end(kExpFamilyHardArgs));
   s.bench_typical =
       make_sampler("|x| log-uniform in [2^-10, 40]", [](Rng& r) { return signed_log_uniform(r, 0x1p-10, 40.0); });
   s.bench_accurate = make_sampler("midpoint cases (accurate path)", [](Rng& r) {

@@ -3,16 +3,15 @@
 
 #include <velloran.h>
 
+#include "../../../tools/exp_family_hard_args.h"
 #include "harness.h"
 #include "hyp_samplers.h"
 
 extern "C" double vl_test_tanh_accurate(double);
+extern "C" double vl_test_tanh_nolast(double);
+extern "C" double vl_test_tanh_last(double);
 
 namespace {
-
-namespace table {
-#include "exp/tanh_tables.inc"
-}
 
 using namespace vlt;
 using vlt_hyp::any_binade;
@@ -28,6 +27,20 @@ FunctionDesc make() {
   s.name = "tanh";
   s.fn = vl_cr_tanh;
   s.accurate = vl_test_tanh_accurate;  // takes any x, special ones included
+  // The last step is reached from the accurate path only between the tiny
+  // border and the saturation border (x (1 - 2^-55) below, +-(1 - 2^-55) above).
+  s.last = vl_test_tanh_last;
+  s.last_domain = [](double x) { return std::fabs(x) > kTinyBorder && std::fabs(x) <= kSaturation; };
+  s.accurate_nolast = vl_test_tanh_nolast;
+  // Hard-case arguments (exp family lists) on which the accurate path, rounding
+  // its own double-double result, is wrong in some direction: every one found
+  // among the 230 signed arguments of the lists that the accurate path serves.
+  s.beyond_accurate = {
+      0x1.00764a988bf73p-2, -0x1.00764a988bf73p-2, 0x1.17d1e8a63711fp-2, -0x1.17d1e8a63711fp-2,
+      0x1.291c601a05276p-2, -0x1.291c601a05276p-2, 0x1.36f33d51c264dp-2, 0x1.43eaea23649c3p-2,
+      -0x1.43eaea23649c3p-2, 0x1.e611aa58ab608p-2, -0x1.e611aa58ab608p-2, 0x1.33dfeb0fa4bfep-1,
+      -0x1.33dfeb0fa4bfep-1, 0x1.49f24ac5cac35p-1, -0x1.49f24ac5cac35p-1,
+  };
   s.oracle = mpfr_tanh;
   s.libm = std::tanh;
   s.symmetry = Symmetry::odd;
@@ -56,7 +69,7 @@ FunctionDesc make() {
                      return random_sign(r, near(r, (4096 * E - 0.5) * (kLn2 / 8192), 20));
                    }),
       make_sampler("around the hard cases",
-                   [](Rng& r) { return random_sign(r, near(r, table::tanh_hard_cases[r() % 12][0], 1000)); }),
+                   [](Rng& r) { return random_sign(r, near(r, kExpFamilyHardArgs[r() % std::size(kExpFamilyHardArgs)], 1000)); }),
       make_sampler("saturated", [](Rng& r) { return signed_log_uniform(r, kSaturation, 0x1p+1023); }, 0.3),
   };
   s.points = {
@@ -79,7 +92,9 @@ FunctionDesc make() {
       INFINITY,
       NAN,
   };
-  for (const auto& row : table::tanh_hard_cases) s.hard_cases.push_back(row[0]);
+  // Every hard-case argument of the exponential family (exp, expm1, sinh,
+  // cosh and tanh lists), both signs, all four directions.
+  s.hard_cases.assign(std::begin(kExpFamilyHardArgs), std::end(kExpFamilyHardArgs));
   s.bench_typical =
       make_sampler("|x| log-uniform in [2^-10, 20]", [](Rng& r) { return signed_log_uniform(r, 0x1p-10, 20.0); });
   s.bench_accurate = make_sampler("midpoint cases (accurate path)", [](Rng& r) {
