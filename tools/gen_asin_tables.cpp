@@ -6,8 +6,8 @@
 //       the double-double nearest to F(c), and P0 + P1 + b*(P2 + P3 b + ...
 //       + P7 b^5) approximates F(c + b) on |b| <= 1/256.  P2..P7 of rows 2 to
 //       31 are the minimax fits of tools/asin_poly_fit.sollya (kept in
-//       tools/asin_poly_coeffs.txt); rows 0, 1 and 32 are fixed data of the
-//       design, checked here like the others.
+//       tools/asin_poly_coeffs.txt); rows 0, 1 and 32 are fixed data, checked
+//       here like the others.
 //     sin_pi64_table[k], k = 0..32: (lo, hi), low word first, the
 //       double-double nearest to sin(k pi/64); row 32 - k is cos(k pi/64).
 //     asin_series_*: the coefficients of the odd series of the accurate path,
@@ -16,16 +16,6 @@
 //     asin_pio64: pi/64 split into three doubles (fixed data); the first two
 //       have at least seven trailing zero bits, so that their products with
 //       an integer of magnitude at most 64 are exact.
-//     asin_hard_cases: (x, hi, lo), x > 0 increasing; rounding hi + lo in any
-//       direction gives arcsin(x) rounded in that direction (fixed data).
-//   src/invtrig/acos_tables.inc:
-//     acos_special_args: (x, hi, lo) for the five arguments that the
-//       accurate path of the arccosine cannot settle; hi is arccos(x) rounded
-//       to nearest and lo is arccos(x) - hi rounded toward zero, so that
-//       hi + lo rounds like arccos(x) in every direction.  (Rounded to
-//       nearest, the difference for 0x1.53ea6c7255e88p-4, which lies just
-//       below half an ulp of hi, would become exactly half an ulp and
-//       hi + lo a tie.)
 //
 // Every row is checked against its rule with MPFR before anything is written;
 // the generator stops with a message on the first disagreement.
@@ -33,7 +23,6 @@
 //   sollya tools/asin_poly_fit.sollya < /dev/null > tools/asin_poly_coeffs.txt   (about 20 minutes)
 //   g++ -std=c++20 -O2 tools/gen_asin_tables.cpp -lmpfr -lgmp -o /tmp/gen_asin_tables
 //   /tmp/gen_asin_tables asin tools/asin_poly_coeffs.txt > src/invtrig/asin_tables.inc
-//   /tmp/gen_asin_tables acos > src/invtrig/acos_tables.inc
 #include <mpfr.h>
 
 #include <bit>
@@ -72,45 +61,6 @@ static const double kSeriesPairs[5][2] = {
 static const double kSeriesTail[3] = {0x1.6e8ba2ec8cb69p-6, 0x1.1c4ea7a15c997p-6, 0x1.ca8355d39bb67p-7};
 
 static const double kPio64[3] = {0x1.921fb54442d00p-5, 0x1.8469898cc5180p-53, -0x1.fc8f8cbb5bf6cp-102};
-
-static const double kHard[29][3] = {
-    {0x1.7137449123ef6p-26, 0x1.7137449123ef7p-26, -0x1.fffffffffffffp-80},
-    {0x1.d12ed0af1a27ep-26, 0x1.d12ed0af1a27fp-26, -0x1.63676aa7969aap-134},
-    {0x1.51c4b960778f5p-23, 0x1.51c4b9607790dp-23, 0x1.fffffffffffffp-77},
-    {0x1.3cfc2a006a414p-22, 0x1.3cfc2a006a465p-22, -0x1.1e68bc303367cp-131},
-    {0x1.cbaa95dadb559p-22, 0x1.cbaa95dadb650p-22, 0x1.742593ef4c3d3p-128},
-    {0x1.acd69f89ad8f1p-20, 0x1.acd69f89ae57ap-20, 0x1.b0ddfe3e29b3cp-126},
-    {0x1.2bffffffc233bp-16, 0x1.2c00000006dddp-16, -0x1.1c26f2054c230p-122},
-    {0x1.ff0f3022b2e9dp-16, 0x1.ff0f3024065e7p-16, -0x1.ffffffffffffep-70},
-    {0x1.3217783d70d1dp-14, 0x1.32177841ffbefp-14, -0x1.fffffffffffffp-68},
-    {0x1.c373ff4aad79bp-14, 0x1.c373ff594d65bp-14, -0x1.fffffffffffffp-68},
-    {0x1.b3f28593cad2fp-9, 0x1.b3f2ba40dbc66p-9, -0x1.27ca20c684481p-116},
-    {0x1.e17b3f6bb5e6ep-7, 0x1.e17faefac7797p-7, -0x1.15a1c95184d1bp-112},
-    {0x1.41d60a76a82edp-6, 0x1.41db571d96126p-6, -0x1.df34bcdacf353p-114},
-    {0x1.921c0a0486537p-6, 0x1.9226605233224p-6, -0x1.38e672f1696d5p-108},
-    {0x1.9c360a8dd681ap-6, 0x1.9c412d62c1440p-6, 0x1.1edd261167bafp-110},
-    {0x1.d6315f7ee7e01p-6, 0x1.d641e6d5e769ap-6, -0x1.af7dec023f5b9p-109},
-    {0x1.ea6fdc56fc61ap-6, 0x1.ea829e3e988e5p-6, -0x1.f358e90326f9ap-109},
-    {0x1.2749dc4d19c6dp-5, 0x1.275a3d78c01ecp-5, 0x1.49ab71c17bd11p-110},
-    {0x1.69768dc89bb00p-5, 0x1.69949b3d51fb1p-5, -0x1.14b91318650e8p-113},
-    {0x1.a4816b2066707p-5, 0x1.a4b0bfb0454d5p-5, 0x1.fffffffffffffp-59},
-    {0x1.d77b117f230d6p-5, 0x1.d7bdcd778049fp-5, 0x1.aafc31a59e093p-114},
-    {0x1.fc7a07b2549aap-5, 0x1.fccdc252cad1fp-5, -0x1.dc02fdac5159ap-109},
-    {0x1.2df0542154f1bp-4, 0x1.2e36813a98740p-4, -0x1.63abaa885a4dap-108},
-    {0x1.51cf5db1b1956p-4, 0x1.5231b416ba885p-4, -0x1.e1e3f45d0bec3p-108},
-    {0x1.d0ef799001ba9p-3, 0x1.d5064e6fe82c5p-3, -0x1.84b9ecb11e241p-109},
-    {0x1.4a8e1a96e38e3p-2, 0x1.50954b7bbf87bp-2, -0x1.b9f88cfb1ef42p-108},
-    {0x1.ceee68154d1c9p-2, 0x1.e05b0e0a809bcp-2, 0x1.117d6aecd2594p-107},
-    {0x1.da4e0e6c717a5p-2, 0x1.ed25c5eb8c916p-2, -0x1.89e120e5744a5p-109},
-    {0x1.e9950730c4696p-2, 0x1.fe767739d0f6dp-2, 0x1.16376667a73f3p-120},
-};
-
-// The five arguments of the arccosine and their results rounded to nearest.
-static const double kAcosSpecial[5][2] = {
-    {0x1.ffffffffffdc0p-1, 0x1.8000000000024p-22}, {0x1.53ea6c7255e88p-4, 0x1.7cdacb6bbe707p+0},
-    {0x1.fd737be914578p-11, 0x1.91e006d41d8d9p+0}, {0x1.fffffffffff70p-1, 0x1.8000000000009p-23},
-    {0x1.390e6939cd1a6p-5, 0x1.8856a5d3296a4p+0},
-};
 
 // ---------------------------------------------------------------------------
 
@@ -215,24 +165,6 @@ static void read_fits(const char* path, double fits[33][6], bool have[33]) {
   std::fclose(f);
 }
 
-// Checks that rounding hi + lo in each direction gives v rounded the same way.
-static bool rounds_like(const mpfr_t v, double hi, double lo) {
-  mpfr_t a, b;
-  mpfr_init2(a, 53);
-  mpfr_init2(b, 53);
-  const mpfr_rnd_t modes[4] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
-  bool ok = true;
-  for (mpfr_rnd_t m : modes) {
-    mpfr_set(a, v, m);
-    mpfr_set_d(b, hi, MPFR_RNDN);
-    mpfr_add_d(b, b, lo, m);  // hi exact in 53 bits: one rounding of hi + lo
-    if (!mpfr_equal_p(a, b)) ok = false;
-  }
-  mpfr_clear(a);
-  mpfr_clear(b);
-  return ok;
-}
-
 static void emit_asin(const char* fit_path) {
   double fits[33][6] = {};
   bool have[33] = {};
@@ -330,61 +262,17 @@ static void emit_asin(const char* fit_path) {
   std::printf(
       "// pi/64 = p1 + p2 + p3 (error below 2^-150); p1 and p2 end in at least seven\n"
       "// zero bits, so that k p1 and k p2 are exact for |k| <= 64.\n");
-  std::printf("static constexpr double asin_pio64[3] = {%s, %s, %s};\n\n", hex(kPio64[0]).c_str(),
+  std::printf("static constexpr double asin_pio64[3] = {%s, %s, %s};\n", hex(kPio64[0]).c_str(),
               hex(kPio64[1]).c_str(), hex(kPio64[2]).c_str());
 
-  // Hard cases.
-  std::printf(
-      "// (x, hi, lo), x > 0 increasing: hi + lo rounded in any direction is arcsin(x)\n"
-      "// rounded in that direction.\n");
-  std::printf("static constexpr double asin_hard_cases[29][3] = {\n");
-  double prev = 0;
-  for (const auto& row : kHard) {
-    if (!(row[0] > prev)) fail("hard cases not increasing");
-    prev = row[0];
-    mpfr_set_d(v, row[0], MPFR_RNDN);
-    mpfr_asin(v, v, MPFR_RNDN);
-    if (!rounds_like(v, row[1], row[2])) fail("hard case " + hex(row[0]) + " does not round right");
-    std::printf("    {%s, %s, %s},\n", hex(row[0]).c_str(), hex(row[1]).c_str(), hex(row[2]).c_str());
-  }
-  std::printf("};\n");
   mpfr_clears(c, v, (mpfr_ptr)0);
-}
-
-static void emit_acos() {
-  mpfr_t v;
-  mpfr_init2(v, kPrec);
-  std::printf("// generated by tools/gen_asin_tables.cpp; do not edit\n");
-  std::printf(
-      "// Arguments whose arccosine the accurate path cannot settle: (x, hi, lo) with\n"
-      "// hi = arccos(x) rounded to nearest and lo = arccos(x) - hi rounded toward zero,\n"
-      "// so that hi + lo rounded in any direction is arccos(x) rounded in that direction.\n");
-  std::printf("static constexpr double acos_special_args[5][3] = {\n");
-  for (const auto& row : kAcosSpecial) {
-    mpfr_set_d(v, row[0], MPFR_RNDN);
-    mpfr_acos(v, v, MPFR_RNDN);
-    mpfr_t d;
-    mpfr_init2(d, kPrec);
-    double hi = mpfr_get_d(v, MPFR_RNDN);
-    mpfr_sub_d(d, v, hi, MPFR_RNDN);
-    double lo = mpfr_get_d(d, MPFR_RNDZ);
-    mpfr_clear(d);
-    if (hi != row[1]) fail("arccosine of " + hex(row[0]) + " does not round to nearest as listed");
-    if (lo == 0) fail("arccosine of " + hex(row[0]) + " is a double");
-    if (!rounds_like(v, hi, lo)) fail("arccosine of " + hex(row[0]) + ": hi + lo does not round right");
-    std::printf("    {%s, %s, %s},\n", hex(row[0]).c_str(), hex(hi).c_str(), hex(lo).c_str());
-  }
-  std::printf("};\n");
-  mpfr_clear(v);
 }
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "asin") == 0) {
     emit_asin(argv[2]);
-  } else if (argc >= 2 && std::strcmp(argv[1], "acos") == 0) {
-    emit_acos();
   } else {
-    std::fprintf(stderr, "usage: gen_asin_tables asin FIT_FILE | gen_asin_tables acos\n");
+    std::fprintf(stderr, "usage: gen_asin_tables asin FIT_FILE\n");
     return 2;
   }
   return 0;

@@ -8,11 +8,24 @@
 //                    pi - sqrt(l) F(l/4) for x < 0, l = 2 - 2|x|.
 // When the fast rounding test fails, the accurate path writes
 // arccos(x) = N pi/64 - sign(x) arcsin(A) with A = sin(arcsin|x| - k pi/64)
-// and N = 32 - k sign(x), and sums it in triple-double.  Its final step checks
-// that the low word is not next to a power of two (where a rounding boundary
-// of the high word may sit); if it is, the low word is moved one unit toward
-// the side of its own rounding error, and five arguments that even this
-// cannot settle take their value from a small table.
+// and N = 32 - k sign(x), and sums it in triple-double, with the same
+// rounding test on a margin of 2^-90 |R_hi|.  When that test declines too,
+// the last step evaluates arccos x = 2 atan(sqrt((1 - x)/(1 + x))) in the
+// kit's 192-bit wide arithmetic (src/invtrig/invtrig_wide.h, within
+// 2^-181.7 relative) and rounds it rigorously.
+//
+// Error budget of the accurate path: the root, the rotation A and the series
+// are those of the arcsine (src/invtrig/asin.cpp): A within 2^-100.5
+// absolute (exact for k = 0), arcsin A within 2^-102 relative more; N pi/64
+// in three doubles (split error 2^-150, N p1 and N p2 exact for |N| <= 64)
+// and the renormalisation within 4 eps^2 |R_hi| = 2^-102 |R_hi|.  The
+// result is at least pi/128 whenever A is not exact (k >= 1: for x > 0,
+// arccos x = (32 - k) pi/64 - arcsin A >= pi/128 for k <= 31, and for k = 32
+// it is arcsin|A| itself, A = -sqrt(1 - x^2) within 2^-103 relative; for
+// x < 0 it is above pi/2), and at least pi/2 - sin(pi/128) when k = 0: the
+// total stays below 2^-94 |arccos x|, inside the 2^-90 margin of the test.
+// Constants: asin_tables.inc from tools/gen_asin_tables.cpp, the last step's
+// from tools/gen_invtrig_wide.cpp (MPFR).
 //
 // Every + - * / is one binary64 operation rounded in the current direction;
 // no step reads the rounding mode.
@@ -21,6 +34,7 @@
 #include <cstdint>
 
 #include "../kit/vl_kit.h"
+#include "../kit/vl_wide.h"
 
 namespace {
 
@@ -31,9 +45,9 @@ using vl::from_bits;
 using vl::roundeven_exact;
 using vl::two_sum;
 
-#include "acos_tables.inc"
 #include "asin_tables.inc"
 #include "asin_core.h"
+#include "invtrig_wide.h"
 
 constexpr double kPio2Hi = 0x1.921fb54442d18p+0;
 constexpr double kPio2Lo = 0x1.1a62633145c07p-54;
@@ -43,9 +57,18 @@ constexpr double k64OverPi = 0x1.45f306dc9c883p+4;
 
 inline double fabs_bits(double x) { return from_bits(bits(x) & 0x7fffffffffffffffULL); }
 
+// Last step: the arccosine in wide arithmetic, within 2^-181.7 relative
+// (src/invtrig/invtrig_wide.h), rounded rigorously; for |x| < 1.
+[[gnu::noinline]] double acos_last(double x) {
+  VL_COUNT_PATH(2);
+  return invtrig_wide_round(invtrig_wide_acos_of(x));
+}
+
 // Accurate path for |x| < 1; y is an approximation of arccos(x) (the rounded
 // value of the fast path or of the tiny branch), used to pick k.
-double acos_accurate(double x, double y) {
+template <bool kLast>
+double acos_accurate(double x, double y, double* parts = nullptr) {
+  VL_COUNT_PATH(1);
   AsinRoot root = asin_root(x);
 
   // k pi/64 next to |arcsin x| = |pi/2 - arccos x|.
@@ -84,33 +107,19 @@ double acos_accurate(double x, double y) {
   double R_mid = t - (R_hi - M);
   double R_lo = R_mid + t_err;
 
-  // Trust R_hi + R_lo unless R_lo lies within 2^-108 of a power of two or
-  // below 2^-106 in magnitude: mask keeps the fraction bits of R_lo of
-  // weight 2^-107 and above, half is half of the lowest of them.
-  uint64_t rb = bits(R_lo);
-  int64_t E_lo = static_cast<int64_t>((rb >> 52) & 0x7ff);
-  int64_t sh = 968 - E_lo;
-  int64_t wbit = sh < 0 ? 0 : (sh > 52 ? 52 : sh);
-  uint64_t mask = (1ULL << 52) - (1ULL << wbit);
-  uint64_t half = sh > 0 ? (1ULL << (wbit - 1)) : (1ULL << 63);
-  if (((rb + half) & mask) != 0) return R_hi + R_lo;
-
-  for (const auto& row : acos_special_args)
-    if (x == row[0]) return row[1] + row[2];
-
-  // Move R_lo one unit toward the side of its own rounding error rem, so that
-  // R_hi + R_lo rounds as the exact sum does.  A zero R_lo becomes the
-  // smallest subnormal on that side (its pattern has no neighbour below).
-  double rem = t_err - (R_lo - R_mid);
-  if ((rb & 0x7fffffffffffffffULL) == 0) {
-    if (rem == 0) return R_hi + R_lo;
-    R_lo = from_bits((bits(rem) & 0x8000000000000000ULL) | 1);
-  } else if ((bits(rem) >> 63) == (rb >> 63)) {
-    R_lo = from_bits(rb + 1);
-  } else {
-    R_lo = from_bits(rb - 1);
+  // R_hi + R_lo lies within 2^-94 |arccos x| of arccos(x) (the error budget
+  // above); the margin E = 2^-90 |R_hi| (an exact scaling: |R_hi| >= 2^-27)
+  // also covers the roundings of R_lo -+ E (below 2^-101 |R_hi|).  When both
+  // ends round alike they give the result; else the last step decides.
+  if (parts) {  // for the tests of the error bound
+    parts[0] = R_hi;
+    parts[1] = R_lo;
   }
-  return R_hi + R_lo;
+  double E = fabs_bits(R_hi) * 0x1p-90;
+  double low = (R_lo - E) + R_hi;
+  if (!kLast) return R_hi + R_lo;
+  if (low == (R_lo + E) + R_hi) return low;
+  return acos_last(x);
 }
 
 // arccos(x) lies within f of S + L (f of either sign).
@@ -174,7 +183,14 @@ inline double high_end(const FastSum& r) { return (r.f + r.L) + r.S; }
 [[maybe_unused]] double acos_accurate_alone(double x) {
   uint64_t h = bits(x) << 1;
   double y = low_end(h <= 0x7e00000000000000ULL ? acos_tiny(x, h) : acos_fast(x, h));
-  return acos_accurate(x, y);
+  return acos_accurate<true>(x, y);
+}
+
+// The accurate path with its last step disabled: R_hi + R_lo rounded once.
+[[maybe_unused]] double acos_accurate_nolast(double x) {
+  uint64_t h = bits(x) << 1;
+  double y = low_end(h <= 0x7e00000000000000ULL ? acos_tiny(x, h) : acos_fast(x, h));
+  return acos_accurate<false>(x, y);
 }
 
 }  // namespace
@@ -185,7 +201,7 @@ extern "C" double vl_cr_acos(double x) {
     FastSum r = acos_tiny(x, h);
     double low = low_end(r), high = high_end(r);
     if (low == high) return low;
-    return acos_accurate(x, low);
+    return acos_accurate<true>(x, low);
   }
   if (h > 0x7fdfffffffffffffULL) {
     if (h == 0x7fe0000000000000ULL) {
@@ -200,12 +216,21 @@ extern "C" double vl_cr_acos(double x) {
   FastSum r = acos_fast(x, h);
   double low = low_end(r), high = high_end(r);
   if (low == high) return low;
-  return acos_accurate(x, low);
+  return acos_accurate<true>(x, low);
 }
 
 VL_TEST_HOOK(acos_accurate, acos_accurate_alone)
+VL_TEST_HOOK(acos_nolast, acos_accurate_nolast)
+VL_TEST_HOOK(acos_last, acos_last)
 
 #ifdef VELLORAN_TEST_HOOKS
+// The accurate path's unrounded result R_hi + R_lo (parts[0], parts[1]), for
+// the tests of its error bound.
+extern "C" void vl_test_acos_accurate_parts(double x, double* parts) {
+  uint64_t h = bits(x) << 1;
+  acos_accurate<true>(x, low_end(h <= 0x7e00000000000000ULL ? acos_tiny(x, h) : acos_fast(x, h)), parts);
+}
+
 // The sum and error bound of the tiny branch or the fast path, for the tests
 // of the bound.
 extern "C" void vl_test_acos_fast_parts(double x, double* S, double* L, double* f) {

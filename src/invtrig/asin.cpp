@@ -10,9 +10,36 @@
 // when both ends of the error interval round alike.  Otherwise the accurate
 // path writes arcsin|x| = k pi/64 + arcsin(A), A = sin(arcsin|x| - k pi/64) =
 // |x| cos(k pi/64) - sqrt(1 - x^2) sin(k pi/64), evaluates arcsin(A) by an odd
-// series in double-double and sums k pi/64 in triple-double.  A final test on
-// the low word sends the few arguments whose value lies too close to a
-// rounding boundary to a table of hard cases.
+// series in double-double and sums k pi/64 in triple-double, with the same
+// rounding test on a margin of 2^-90 |R_hi|.  When that test declines too,
+// the last step evaluates arcsin x = atan(x / sqrt((1 - |x|)(1 + |x|))) in
+// the kit's 192-bit wide arithmetic (src/invtrig/invtrig_wide.h, within
+// 2^-181.7 relative) and rounds it rigorously.
+//
+// Error budget of the accurate path (eps = 2^-52, each double operation
+// within eps of its result in any direction; fma products, two-sums and
+// Sterbenz differences exact, also in directed rounding):
+//   sqrt(1 - x^2) = e + ec: 1 - x^2 = d + dl to 2 eps^2, the first-order
+//     correction of the root drops (ec/e)^2/2 < 2^-106: within 2^-103.
+//   A = |x| c_k - sqrt(1 - x^2) s_k (c_k, s_k the double-doubles of
+//     sin_pi64_table, within 2^-106): the main products are exact around the
+//     offset; the low part (|low| < 2^-50.5, eight roundings of terms below
+//     2^-50.5) within 2^-101; with the root's and the table's errors, A is
+//     within 2^-100.5 absolute (exact for k = 0).
+//   arcsin A = A (a0 + ... + a7 B^7), |A| <= sin(pi/128): the fitted
+//     coefficients approximate it within 2^-106.6 relative (MPFR, 4000
+//     points of |A| <= 1.001 sin(pi/128)), the double-double Horner steps
+//     and H2 + lowP within 2^-102 |arcsin A|; the slope of arcsin is below
+//     1.0004 there.
+//   k pi/64 (three doubles, split error 2^-150, k p1 and k p2 exact) and the
+//     renormalisation within 4 eps^2 |R_hi| = 2^-102 |R_hi|.
+//   So |R_hi + R_lo - arcsin x| < 2^-100.4 + 2^-101 |arcsin x|, and as
+//   |arcsin x| >= pi/128 when k >= 1 (when k = 0, A = |x| exactly and only
+//   the relative terms remain): below 2^-94 |arcsin x|, inside the 2^-90
+//   margin of the test with room for its own roundings.
+// Constants: asin_tables.inc from tools/gen_asin_tables.cpp (MPFR and the
+// Sollya fits of tools/asin_poly_fit.sollya), the last step's from
+// tools/gen_invtrig_wide.cpp (MPFR).
 //
 // Every + - * / is one binary64 operation rounded in the current direction;
 // no step reads the rounding mode.
@@ -21,6 +48,7 @@
 #include <cstdint>
 
 #include "../kit/vl_kit.h"
+#include "../kit/vl_wide.h"
 
 namespace {
 
@@ -32,6 +60,7 @@ using vl::roundeven_exact;
 
 #include "asin_tables.inc"
 #include "asin_core.h"
+#include "invtrig_wide.h"
 
 constexpr double kPio2Hi = 0x1.921fb54442d18p+0;
 constexpr double kPio2Lo = 0x1.1a62633145c07p-54;
@@ -39,16 +68,18 @@ constexpr double k64OverPi = 0x1.45f306dc9c883p+4;
 
 inline double fabs_bits(double x) { return from_bits(bits(x) & 0x7fffffffffffffffULL); }
 
-// The argument when it is one of the hard cases, else y.
-double asin_hard_case_fix(double x, double y) {
-  const double* r = vl::find_row(asin_hard_cases, 29, fabs_bits(x));
-  if (!r) return y;
-  return x > 0 ? r[1] + r[2] : (-r[1]) - r[2];
+// Last step: the arcsine in wide arithmetic, within 2^-181.7 relative
+// (src/invtrig/invtrig_wide.h), rounded rigorously; for 0 < |x| < 1.
+[[gnu::noinline]] double asin_last(double x) {
+  VL_COUNT_PATH(2);
+  return invtrig_wide_round(invtrig_wide_asin_of(x));
 }
 
 // Accurate path for 0x1.7137449123ef6p-26 <= |x| < 1; y is an approximation
 // of arcsin(x) (the fast path's rounded value), used to pick k.
-double asin_accurate(double x, double y) {
+template <bool kLast>
+double asin_accurate(double x, double y, double* parts = nullptr) {
+  VL_COUNT_PATH(1);
   AsinRoot root = asin_root(x);
 
   // k pi/64 next to arcsin|x|.
@@ -83,17 +114,20 @@ double asin_accurate(double x, double y) {
   double t = e2 + T;
   double R_hi = t + M;
   double R_lo = (t - (R_hi - M)) + (T - (t - e2));
-  double result = R_lo + R_hi;
 
-  // The sum is trusted unless R_lo lies within two of its own units of a
-  // number with 32 zero bits at the bottom (next to a power of two, where a
-  // rounding boundary of R_hi may sit), or R_lo is not between about 2^-100
-  // and 2^-53 times R_hi.
-  uint64_t rlo = bits(R_lo) & 0x7fffffffffffffffULL;
-  uint32_t lo32 = static_cast<uint32_t>(rlo);
-  uint64_t gap = ((bits(R_hi) & 0x7ff0000000000000ULL) + (0xfcbULL << 52) - rlo) >> 52;
-  if (static_cast<uint32_t>(lo32 + 2) <= 2 || gap > 47) return asin_hard_case_fix(x, result);
-  return result;
+  // R_hi + R_lo lies within 2^-94 |arcsin x| of arcsin(x) (the error budget
+  // above); the margin E = 2^-90 |R_hi| (an exact scaling, |R_hi| >= 2^-26)
+  // also covers the roundings of R_lo -+ E (below 2^-101 |R_hi|).  When
+  // both ends round alike they give the result; else the last step decides.
+  if (parts) {  // for the tests of the error bound
+    parts[0] = R_hi;
+    parts[1] = R_lo;
+  }
+  double E = fabs_bits(R_hi) * 0x1p-90;
+  double low = (R_lo - E) + R_hi;
+  if (!kLast) return R_lo + R_hi;
+  if (low == (R_lo + E) + R_hi) return low;
+  return asin_last(x);
 }
 
 // Fast path for 0x1.7137449123ef6p-26 <= |x| < 1 (h the pattern of x shifted
@@ -144,7 +178,13 @@ inline FastSum asin_fast(double x, uint64_t h) {
 // the tests.
 [[maybe_unused]] double asin_accurate_alone(double x) {
   FastSum r = asin_fast(x, bits(x) << 1);
-  return asin_accurate(x, (r.L - r.f) + r.S);
+  return asin_accurate<true>(x, (r.L - r.f) + r.S);
+}
+
+// The accurate path with its last step disabled: R_hi + R_lo rounded once.
+[[maybe_unused]] double asin_accurate_nolast(double x) {
+  FastSum r = asin_fast(x, bits(x) << 1);
+  return asin_accurate<false>(x, (r.L - r.f) + r.S);
 }
 
 }  // namespace
@@ -171,12 +211,21 @@ extern "C" double vl_cr_asin(double x) {
   FastSum r = asin_fast(x, h);
   double low = (r.L - r.f) + r.S, high = (r.f + r.L) + r.S;
   if (low == high) return low;
-  return asin_accurate(x, low);
+  return asin_accurate<true>(x, low);
 }
 
 VL_TEST_HOOK(asin_accurate, asin_accurate_alone)
+VL_TEST_HOOK(asin_nolast, asin_accurate_nolast)
+VL_TEST_HOOK(asin_last, asin_last)
 
 #ifdef VELLORAN_TEST_HOOKS
+// The accurate path's unrounded result R_hi + R_lo (parts[0], parts[1]), for
+// the tests of its error bound.
+extern "C" void vl_test_asin_accurate_parts(double x, double* parts) {
+  FastSum r = asin_fast(x, bits(x) << 1);
+  asin_accurate<true>(x, (r.L - r.f) + r.S, parts);
+}
+
 // The fast path's sum and error bound, for the tests of the bound.
 extern "C" void vl_test_asin_fast_parts(double x, double* S, double* L, double* f) {
   FastSum r = asin_fast(x, bits(x) << 1);

@@ -35,6 +35,16 @@ struct AsinRotated {
 };
 
 inline AsinRotated asin_rotate(double ax, AsinRoot root, int ki) {
+  if (ki == 32) {
+    // cos(pi/2) = 0, sin(pi/2) = 1: A = -sqrt(1 - x^2) = -(e + ec), taken
+    // directly.  The products around the offset below would leave errors of
+    // about 2^-103 absolute, large next to A when |x| is next to 1.
+    double A_hi = -root.e, A_lo = -root.ec;
+    double B = A_hi * A_hi;
+    double B_err = fma_soft(A_hi, A_hi, -B);
+    double t2 = A_hi * A_lo;
+    return AsinRotated{A_hi, A_lo, B, (t2 + t2) + B_err};
+  }
   // cos(k pi/64) = h1 + g1, sin(k pi/64) = h2 + g2.
   double g1 = sin_pi64_table[32 - ki][0], h1 = sin_pi64_table[32 - ki][1];
   double g2 = sin_pi64_table[ki][0], h2 = sin_pi64_table[ki][1];

@@ -18,8 +18,36 @@
 // Each branch but tiny and huge ends with a rounding test: the approximation is
 // rounded with its error margin added and subtracted, and a disagreement hands
 // x to the accurate path, a double-double evaluation of the same reduction
-// with an error below 2^-100 relative, backed by a table of the arguments
-// whose arctangent lies closer than that to a rounding boundary.
+// (k pi/256 next to atan x, remainder (x - t_k)/(1 + x t_k) or -1/x, Taylor
+// polynomial to degree 15), with the same rounding test on a margin of
+// 2^-90 |s|.  When that test declines too, the last step evaluates atan x in
+// the kit's 192-bit wide arithmetic (src/invtrig/invtrig_wide.h: argument
+// halving and a series, within 2^-181.7 relative) and rounds it rigorously.
+//
+// Error budget of the accurate path (relative to |atan x|; eps = 2^-52; each
+// double operation errs by at most eps of its result in any direction, the
+// exact transformations (two-sum, fma products, Sterbenz differences) are
+// checked by the tests in directed rounding too):
+//   remainder f + g: dx = x - t_k exact; 1/(m + ml) = o (1 + q - ml o) drops
+//     terms of order q^2 + (ml o)^2 < 2^-104 and the roundings of g,
+//     ml and the products add below 3 eps^2: |f + g - r| < 2^-101 |r|;
+//     for k = 128 g = (1 - f x) f is exact to second order: < 2^-103 |r|;
+//     for k = 0 f + g = x exactly.
+//   series: |r| <= tan(pi/512) < 2^-7.3, truncation after r^15/15 below
+//     r^17/17 < 2^-127 |r|; U, V, the double-double Horner steps (each below
+//     4 eps^2 of its value) and the double coefficients of the tail reach
+//     atan r with weight U < 2^-14.6: below 2^-104 |r|.
+//   reassembly: k pi/256 = exact k Hi + k Mid + k Lo (split error below
+//     2^-150), d_k within eps |d_k| < 2^-106 |atan x|, the three sums E, F,
+//     G and their errors formed exactly up to eps^2 terms, the low sum a
+//     and lo within 4 eps^2 |s|: below 2^-102 |atan x|.
+//   and |r| <= |atan x| (r = tan(atan x - k pi/256), |atan x| >= pi/512 for
+//   k >= 1), so |s + lo - atan x| < (2^-101 + 2^-104 + 2^-102) |atan x|
+//   < 2^-100 |atan x|, well inside the 2^-91 |s| the test assumes (kept for
+//   safety: a larger margin costs only a share of about 2^-37 of the
+//   accurate calls going on to the last step).
+// Constants: atan_tables.inc from tools/gen_atan_tables.cpp (MPFR), the
+// last step's from tools/gen_invtrig_wide.cpp (MPFR).
 //
 // Every + - * / is one binary64 operation rounded in the current direction;
 // no step reads the rounding mode.
@@ -28,6 +56,7 @@
 #include <cstdint>
 
 #include "../kit/vl_kit.h"
+#include "../kit/vl_wide.h"
 
 namespace {
 
@@ -37,6 +66,7 @@ using vl::fma_soft;
 using vl::from_bits;
 
 #include "atan_tables.inc"
+#include "invtrig_wide.h"
 
 constexpr uint64_t kSignMask = 0x8000000000000000ULL;
 constexpr uint64_t kTinyBound = 0x3e3fffffffffffffULL;    // 0x1.fffffffffffffp-28
@@ -66,10 +96,19 @@ inline dd dd_mul_norm(dd a, dd b) {
   return vl::fast_two_sum(p.hi, p.lo);
 }
 
+// Last step: the arctangent in wide arithmetic, within 2^-181.7 relative
+// (src/invtrig/invtrig_wide.h), rounded rigorously.
+[[gnu::noinline]] double atan_last(double x) {
+  VL_COUNT_PATH(2);
+  return invtrig_wide_round(invtrig_wide_atan_of(x));
+}
+
 // Accurate path: x reduced by the multiple k*pi/256 nearest to r (the rounded
 // fast result), atan of the double-double remainder by its Taylor polynomial
 // to degree 15, and the pieces summed with their rounding errors tracked.
-double atan_accurate(double x, double r) {
+template <bool kLast>
+double atan_accurate(double x, double r, double* parts = nullptr) {
+  VL_COUNT_PATH(1);
   double ar = from_bits(bits(r) & ~kSignMask);
   // The sum lies in [256, 512): bits 44..51 are the integer part of
   // |r|*256/pi + 0.5.
@@ -141,36 +180,19 @@ double atan_accurate(double x, double r) {
   double a1 = w0 - (s - hi);
   double lo = a1 + a;
 
-  // s + lo may lie within the error of a rounding boundary when lo is within
-  // one unit of its last place of a power of two (s + lo next to a midpoint,
-  // or next to a double when |lo| is about ulp(s)), or when lo is negligible
-  // next to s.
-  uint64_t lb = bits(lo);
-  uint64_t expo_gap = ((bits(s) >> 52) & 0x7ff) - ((lb >> 52) & 0x7ff);
-  if (((lb + 1) & 0x000fffffffffffffULL) <= 2 || expo_gap > 103) {
-    double ax = from_bits(bits(x) & ~kSignMask);
-    for (const auto& row : atan_hard_cases) {
-      if (row[0] == ax) {
-        double y = with_sign_of(row[1], x);
-        double e = (bits(x) & kSignMask) ? -row[2] : row[2];
-        return y + e;
-      }
-    }
-    if ((lb & 0x000fffffffffffffULL) == 0) {
-      // lo is a power of two or zero: s + lo can be a midpoint or a double
-      // exactly, so move lo by one of its units toward the side where the
-      // rounding error err of lo says the value lies.
-      double err = a - (lo - a1);
-      if ((lb & ~kSignMask) == 0) {
-        if (err != 0.0) lo = with_sign_of(0x1p-1074, err);
-      } else if ((bits(err) ^ lb) & kSignMask) {
-        lo = from_bits(lb - 1);
-      } else {
-        lo = from_bits(lb + 1);
-      }
-    }
+  // s + lo lies within 2^-91 |s| of atan(x) (the error budget above); the
+  // margin B = 2^-90 |s| (exact: a power-of-two scaling of |s| >= 2^-28) also
+  // covers the roundings of lo -+ B, below 2^-52 (|lo| + B) < 2^-102 |s|.
+  // When both ends of the interval round alike they give the result; else
+  // the last step decides.
+  if (parts) {  // for the tests of the error bound
+    parts[0] = s;
+    parts[1] = lo;
   }
-  return lo + s;
+  double B = from_bits(bits(s) & ~kSignMask) * 0x1p-90;
+  double r_lo = (lo - B) + s;
+  if (!kLast || r_lo == (lo + B) + s) return kLast ? r_lo : lo + s;
+  return atan_last(x);
 }
 
 // The fast approximation of atan(x) for kTinyBound < |x| <= kHugeBound:
@@ -227,7 +249,13 @@ inline double atan_fast(double x, uint64_t ax, double* r2) {
 // The accurate path on its own, for the arguments the fast path can hand it.
 [[maybe_unused]] double atan_accurate_alone(double x) {
   double r2;
-  return atan_accurate(x, atan_fast(x, bits(x) & ~kSignMask, &r2));
+  return atan_accurate<true>(x, atan_fast(x, bits(x) & ~kSignMask, &r2));
+}
+
+// The accurate path with its last step disabled: s + lo rounded once.
+[[maybe_unused]] double atan_accurate_nolast(double x) {
+  double r2;
+  return atan_accurate<false>(x, atan_fast(x, bits(x) & ~kSignMask, &r2));
 }
 
 }  // namespace
@@ -246,7 +274,18 @@ extern "C" double vl_cr_atan(double x) {
   double r2;
   double r = atan_fast(x, ax, &r2);
   if (r == r2) return r;
-  return atan_accurate(x, r);
+  return atan_accurate<true>(x, r);
 }
 
 VL_TEST_HOOK(atan_accurate, atan_accurate_alone)
+VL_TEST_HOOK(atan_nolast, atan_accurate_nolast)
+VL_TEST_HOOK(atan_last, atan_last)
+
+#ifdef VELLORAN_TEST_HOOKS
+// The accurate path's unrounded result s + lo (parts[0], parts[1]), for the
+// tests of its error bound.
+extern "C" void vl_test_atan_accurate_parts(double x, double* parts) {
+  double r2;
+  atan_accurate<true>(x, atan_fast(x, bits(x) & ~kSignMask, &r2), parts);
+}
+#endif

@@ -13,7 +13,6 @@ namespace asin_tables {
 
 namespace {
 
-using asin_tables::asin_hard_cases;
 using asin_tables::asin_pio64;
 using asin_tables::asin_poly_table;
 using asin_tables::asin_series_a4;
@@ -62,20 +61,6 @@ void expect_nearest_dd(mpfr_srcptr v, double hi, double lo, const char* what, in
   EXPECT_EQ(hi, mpfr_get_d(v, MPFR_RNDN)) << what << " row " << row;
   mpfr_sub_d(t, v, hi, MPFR_RNDN);
   EXPECT_EQ(lo, mpfr_get_d(t, MPFR_RNDN)) << what << " row " << row;
-}
-
-// hi + lo, rounded once in each direction, is v rounded in that direction.
-void expect_rounds_like(mpfr_srcptr v, double hi, double lo, const char* what, double x) {
-  const mpfr_rnd_t modes[4] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
-  const char* names[4] = {"nearest", "upward", "downward", "toward zero"};
-  Mp want(53), got(53);
-  for (int m = 0; m < 4; m++) {
-    mpfr_set(want, v, modes[m]);
-    mpfr_set_d(got, hi, MPFR_RNDN);
-    mpfr_add_d(got, got, lo, modes[m]);
-    EXPECT_TRUE(mpfr_equal_p(want, got)) << what << " x = " << std::hexfloat << x << " " << names[m] << ": hi + lo = "
-                                         << mpfr_get_d(got, MPFR_RNDN) << ", want " << mpfr_get_d(want, MPFR_RNDN);
-  }
 }
 
 // Largest accepted values of the errors of a polynomial row over |b| <=
@@ -251,23 +236,6 @@ TEST(asin_tables, PiOver64SplitsExactly) {
       EXPECT_TRUE(mpfr_equal_p(exact, rounded)) << "p" << k + 1 << " times " << m;
     }
   }
-}
-
-TEST(asin_tables, HardCasesAreSortedAndRoundRightWithBothSigns) {
-  Mp v;
-  double prev = 0;
-  for (const auto& row : asin_hard_cases) {
-    EXPECT_GT(row[0], prev) << std::hexfloat << row[0];
-    prev = row[0];
-    mpfr_set_d(v, row[0], MPFR_RNDN);
-    mpfr_asin(v, v, MPFR_RNDN);
-    expect_rounds_like(v, row[1], row[2], "asin", row[0]);
-    // Negative arguments return (-hi) - lo.
-    mpfr_neg(v, v, MPFR_RNDN);
-    expect_rounds_like(v, -row[1], -row[2], "asin", -row[0]);
-  }
-  EXPECT_EQ(asin_hard_cases[0][0], 0x1.7137449123ef6p-26);
-  EXPECT_EQ(asin_hard_cases[28][0], 0x1.e9950730c4696p-2);
 }
 
 }  // namespace

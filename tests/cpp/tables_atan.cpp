@@ -13,7 +13,6 @@ namespace atan_tables {
 
 namespace {
 
-using atan_tables::atan_hard_cases;
 using atan_tables::atan_index_table;
 using atan_tables::atan_point_table;
 
@@ -119,8 +118,8 @@ TEST(atan_tables, IndexMapStaysNextToTheArctangent) {
   RecordProperty("worst_deviation", std::to_string(worst));
 }
 
-TEST(atan_tables, IndexTableRowsAsPublished) {
-  static const uint16_t published[30][3] = {
+TEST(atan_tables, IndexTableRowsAsFixed) {
+  static const uint16_t fixed[30][3] = {
       {500, 81, 0},         {582, 163, 0},       {745, 163, 0},       {908, 326, 0},       {1234, 326, 0},
       {1559, 651, 0},       {2210, 650, 1},      {2860, 1299, 3},     {4156, 1293, 4},     {5444, 2569, 24},
       {7989, 2520, 32},     {10476, 4917, 168},  {15224, 4576, 200},  {19601, 8341, 838},  {27105, 6648, 731},
@@ -129,40 +128,7 @@ TEST(atan_tables, IndexTableRowsAsPublished) {
       {64491, 605, 175},    {64923, 278, 62},    {65141, 303, 88},    {65358, 139, 31},    {65467, 151, 44},
   };
   for (int r = 0; r < 30; r++)
-    for (int c = 0; c < 3; c++) EXPECT_EQ(atan_index_table[r][c], published[r][c]) << "row " << r + 1;
-}
-
-// Each hard case: y is atan(|x|) to nearest, e lies on the side of y where the
-// exact value is, y + e rounds like the exact value in all four directions,
-// and the exact value is close enough to a rounding boundary (a double, or a
-// midpoint for the first two rows) to need the table.
-TEST(atan_tables, HardCasesMatchTheirRule) {
-  mpfr_t v, d, s;
-  mpfr_inits2(kPrec, v, d, s, (mpfr_ptr)0);
-  for (int i = 0; i < 10; i++) {
-    double x = atan_hard_cases[i][0], y = atan_hard_cases[i][1], e = atan_hard_cases[i][2];
-    EXPECT_GT(x, 0x1.fffffffffffffp-28) << "row " << i + 1 << " is outside the accurate path";
-    for (int j = 0; j < i; j++) EXPECT_NE(atan_hard_cases[j][0], x) << "row " << i + 1 << " repeats";
-    mpfr_set_d(v, x, MPFR_RNDN);
-    mpfr_atan(v, v, MPFR_RNDN);
-    EXPECT_EQ(mpfr_get_d(v, MPFR_RNDN), y) << "row " << i + 1;
-    mpfr_set_d(d, y, MPFR_RNDN);
-    mpfr_sub(d, v, d, MPFR_RNDN);  // atan(x) - y
-    EXPECT_EQ(mpfr_sgn(d) > 0, e > 0) << "row " << i + 1;
-    mpfr_set_d(s, y, MPFR_RNDN);
-    mpfr_add_d(s, s, e, MPFR_RNDN);  // exact at this precision
-    for (mpfr_rnd_t rnd : {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ})
-      EXPECT_EQ(mpfr_get_d(s, rnd), mpfr_get_d(v, rnd)) << "row " << i + 1 << " direction " << rnd;
-    // Distance to the boundary, in units of the last place of y.
-    double ulp = std::nextafter(y, INFINITY) - y;
-    mpfr_div_d(d, d, ulp, MPFR_RNDN);
-    double dist = std::fabs(mpfr_get_d(d, MPFR_RNDN));
-    if (i < 2)
-      EXPECT_LT(std::fabs(dist - 0.5), 0x1p-40) << "row " << i + 1 << " is not next to a midpoint";
-    else
-      EXPECT_LT(dist, 1e-15) << "row " << i + 1 << " is not next to a double";
-  }
-  mpfr_clears(v, d, s, (mpfr_ptr)0);
+    for (int c = 0; c < 3; c++) EXPECT_EQ(atan_index_table[r][c], fixed[r][c]) << "row " << r + 1;
 }
 
 }  // namespace

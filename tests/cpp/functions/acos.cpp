@@ -8,12 +8,11 @@
 
 #include "asin_points.h"
 #include "harness.h"
+#include "invtrig_hard_args.h"
 
 extern "C" double vl_test_acos_accurate(double);
-
-namespace acos_desc_tables {
-#include "invtrig/acos_tables.inc"
-}  // namespace acos_desc_tables
+extern "C" double vl_test_acos_last(double);
+extern "C" double vl_test_acos_nolast(double);
 
 namespace {
 
@@ -38,6 +37,8 @@ FunctionDesc make() {
   s.accurate = vl_test_acos_accurate;
   // The tiny branch and the fast path hand over arguments with |x| < 1.
   s.accurate_domain = [](double x) { return std::fabs(x) < 1; };
+  s.last = vl_test_acos_last;
+  s.accurate_nolast = vl_test_acos_nolast;
   s.oracle = mpfr_acos;
   s.libm = std::acos;
   s.samplers = {
@@ -75,7 +76,8 @@ FunctionDesc make() {
   s.points.push_back(kCubicOff);
   for (double x : near_one_squares(1024)) s.points.push_back(x);
   for (double x : small_multiples_of_three()) s.points.push_back(x);
-  for (const auto& row : acos_desc_tables::acos_special_args) s.hard_cases.push_back(row[0]);
+  // Every hard-case argument of the family (tests/cpp/invtrig_hard_args.h).
+  s.hard_cases = vlt_invtrig::family_hard_args();
   s.bench_typical = make_sampler("uniform [-1, 1]", [](Rng& r) { return uniform(r, -1.0, 1.0); });
   return s;
 }

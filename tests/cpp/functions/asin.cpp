@@ -6,12 +6,11 @@
 
 #include "asin_points.h"
 #include "harness.h"
+#include "invtrig_hard_args.h"
 
 extern "C" double vl_test_asin_accurate(double);
-
-namespace asin_desc_tables {
-#include "invtrig/asin_tables.inc"
-}  // namespace asin_desc_tables
+extern "C" double vl_test_asin_last(double);
+extern "C" double vl_test_asin_nolast(double);
 
 namespace {
 
@@ -28,6 +27,8 @@ FunctionDesc make() {
   s.accurate = vl_test_asin_accurate;
   // The fast path hands over arguments with kTinyEnd <= |x| < 1.
   s.accurate_domain = [](double x) { return std::fabs(x) >= kTinyEnd && std::fabs(x) < 1; };
+  s.last = vl_test_asin_last;
+  s.accurate_nolast = vl_test_asin_nolast;
   s.oracle = mpfr_asin;
   s.libm = std::asin;
   s.symmetry = Symmetry::odd;
@@ -65,7 +66,8 @@ FunctionDesc make() {
   s.points.push_back(0x1.7137449123ef5p-26);
   for (double x : small_multiples_of_three()) s.points.push_back(x);
   for (double x : near_one_squares(1024)) s.points.push_back(x);
-  for (const auto& row : asin_desc_tables::asin_hard_cases) s.hard_cases.push_back(row[0]);
+  // Every hard-case argument of the family (tests/cpp/invtrig_hard_args.h).
+  s.hard_cases = vlt_invtrig::family_hard_args();
   s.bench_typical = make_sampler("uniform [-1, 1]", [](Rng& r) { return uniform(r, -1.0, 1.0); });
   return s;
 }

@@ -6,8 +6,11 @@
 #include <velloran.h>
 
 #include "harness.h"
+#include "invtrig_hard_args.h"
 
 extern "C" double vl_test_atan_accurate(double);
+extern "C" double vl_test_atan_last(double);
+extern "C" double vl_test_atan_nolast(double);
 
 namespace atan_desc_tables {
 #include "invtrig/atan_tables.inc"
@@ -16,7 +19,6 @@ namespace atan_desc_tables {
 namespace {
 
 using namespace vlt;
-using atan_desc_tables::atan_hard_cases;
 using atan_desc_tables::atan_index_table;
 using atan_desc_tables::atan_point_table;
 
@@ -62,6 +64,8 @@ FunctionDesc make() {
   // The fast path hands the accurate path the arguments of its polynomial,
   // table and reciprocal branches: 2^-27 <= |x| <= 1.633e16.
   s.accurate_domain = [](double x) { return std::fabs(x) > kTinyLast && std::fabs(x) <= kLargeLast; };
+  s.last = vl_test_atan_last;
+  s.accurate_nolast = vl_test_atan_nolast;
   s.oracle = mpfr_atan;
   s.libm = std::atan;
   s.samplers = {
@@ -114,20 +118,8 @@ FunctionDesc make() {
   // Every stored point t_h, where the reduced argument is zero.
   for (int h = 1; h < 128; h++) s.points.push_back(atan_point_table[h][0]);
   for (double x : index_borders()) s.points.push_back(x);
-  for (const auto& row : atan_hard_cases) s.hard_cases.push_back(row[0]);
-  // Arguments of the small branch whose arctangent lies within 3e-6 ulp of a
-  // rounding boundary (found by scanning runs of consecutive doubles, along
-  // which atan(x)/ulp moves by nearly constant steps).  The fast rounding
-  // test must send each of them to the accurate path: a margin of 2.5 or 4.5
-  // units of 2^-52 of x^3/3 returns a wrong result toward zero on all of
-  // them.
-  for (double x : {0x1.7c7474d744a8ap-8, 0x1.7d4f4f4b67e87p-8, 0x1.774e27a447ap-8,  0x1.780f433a4e40fp-8,
-                   0x1.7aef739ae7897p-8, 0x1.7d373cd39a022p-8, 0x1.7be09064c8c99p-8, 0x1.7cad3d3f2be63p-8,
-                   0x1.2cdb262474164p-8, 0x1.7a07ea7c4319ep-8, 0x1.7c1ae25d70ae1p-8, 0x1.7df4c22fa6818p-8,
-                   0x1.7ad65bd32d567p-8, 0x1.7b580878a97dep-8, 0x1.74dd84bbe4476p-8, 0x1.7d1b6ae270d7dp-8,
-                   0x1.744a800be9922p-8, 0x1.7557a473bbe9ep-8, 0x1.791eca7720682p-8, 0x1.79753487f595bp-8,
-                   0x1.79266b97bdacdp-8})
-    s.hard_cases.push_back(x);
+  // Every hard-case argument of the family (tests/cpp/invtrig_hard_args.h).
+  s.hard_cases = vlt_invtrig::family_hard_args();
   s.symmetry = Symmetry::odd;
   s.bench_typical = make_sampler("log-uniform |x| in [2^-10, 2^10]", [](Rng& r) { return signed_log_uniform(r, 0x1p-10, 0x1p+10); });
   // Next to h = 1 the margin of the fast rounding test spans several units

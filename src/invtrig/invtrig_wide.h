@@ -1,0 +1,116 @@
+// The last steps of atan, asin and acos: the arctangent of a non-negative
+// wide value, and each function's argument for it, in the kit's wide
+// arithmetic (src/kit/vl_wide.h).  Included inside each unit's anonymous
+// namespace after vl_wide.h, so each unit holds its own private copy.
+//
+// Method, for a >= 0:
+//   a > 1:      atan a = pi/2 - atan(1/a);
+//   a >= 2^-9:  atan a = 2 atan(a / (1 + sqrt(1 + a^2))), applied j times
+//               (j <= 9 from a <= 1: after j steps the argument is at most
+//               tan(pi/2^(j+2)), and tan(pi/2048) < 2^-9);
+//   a < 2^-9:   atan a = a (1 - z/3 + z^2/5 - ... - z^9/19 + z^10/21),
+//               z = a^2 < 2^-18, by Horner's rule.
+// and the arguments
+//   asin x = atan(x / sqrt(1 - x^2)),  1 - x^2 = (1 - |x|)(1 + |x|);
+//   acos x = 2 atan(sqrt((1 - x)/(1 + x)))   (no cancellation anywhere).
+//
+// Error bound (u = 2^-191; the bounds of each operation are those stated at
+// the top of vl_wide.h; first-order sums, the second-order terms are below
+// 2^-360):
+//   * Relative errors of an argument do not grow: for a >= 0 the relative
+//     condition numbers of atan (a/((1 + a^2) atan a)) and of the halving
+//     map g(a) = a/(1 + sqrt(1 + a^2)) (1/sqrt(1 + a^2)) are at most 1, and
+//     that of 1/a is 1.
+//   * One halving step from an exactly known a: a^2 within u, 1 + a^2 within
+//     2.01 u (the error of a^2 enters scaled by a^2/(1 + a^2) < 1; the
+//     addition of two positive terms u + 2^-255), the root within
+//     1.01 u + 32 u, 1 + root within 0.6 * 33.1 u + 1.01 u < 21 u (root >= 1),
+//     the quotient within 32 u + 21 u: 54 u per step, 9 steps 486 u.
+//   * The reciprocal 1/a: 32 u (wide_div).
+//   * Series: the coefficients 1/(2k+1) within u/2 (tools/gen_invtrig_wide
+//     .cpp, nearest on 192 bits), z within u; each Horner step c_k - z acc
+//     within 2.01 u of its own value, earlier errors damped by z acc/c_k <
+//     2^-17: the polynomial within 2.6 u, the final product by a within u
+//     more; the omitted tail is below z^11/23 < 2^-202 (relative): 4.1 u.
+//   * pi/2 - atan(1/a): pi/2 within u/2 relative, atan(1/a) <= pi/4 <= the
+//     result, the subtraction within u: at most 2 u more.
+//   So atan of an argument known within relative d is within
+//   d + 32 u + 486 u + 4.1 u + 2 u < d + 525 u.
+//   asin: 1 - |x| and 1 + |x| within u each (exact when |x| >= 2^-64), the
+//     product within 3 u, its root within 1.5 u + 32 u, the quotient within
+//     32 u + 33.5 u: d = 65.5 u, total < 591 u.
+//   acos: 1 - x and 1 + x within u each, their quotient within 34 u, the
+//     root within 17 u + 32 u: d = 49 u, total < 574 u (times 2 is exact).
+// Every result is thus within 600 u = 1200 * 2^-192 relative (< 2^-181.7),
+// so err_units = 2048 covers it (|v - exact| < eps |exact| and
+// |exact| < 2^v.e (1 + eps)).  The hardest binary64 cases of these functions
+// lie about 2^-120 relative from a rounding boundary at the closest known:
+// the margin is about 2^60.
+#ifndef VL_INVTRIG_WIDE_H
+#define VL_INVTRIG_WIDE_H
+
+#include "invtrig_wide_consts.inc"
+
+constexpr uint64_t kInvtrigWideErrUnits = 2048;
+
+// atan a for a > 0 (a.sign ignored), within 530 u relative of atan of the
+// exact a given.
+inline vl::wide invtrig_wide_atan(vl::wide a) {
+  using namespace vl;
+  a.sign = 0;
+  const wide one = wide_from_int(1);
+  bool inverted = wide_cmp_abs(a, one) > 0;
+  if (inverted) a = wide_div(one, a);
+  int64_t halvings = 0;
+  while (a.e > -9) {  // a >= 2^-9 (2^(e-1) <= a < 2^e)
+    wide r = wide_sqrt(wide_add(one, wide_mul(a, a)));
+    a = wide_div(a, wide_add(one, r));
+    halvings++;
+  }
+  wide z = wide_mul(a, a);
+  wide acc = invtrig_wide_series[kInvtrigWideTerms - 1];
+  for (int k = kInvtrigWideTerms - 2; k >= 0; k--) acc = wide_sub(invtrig_wide_series[k], wide_mul(z, acc));
+  wide r = wide_ldexp(wide_mul(a, acc), halvings);
+  if (inverted) r = wide_sub(invtrig_wide_pio2, r);
+  return r;
+}
+
+// Rounds v (a result within 2^-181.7 relative) in the current direction.
+// wide_round declines only when the exact value lies within 2^-181 of a
+// rounding boundary, which none of the arguments these functions are called
+// with does (see each unit); the rounding of v is returned all the same.
+inline double invtrig_wide_round(const vl::wide& v) {
+  double out;
+  vl::wide_round(v, kInvtrigWideErrUnits, &out);
+  return out;
+}
+
+// arctan x for finite non-zero x.
+inline vl::wide invtrig_wide_atan_of(double x) {
+  vl::wide r = invtrig_wide_atan(vl::wide_from_double(x));
+  r.sign = x < 0;
+  return r;
+}
+
+// arcsin x for 0 < |x| < 1.
+inline vl::wide invtrig_wide_asin_of(double x) {
+  using namespace vl;
+  const wide one = wide_from_int(1);
+  wide a = wide_from_double(x);
+  a.sign = 0;
+  wide p = wide_mul(wide_sub(one, a), wide_add(one, a));
+  wide r = invtrig_wide_atan(wide_div(a, wide_sqrt(p)));
+  r.sign = x < 0;
+  return r;
+}
+
+// arccos x for |x| < 1.
+inline vl::wide invtrig_wide_acos_of(double x) {
+  using namespace vl;
+  const wide one = wide_from_int(1);
+  wide a = wide_from_double(x);
+  wide q = wide_div(wide_sub(one, a), wide_add(one, a));
+  return wide_ldexp(invtrig_wide_atan(wide_sqrt(q)), 1);
+}
+
+#endif  // VL_INVTRIG_WIDE_H
