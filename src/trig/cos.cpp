@@ -4,9 +4,17 @@
 // the quadrant bits of the turn index give a sign and the choice between the
 // cosine-like and the sine-like combination of a table row with the
 // polynomials of the remainder; a double-double fast path with a rounding
-// test, an ext128 accurate path, and a table of five arguments whose cosine
-// lies too close to a rounding boundary for the accurate path.  Cosine is even,
-// so only |x| matters.
+// test, an ext128 accurate path within 35 units of 2^-128 of its mantissa
+// (budget at trig_accurate_bound in trig_reduce.h) accepted when both ends of
+// an interval of 41 units round alike, and otherwise the last step
+// (trig_wide.h): reduction modulo pi/2 with 192 significant bits and the
+// cosine or sine series in wide arithmetic, within 2^-184 relative (declared
+// 2^-180), rounded by wide_round.  Cosine is even, so only |x| matters.
+//
+// Special cases: NaN gives NaN, +-inf NaN with invalid; up to
+// 0x1.6a09e667f3bccp-27 the result is 1 - |x| 2^-28 rounded once.
+// Constants: trig_tables.inc (tools/gen_trig_tables.cpp) and
+// trig_wide_consts.inc (tools/gen_trig_wide.cpp).
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -15,24 +23,30 @@
 
 #include "../kit/vl_kit.h"
 #include "trig_reduce.h"
+#include "trig_wide.h"
 
 namespace {
-
-// Rows (x, hi, lo), x > 0: hi + lo = cos(x) to far more than 106 bits; cos(x)
-// lies extremely close to a double just below 1.
-static constexpr double cos_hard_cases[5][3] = {
-    {0x1.8000000000009p-23, 0x1.fffffffffff70p-1, 0x1.b56666666666cp-143},
-    {0x1.8000000000024p-22, 0x1.ffffffffffdc0p-1, 0x1.b56666666667ep-137},
-    {0x1.8000000000090p-21, 0x1.ffffffffff700p-1, 0x1.b5666666666c4p-131},
-    {0x1.20000000000f3p-20, 0x1.fffffffffebc0p-1, 0x1.37642666666fdp-127},
-    {0x1.8000000000240p-20, 0x1.fffffffffdc00p-1, 0x1.b5666666667ddp-125},
-};
 
 // Largest |x| with 1 - cos x below 2^-54 (bit pattern of 0x1.6a09e667f3bccp-27).
 static constexpr uint64_t cos_tiny_bits = 0x3e46a09e667f3bccULL;
 
-// Accurate path for finite x with |x| above the tiny limit.
-static double cos_accurate(double x) {
+// Last step: cos x in wide arithmetic, rounded rigorously.  wide_round
+// declines only when cos x lies within 2^-180 relative of a rounding
+// boundary; cos x is transcendental for x != 0 and no double comes that
+// close, so its fallback (v rounded) is never used for a finite x != 0 (and
+// gives 1 exactly for x = 0).
+[[gnu::noinline]] double cos_last(double x) {
+  VL_COUNT_PATH(2);
+  double y;
+  vl::wide_round(trig_wide_cos(x), trig_wide_err_units, &y);
+  return y;
+}
+
+// Accurate path for finite x with |x| above the tiny limit; kLast = false
+// rounds the accurate value as if its test always passed (for the tests).
+template <bool kLast>
+double cos_accurate_t(double x) {
+  VL_COUNT_PATH(1);
   double a = std::fabs(x);
   uint64_t flip = 0;
   uint64_t e, N;
@@ -49,14 +63,12 @@ static double cos_accurate(double x) {
   // cos of the angle (cosine-like) or sin of it (sine-like).
   vl::ext128 r = trig_accurate_comb(q, N, !coslike);
 
-  if (!vl::ext128_round_test(r, 41)) {
-    for (const auto& h : cos_hard_cases) {
-      if (a == h[0]) return h[1] + h[2];
-    }
-  }
+  if (kLast && !vl::ext128_round_test(r, trig_accurate_bound)) return cos_last(x);
   if (flip) r.sign = 1 - r.sign;
   return vl::ext128_to_double(r);
 }
+
+double cos_accurate(double x) { return cos_accurate_t<true>(x); }
 
 // Fast path for finite x above the tiny limit: cos x ~ hi + lo within err.
 struct cos_fast_result {
@@ -117,6 +129,7 @@ double cos_fast_only(double x) {
   double high = (r.lo + r.err) + r.hi;
   return (low == high) ? low : std::numeric_limits<double>::quiet_NaN();
 }
+double cos_accurate_nolast(double x) { return cos_accurate_t<false>(x); }
 double cos_fast_hi(double x) { return cos_fast(x).hi; }
 double cos_fast_lo(double x) { return cos_fast(x).lo; }
 double cos_fast_err(double x) { return cos_fast(x).err; }
@@ -124,6 +137,8 @@ double cos_fast_err(double x) { return cos_fast(x).err; }
 #endif
 
 VL_TEST_HOOK(cos_accurate, cos_accurate)
+VL_TEST_HOOK(cos_last, cos_last)
+VL_TEST_HOOK(cos_nolast, cos_accurate_nolast)
 VL_TEST_HOOK(cos_fast, cos_fast_only)
 VL_TEST_HOOK(cos_fast_hi, cos_fast_hi)
 VL_TEST_HOOK(cos_fast_lo, cos_fast_lo)

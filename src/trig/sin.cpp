@@ -9,8 +9,17 @@
 //
 // Fast path: double-double evaluation with an absolute error bound, accepted
 // when both ends of the error interval round alike.  Accurate path: the same
-// in ext128 arithmetic (about 2^-122 relative), and a table for the two
-// arguments whose sine lies too close to a rounding boundary even then.
+// in ext128 arithmetic, within 35 units of 2^-128 of its mantissa (the error
+// budget is derived at trig_accurate_bound in trig_reduce.h), accepted when
+// both ends of an interval of 41 units round alike.  Otherwise the last step
+// (trig_wide.h): the argument reduced modulo pi/2 with 192 significant bits
+// and the sine or cosine series in wide arithmetic, within 2^-184 relative
+// (declared 2^-180), rounded by wide_round.
+//
+// Special cases: NaN and infinities (NaN, invalid for +-inf); zero returns
+// itself; up to 0x1.7137449123ef6p-26 the result is x - x 2^-54 rounded once.
+// Constants: the tables of trig_tables.inc (tools/gen_trig_tables.cpp) and
+// the bits of 2/pi and pi/2 of trig_wide_consts.inc (tools/gen_trig_wide.cpp).
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -19,21 +28,30 @@
 
 #include "../kit/vl_kit.h"
 #include "trig_reduce.h"
+#include "trig_wide.h"
 
 namespace {
-
-// Rows (x, hi, lo), x > 0: hi + lo = sin(x) to far more than 106 bits, so that
-// the one rounded addition hi + lo is correct in every direction.
-static constexpr double sin_hard_cases[2][3] = {
-    {0x1.e0000000001c2p-20, 0x1.dfffffffff02ep-20, 0x1.dcba692492527p-146},
-    {0x1.6ac5b262ca1ffp+849, 0x1p+0, -0x1.2b089ea1e692bp-123},
-};
 
 // Largest |x| with |x - sin x| below half an ulp of x (bit pattern).
 static constexpr uint64_t sin_tiny_bits = 0x3e57137449123ef6ULL;  // 0x1.7137449123ef6p-26
 
-// Accurate path for finite x with |x| above the tiny limit.
-static double sin_accurate(double x) {
+// Last step: sin x in wide arithmetic, rounded rigorously.  wide_round
+// declines only when sin x lies within 2^-180 relative of a rounding
+// boundary; sin x is transcendental for x != 0 and no double comes that
+// close, so its fallback (v rounded) is never used for a finite x != 0 (and
+// is exact for x = 0).
+[[gnu::noinline]] double sin_last(double x) {
+  VL_COUNT_PATH(2);
+  double y;
+  vl::wide_round(trig_wide_sin(x), trig_wide_err_units, &y);
+  return y;
+}
+
+// Accurate path for finite x with |x| above the tiny limit; kLast = false
+// rounds the accurate value as if its test always passed (for the tests).
+template <bool kLast>
+double sin_accurate_t(double x) {
+  VL_COUNT_PATH(1);
   double a = std::fabs(x);
   uint64_t flip = vl::bits(x) >> 63;
   uint64_t e, N;
@@ -47,14 +65,12 @@ static double sin_accurate(double x) {
   // sin of the angle (sine-like) or cos of it (cosine-like).
   vl::ext128 r = trig_accurate_comb(q, N, sinelike);
 
-  if (!vl::ext128_round_test(r, 41)) {
-    for (const auto& h : sin_hard_cases) {
-      if (a == h[0]) return (x > 0) ? h[1] + h[2] : (-h[1]) - h[2];
-    }
-  }
+  if (kLast && !vl::ext128_round_test(r, trig_accurate_bound)) return sin_last(x);
   if (flip) r.sign = 1 - r.sign;
   return vl::ext128_to_double(r);
 }
+
+double sin_accurate(double x) { return sin_accurate_t<true>(x); }
 
 // Fast path for finite x above the tiny limit: sin x ~ hi + lo within err.
 struct sin_fast_result {
@@ -120,6 +136,7 @@ double sin_fast_only(double x) {
   double high = (r.lo + r.err) + r.hi;
   return (low == high) ? low : std::numeric_limits<double>::quiet_NaN();
 }
+double sin_accurate_nolast(double x) { return sin_accurate_t<false>(x); }
 double sin_fast_hi(double x) { return sin_fast(x).hi; }
 double sin_fast_lo(double x) { return sin_fast(x).lo; }
 double sin_fast_err(double x) { return sin_fast(x).err; }
@@ -127,6 +144,8 @@ double sin_fast_err(double x) { return sin_fast(x).err; }
 #endif
 
 VL_TEST_HOOK(sin_accurate, sin_accurate)
+VL_TEST_HOOK(sin_last, sin_last)
+VL_TEST_HOOK(sin_nolast, sin_accurate_nolast)
 VL_TEST_HOOK(sin_fast, sin_fast_only)
 VL_TEST_HOOK(sin_fast_hi, sin_fast_hi)
 VL_TEST_HOOK(sin_fast_lo, sin_fast_lo)

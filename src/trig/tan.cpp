@@ -22,9 +22,33 @@
 // before it is rounded to a 128-bit remainder (so that the remainder stays
 // accurate relative to itself next to zeros and poles), the polynomials and
 // the addition formulas in ext128 arithmetic, the quotient through a 64-bit
-// integer reciprocal refined by one 128-bit Newton step, a rounding test with
-// a bound of 86 units of the last mantissa bit, and a table for the two
-// arguments that test cannot settle.
+// integer reciprocal refined by one 128-bit Newton step, and a rounding test
+// with a bound of tan_accurate_bound = 112 units of 2^-128 of the mantissa.
+//
+// Error budget of the accurate quotient (units of 2^-128 relative, the
+// figures of trig_accurate_bound in trig_reduce.h): the sine of the angle S is
+// within 35 units, its cosine C within 19.2 (the remainder here comes from
+// tan_reduce.h, fraction to 2^-190 turn below 2 radians and 2^-191 above,
+// the same figures).  The integer reciprocal w of the top 64 bits d of the
+// divisor V satisfies 2^127 (1 - 2.5 2^-63) <= w d <= 2^127 (three Newton
+// steps from an 8-bit seed, each truncation costing at most two units of w;
+// see tan_recip.h), and the low word of V adds below 2^-63, so e = 1 - Y V
+// lies in [-2^-63, 2.5 2^-63]; Y2 = Y (1 + e) leaves e^2 <= 6.25 2^-126 =
+// 25 units.  The product Y V errs by 12 units, which 1 - P (exact) passes to
+// Y2; the product Y eps is 2^-61 of Y2 (its error is negligible), the sum
+// Y + Y eps truncates 2 units and the final product U Y2 12 units.  In all
+// 35 + 19.2 + 25 + 12 + 2 + 12 = 105.2 units (second-order terms below
+// 0.01): the bound 112 leaves 6.8 units of margin.
+//
+// Last step, when that test declines (trig_wide.h): the argument reduced
+// modulo pi/2 with 192 significant bits, the sine and cosine series and their
+// quotient by wide_div in wide arithmetic, within 2^-184.3 relative (declared
+// 2^-180), rounded by wide_round.
+//
+// Special cases: NaN gives NaN, +-inf NaN with invalid, zero itself; up to
+// 0x1.d12ed0af1a27ep-27 the result is x (1 + 2^-54) rounded once.
+// Constants: trig_tables.inc (tools/gen_trig_tables.cpp), tan_tables.inc
+// (tools/gen_tan_tables.cpp), trig_wide_consts.inc (tools/gen_trig_wide.cpp).
 #include <cmath>
 #include <cstdint>
 
@@ -32,6 +56,7 @@
 
 #include "../kit/vl_kit.h"
 #include "trig_reduce.h"
+#include "trig_wide.h"
 
 namespace {
 
@@ -71,11 +96,27 @@ static constexpr double tan_sign_table[2] = {1.0, -1.0};
 
 static constexpr vl::ext128 tan_ext_one = {0, 0x8000000000000000ULL, 1, 0};
 
-// Rounding test of the 128-bit quotient: 86 units of 2^-128 of the mantissa.
-static constexpr uint64_t tan_accurate_bound = 86;
+// Rounding test of the 128-bit quotient: 112 units of 2^-128 of the mantissa
+// (the budget above proves 105.2).
+static constexpr uint64_t tan_accurate_bound = 112;
 
-// Accurate path, for finite x with |x| above the tiny limit.
-static double tan_accurate(double x) {
+// Last step: tan x in wide arithmetic, rounded rigorously.  wide_round
+// declines only when tan x lies within 2^-180 relative of a rounding
+// boundary; tan x is transcendental for x != 0 and no double comes that
+// close, so its fallback (v rounded) is never used for a finite x != 0 (and
+// is exact for x = 0).
+[[gnu::noinline]] double tan_last(double x) {
+  VL_COUNT_PATH(2);
+  double y;
+  vl::wide_round(trig_wide_tan(x), trig_wide_err_units, &y);
+  return y;
+}
+
+// Accurate path, for finite x with |x| above the tiny limit; kLast = false
+// rounds the accurate value as if its test always passed (for the tests).
+template <bool kLast>
+double tan_accurate_t(double x) {
+  VL_COUNT_PATH(1);
   uint64_t neg = vl::bits(x) >> 63;
   double a = std::fabs(x);
   uint64_t b;
@@ -122,14 +163,12 @@ static double tan_accurate(double x) {
   vl::ext128 Qv;
   vl::ext128_mul(Qv, Y2, U);
 
-  if (!vl::ext128_round_test(Qv, tan_accurate_bound)) {
-    for (const auto& h : tan_hard_cases) {
-      if (a == h[0]) return (x > 0) ? h[1] + h[2] : (-h[1]) - h[2];
-    }
-  }
+  if (kLast && !vl::ext128_round_test(Qv, tan_accurate_bound)) return tan_last(x);
   Qv.sign ^= neg;
   return vl::ext128_to_double(Qv);
 }
+
+double tan_accurate(double x) { return tan_accurate_t<true>(x); }
 
 // Fast path for ax = |x| above the tiny limit: the tangent or cotangent
 // q + ql of the reduced angle, of the sign of tan(ax) (negative when the
@@ -255,6 +294,14 @@ extern "C" double vl_cr_tan(double x) {
 }
 
 VL_TEST_HOOK(tan_accurate, tan_accurate)
+VL_TEST_HOOK(tan_last, tan_last)
+
+#ifdef VELLORAN_TEST_HOOKS
+namespace {
+double tan_accurate_nolast(double x) { return tan_accurate_t<false>(x); }
+}  // namespace
+#endif
+VL_TEST_HOOK(tan_nolast, tan_accurate_nolast)
 
 #ifdef VELLORAN_TEST_HOOKS
 namespace {

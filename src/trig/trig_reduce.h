@@ -398,6 +398,39 @@ static inline vl::dd trig_fast_cosine_comb(double s, double co, vl::dd S, vl::dd
 }
 
 // ---------------------------------------------------------------------------
+// Error budget of the accurate value, in units of 2^-128 relative (one unit =
+// 2^-128; an ext128 with mantissa in [1/2, 1) then errs by less than that
+// many units of its last mantissa bit).
+//   ext128_mul: the dropped partial products and halves stay below 3 units of
+//     2^-128 of a product of mantissas >= 1/4: 12 units.  A product by the
+//     table entry 1 (row 0) loses one bit of the low word only: 2 units.
+//   ext128_add: one truncation on alignment (and one on a carry), result at
+//     least half the larger operand: 4 units; exact for exponents within one
+//     with opposite signs.
+//   table entries: nearest on 128 bits: 1 unit; the entry 0 and 1 are exact.
+//   q: the turn fraction is truncated on 192 bits, 2^-191 turn at most
+//     (2^-189.2 turn below 2 radians, where it is relative to q as formed,
+//     2^-187.6), then to 128 bits: 2 units.  The smallest remainder that
+//     matters is the distance of a double to a multiple of a quarter turn,
+//     at least 2^-63.6 turn (2^-60.9 radians, at 0x1.6ac5b262ca1ffp+849),
+//     so 2^-191 turn is at most 1.52 units of q: eps_q = 3.52 units.
+//   polynomials on [0, 2^-11] turn, exact arithmetic (Sollya supnorm,
+//     tools/trig_accurate_poly_bound.sollya): sine 1.19 units, cosine 0.002.
+//   Horner in ext128: cp = 1 + z P with |z P| < 2^-17.6, one truncation of
+//     2^-127 absolute: 2 units (the errors inside z P weigh 2^-17 less);
+//     sp = q (s1 + z P'): the sum 1.3 units, the product 12 units.
+//   sp: 3.52 + 1.19 + 1.3 + 12 = 18.0; cp: 2.0.
+//   sine combination, two non-negative terms: sin(A) cp within 1 + 2 + 12 =
+//     15, cos(A) sp within 1 + 18 + 12 = 31 (row 0: 18 + 2 = 20), their sum
+//     within max + 4 = 35 units.
+//   cosine combination: cos(A) cp - sin(A) sp >= cos(1/8 turn) with
+//     sin(A) sp < 0.0022: 1.0031 * 15 + 0.0031 * 31 + 4 = 19.2 units.
+// The accurate paths of sin and cos accept their value when both ends of an
+// interval of trig_accurate_bound = 41 units round alike (six units of
+// margin).
+static constexpr uint64_t trig_accurate_bound = 41;
+
+// ---------------------------------------------------------------------------
 // Accurate-path polynomials: cos(2 pi q) = c0 + c2 z + ... + c10 z^5 and
 // sin(2 pi q) = q (s1 + s3 z + ... + s11 z^5), z = q^2, 0 <= q <= 2^-11.
 // Entries {lo, hi, expo, sign}.
@@ -441,8 +474,9 @@ static inline void trig_accurate_polys(const vl::ext128& q, vl::ext128& cp, vl::
 // The accurate value for a folded remainder q of table row `row`:
 // sin(2 pi (row/2048 + q)) = sin(A) cp + cos(A) sp when sine_comb, else
 // cos(2 pi (row/2048 + q)) = cos(A) cp - sin(A) sp, A = 2 pi row/2048.
-// Normalised, within 41 units of 2^-128 of its mantissa for every double
-// argument (trig_reduce.cpp measures it against MPFR).
+// Normalised, within 35 units of 2^-128 of its mantissa (relative 35 2^-128)
+// for every double argument: the budget at trig_accurate_bound below
+// (trig_reduce_sin.cpp measures it against MPFR).
 static inline vl::ext128 trig_accurate_comb(const vl::ext128& q, uint64_t row, bool sine_comb) {
   vl::ext128 cp, sp, r;
   trig_accurate_polys(q, cp, sp);

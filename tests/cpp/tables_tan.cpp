@@ -68,43 +68,4 @@ TEST(TanTables, IntegerReciprocalWithinOneUnitBelow) {
   EXPECT_EQ(off, 0) << off << " of " << checked << " divisors";
 }
 
-// Each hard-case row rounds, in one addition, to the correctly rounded
-// tangent in all four directions and for both signs, and its parts follow
-// the rule of the generator.
-TEST(TanTables, HardCaseRowsFollowTheirRule) {
-  const mpfr_rnd_t rnd[4] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
-  size_t rows = sizeof tan_hard_cases / sizeof tan_hard_cases[0];
-  ASSERT_GE(rows, 1u);
-  mpfr_t t, d, s, w;
-  mpfr_inits2(1000, t, d, s, (mpfr_ptr)0);
-  mpfr_init2(w, 53);
-  for (size_t i = 0; i < rows; i++) {
-    double x = tan_hard_cases[i][0], y = tan_hard_cases[i][1], e = tan_hard_cases[i][2];
-    EXPECT_GT(x, 0.0);
-    if (i > 0) {
-      EXPECT_LT(tan_hard_cases[i - 1][0], x) << "rows sorted by x";
-    }
-    mpfr_set_d(t, x, MPFR_RNDN);
-    mpfr_tan(t, t, MPFR_RNDN);
-    EXPECT_EQ(y, mpfr_get_d(t, MPFR_RNDN)) << "row " << i << ": y is the nearest double";
-    mpfr_sub_d(d, t, y, MPFR_RNDN);
-    double en = mpfr_get_d(d, MPFR_RNDN);
-    EXPECT_TRUE(e == en || e == std::nextafter(en, e)) << "row " << i << ": e is within one step of tan(x) - y";
-    EXPECT_EQ(mpfr_cmp_d(d, 0.0) > 0, e > 0) << "row " << i;
-    for (int sign : {1, -1}) {
-      for (int m = 0; m < 4; m++) {
-        // sign * tan(x) rounded in direction m, against (sign*y) + (sign*e).
-        mpfr_set_d(s, sign * x, MPFR_RNDN);
-        mpfr_tan(w, s, rnd[m]);
-        double want = mpfr_get_d(w, MPFR_RNDN);
-        mpfr_set_d(s, sign * y, MPFR_RNDN);
-        mpfr_add_d(s, s, sign * e, MPFR_RNDN);  // exact at 1000 bits
-        mpfr_set(w, s, rnd[m]);
-        EXPECT_EQ(mpfr_get_d(w, MPFR_RNDN), want) << "row " << i << " sign " << sign << " direction " << m;
-      }
-    }
-  }
-  mpfr_clears(t, d, s, w, (mpfr_ptr)0);
-}
-
 }  // namespace

@@ -8,9 +8,12 @@
 #include <velloran.h>
 
 #include "harness.h"
+#include "trig_family_cases.h"
 #include "trig_points.h"
 
 extern "C" double vl_test_cos_accurate(double);
+extern "C" double vl_test_cos_last(double);
+extern "C" double vl_test_cos_nolast(double);
 
 namespace {
 
@@ -29,8 +32,11 @@ FunctionDesc make() {
   s.samplers = trig_samplers();
   s.points = trig_points();
   for (double x : {0x1.6a09e667f3bccp-27, 0x1.6a09e667f3bcdp-27}) s.points.push_back(x);  // tiny limit
-  s.hard_cases = {0x1.8000000000009p-23, 0x1.8000000000024p-22, 0x1.8000000000090p-21, 0x1.20000000000f3p-20,
-                  0x1.8000000000240p-20};
+  // The hard cases of the whole family (sine, cosine and tangent).
+  s.hard_cases = trig_family_hard_cases();
+  s.last = vl_test_cos_last;
+  s.accurate_nolast = vl_test_cos_nolast;
+  s.beyond_accurate = {};
   s.symmetry = Symmetry::even;
   s.bench_typical = make_sampler("[-10, 10]", [](Rng& r) { return uniform(r, -10.0, 10.0); });
   // Results close to zero fail the absolute bound of the fast path.

@@ -8,9 +8,12 @@
 #include <velloran.h>
 
 #include "harness.h"
+#include "trig_family_cases.h"
 #include "trig_points.h"
 
 extern "C" double vl_test_sin_accurate(double);
+extern "C" double vl_test_sin_last(double);
+extern "C" double vl_test_sin_nolast(double);
 
 namespace {
 
@@ -29,7 +32,11 @@ FunctionDesc make() {
   s.samplers = trig_samplers();
   s.points = trig_points();
   for (double x : {0x1.7137449123ef6p-26, 0x1.7137449123ef7p-26}) s.points.push_back(x);  // tiny limit
-  s.hard_cases = {0x1.e0000000001c2p-20, 0x1.6ac5b262ca1ffp+849};
+  // The hard cases of the whole family (sine, cosine and tangent).
+  s.hard_cases = trig_family_hard_cases();
+  s.last = vl_test_sin_last;
+  s.accurate_nolast = vl_test_sin_nolast;
+  s.beyond_accurate = {};
   s.symmetry = Symmetry::odd;
   s.bench_typical = make_sampler("[-10, 10]", [](Rng& r) { return uniform(r, -10.0, 10.0); });
   // Below about 2^-15 the absolute bound of the fast path always fails.

@@ -17,15 +17,15 @@
 
 #include <velloran.h>
 
-#include "../../../tools/tan_near_boundary_args.h"
 #include "harness.h"
 #include "tan_points.h"
+#include "trig_family_cases.h"
 
 extern "C" double vl_test_tan_accurate(double);
+extern "C" double vl_test_tan_last(double);
+extern "C" double vl_test_tan_nolast(double);
 
 namespace {
-
-#include "trig/tan_tables.inc"
 
 using namespace vlt;
 using namespace vlt_tan;
@@ -136,10 +136,13 @@ FunctionDesc make() {
   for (double x : doubles_near_quarter_turns()) pts.push_back(x);
   s.points = pts;
 
-  // The table rows of the accurate path, and small arguments whose tangent
-  // lies within 2^-40 ulp of a rounding boundary (down to 2^-80 ulp).
-  for (const auto& row : tan_hard_cases) s.hard_cases.push_back(row[0]);
-  s.hard_cases.insert(s.hard_cases.end(), std::begin(kTanNearBoundaryArgs), std::end(kTanNearBoundaryArgs));
+  // The hard cases of the whole family (sine, cosine and tangent), among
+  // them the small arguments whose tangent lies within 2^-40 ulp of a
+  // rounding boundary (down to 2^-80 ulp).
+  s.hard_cases = trig_family_hard_cases();
+  s.last = vl_test_tan_last;
+  s.accurate_nolast = vl_test_tan_nolast;
+  s.beyond_accurate = {};
 
   s.bench_typical = make_sampler("[-10, 10]", [](Rng& r) { return uniform(r, -10.0, 10.0); });
   s.bench_accurate = make_sampler("within 2^-37 turn of k pi/2", [](Rng& r) {
