@@ -375,15 +375,18 @@ static inline bool wide_round(const wide& v, uint64_t err, double* out) {
   };
   bool ok = prefix_eq() && tail_nonzero(lo);
 
-  // Result from v: its prefix, with a sticky quarter grid step (the exact
-  // value lies strictly inside the cell when ok).
+  // Result from v: its prefix, with a sticky quarter grid step when v has
+  // non-zero bits below the round bit (the exact value lies strictly inside
+  // the cell when ok; without them v is a double or a midpoint, rounded as
+  // it is).
   double sgn = v.sign ? -1.0 : 1.0;
+  const double sticky = tail_nonzero(v.m) ? 1.0 : 0.0;
   if (!tiny) {
     // T = top 53 bits in [1, 2); round bit; one rounded addition.
     uint64_t top53 = v.m[0] >> 11;
     bool rbit = (v.m[0] >> 10) & 1;
     double T = from_bits((0x3ffULL << 52) | (top53 & 0x000fffffffffffffULL));
-    double Y = (rbit ? 0x1p-53 : 0.0) + 0x1p-54;
+    double Y = (rbit ? 0x1p-53 : 0.0) + sticky * 0x1p-54;
     double w = sgn * T + sgn * Y;  // one rounding: both terms and the sign are exact
     int64_t k = v.e - 1;           // |value| = w 2^k
     if (k > 1023) {
@@ -403,7 +406,7 @@ static inline bool wide_round(const wide& v, uint64_t err, double* out) {
   // quarter step is a double, round once, scale back and remove the anchor.
   double T = static_cast<double>(Q >> 1) * 0x1p-874;  // (Q div 2) 2^-1074 2^200, exact
   double A = 0x1p-822;                                // 2^-1022 2^200
-  double Y = ((Q & 1) ? 0x1p-875 : 0.0) + 0x1p-876;   // round bit + quarter step, 2^200 scale
+  double Y = ((Q & 1) ? 0x1p-875 : 0.0) + sticky * 0x1p-876;  // round bit + quarter step, 2^200 scale
   double w = sgn * (A + T) + sgn * Y;                 // one rounding
   double r = (w * 0x1p-200) - sgn * 0x1p-1022;        // both exact
   raise_underflow();
