@@ -11,14 +11,55 @@
 // where log x is small and EPS is large relative to it.
 //
 // Accurate path: the same decomposition with 182 rows of 128-bit inverses
-// and a degree-13 polynomial, all in 128-bit arithmetic (log_ext.h); the
-// 128-bit result is rounded once, with no hard-case table behind it.
+// and a degree-13 polynomial, all in 128-bit arithmetic (log_ext.h), and a
+// rounding test on the 128-bit result with the bound below; when it fails,
+// the last step log_last (log_wide.h) evaluates log x on 192 bits.
+//
+// Special cases: NaN, infinities, zeros and negative numbers (log_special);
+// x = 1 returns +0 before any path (log 1 = 0 exactly in every direction; it
+// is the only argument whose logarithm is a rounding boundary, so no other
+// argument can make the last step's rounding decline).
+//
+// Error budget of the accurate path (relative to log x).  Operations of
+// log_ext.h: a product errs by < 4 units of its last place (a.lo*b.lo and
+// the low word of the middle products dropped, < 2 units of the top word,
+// then the rounding bit), <= 2^-125 relative; a sum by <= 1.5 units of the
+// last place of its larger operand, <= 2^-126 of it; E log 2 by <= 2^-126
+// plus 2^-128 for the constant.  z = R_i x' - 1 is exact.
+//   polynomial: |C_1 z + ... + C_13 z^13 - log(1 + z)| <= 2^-100.75 |z| on
+//     [-2^-8, 1/181] (maximum over a 4*10^5-point grid, MPFR at 400 bits;
+//     tests/cpp/wide_kernel_log.cpp re-measures it);
+//   Horner: |z| <= 2^-7.5, so each step's error is damped by z before the
+//     next: <= (2^-126 + 2^-125 + 2^-128 + O(2^-132)) |z| <= 2^-124.2 |z|;
+//   T_i (rounded up to 128 bits) <= 2^-127 |T_i|; the two final sums and
+//     E log 2: <= 2^-124 (|T_i| + |z| + |E log 2|) together;
+//   so |error| <= (2^-100.75 + 2^-123) S with S = |E log 2| + |T_i| + |z|,
+//   and S <= 4.2 |log x|: E != 0 gives |log x| >= log 2 - log sqrt 2 and
+//   S <= |E| log 2 + 0.353; E = 0 with T_i != 0 (i <= 254 or i >= 257) gives
+//   |log x| >= log(256/255) with S <= 4.1 |log x|; T_i = 0 gives S = |z| <=
+//   1.003 |log x|.
+// Hence |error| <= 2^-98.6 |log x|.  The test uses 2^31 units of
+// 2^(expo - 127), which covers 2^-97.5 |log x| (a factor 2.1 of margin).
+// Next to 1 (|x - 1| <= 2^-30: E = 0, T_i = 0, z = x - 1, and no sum but
+// Horner's) the polynomial's error is also <= 2^-92.5 z^2 (its maximum of
+// |P(z) - log(1 + z)|/z^2 on the same grid is 2^-92.78), so |error| <=
+// (2^-124.2 + 2^-92.5 2^-30) |z| <= 2^-121.9 |log x|, and the test uses 2^8
+// units (2^-120): the arguments 1 + k 2^-52 with small k, whose logarithm
+// lies within about k^2 2^-105.6 relative of a rounding boundary, are then
+// settled without the last step.
+//
+// Last step: logw_log in 192-bit arithmetic, relative error < 2^-185,
+// rounded by wide_round with 2^-183 (log_wide.h).
+//
+// Constants: src/log/log_tables.inc (tools/gen_log_tables.cpp) and
+// src/log/log_wide_consts.inc (tools/gen_log_wide_consts.cpp).
 #include <velloran.h>
 
 #include <limits>
 
 #include "../kit/vl_kit.h"
 #include "log_ext.h"
+#include "log_wide.h"
 
 namespace {
 
@@ -39,8 +80,29 @@ constexpr uint64_t SQRT2_MANT = 0x6a09e667f3bccULL;  // largest m with 1.m < sqr
 const LogExtTables log_wide_tables{log_wide_inverse_table, log_wide_neglog_table, log_wide_coefficients,
                                    log_wide_log2[0]};
 
-// The accurate path, for a positive finite x other than 1.
-double log_accurate(double x) { return log_ext_to_double(log_ext_log(x, log_wide_tables)); }
+// 2^31 units of 2^(expo - 127): the accurate path's bound (see the top);
+// 2^8 next to 1.
+constexpr uint64_t kAccurateUnits = 1ULL << 31;
+constexpr uint64_t kAccurateUnitsNearOne = 1ULL << 8;
+inline uint64_t accurate_units(double x) {
+  return (x >= 0x1.ffffff8p-1 && x <= 0x1.00000004p+0) ? kAccurateUnitsNearOne : kAccurateUnits;
+}
+
+// The last step, for a positive finite x other than 1.
+[[gnu::noinline]] double log_last(double x) {
+  VL_COUNT_PATH(2);
+  return logw_round(logw_log(x));
+}
+
+// The accurate path, for a positive finite x other than 1; with Last false it
+// rounds its own result as if its test had passed (test hook).
+template <bool Last>
+[[gnu::noinline]] double log_accurate(double x) {
+  VL_COUNT_PATH(1);
+  double r;
+  if (log_ext_round_test(log_ext_log(x, log_wide_tables), accurate_units(x), &r) || !Last) return r;
+  return log_last(x);
+}
 
 // The fast path for a positive finite x other than 1: true, with the result
 // in *res, when the rounding test passes.
@@ -102,8 +164,14 @@ extern "C" double vl_cr_log(double x) {
   if (ux == 0x3ff0000000000000ULL) return 0.0;  // log 1 = +0 in every direction
   double r;
   if (log_fast(x, &r)) return r;
-  return log_accurate(x);
+  return log_accurate<true>(x);
 }
 
-VL_TEST_HOOK(log_accurate, log_accurate)
+#ifdef VELLORAN_TEST_HOOKS
+// The accurate path's 128-bit value as three doubles of exact sum.
+extern "C" void vl_test_log_accurate_terms(double x, double* t) { log_ext_split3(log_ext_log(x, log_wide_tables), t); }
+#endif
+VL_TEST_HOOK(log_accurate, log_accurate<true>)
+VL_TEST_HOOK(log_nolast, log_accurate<false>)
+VL_TEST_HOOK(log_last, log_last)
 VL_TEST_HOOK(log_fast, log_fast_only)

@@ -12,13 +12,34 @@
 // When both ends of that interval round alike the low end is returned.
 //
 // Accurate path: log x in 128-bit arithmetic (log_ext.h), multiplied by the
-// 128-bit 1/log 10 and rounded once.
+// 128-bit 1/log 10, and a rounding test with the bound below; when it fails
+// the last step log10_last (log_wide.h) evaluates log10 x on 192 bits.
+//
+// Special cases: NaN, infinities, zeros and negative numbers (log_special);
+// the powers of ten 10^0 .. 10^22, the only doubles whose base-10 logarithm
+// is a rounding boundary (10^(p/q) is irrational unless q divides p, and
+// 10^-k is no double for k >= 1), return k before any path, so no other
+// argument can make the last step's rounding decline.
+//
+// Error budget of the accurate path: log x as in the natural-logarithm unit
+// (log.cpp: <= 2^-98.6 |log x|, the polynomial's 2^-100.75 dominating; <=
+// 2^-121.9 |log x| for |x - 1| <= 2^-30), the product by 1/log 10 <= 2^-125
+// and the constant <= 2^-128 relative: in all <= 2^-98.5 |log10 x|, and <=
+// 2^-121.6 |log10 x| next to 1.  The test uses 2^31 units of 2^(expo - 127),
+// which covers 2^-97.5 |log10 x|, and 2^8 units (2^-120) next to 1.
+//
+// Last step: logw_log10, relative error < 2^-185, rounded by wide_round
+// with 2^-183 (log_wide.h).
+//
+// Constants: src/log/log10_tables.inc (tools/gen_log_tables.cpp) and
+// src/log/log_wide_consts.inc (tools/gen_log_wide_consts.cpp).
 #include <velloran.h>
 
 #include <limits>
 
 #include "../kit/vl_kit.h"
 #include "log_ext.h"
+#include "log_wide.h"
 
 namespace {
 
@@ -41,10 +62,30 @@ constexpr uint64_t SQRT2_MANT = 0x6a09e667f3bccULL;  // largest m with 1.m < sqr
 const LogExtTables log10_wide_tables{log10_wide_inverse_table, log10_wide_neglog_table,
                                      log10_wide_coefficients, log10_wide_log2[0]};
 
-// The accurate path, for a positive finite x that is not a power of ten.
-double log10_accurate(double x) {
+// 2^31 units of 2^(expo - 127): the accurate path's bound (see the top);
+// 2^8 next to 1.
+constexpr uint64_t kAccurateUnits = 1ULL << 31;
+constexpr uint64_t kAccurateUnitsNearOne = 1ULL << 8;
+inline uint64_t accurate_units(double x) {
+  return (x >= 0x1.ffffff8p-1 && x <= 0x1.00000004p+0) ? kAccurateUnitsNearOne : kAccurateUnits;
+}
+
+// The last step, for a positive finite x that is not a power of ten.
+[[gnu::noinline]] double log10_last(double x) {
+  VL_COUNT_PATH(2);
+  return logw_round(logw_log10(x));
+}
+
+// The accurate path, for a positive finite x that is not a power of ten;
+// with Last false it rounds its own result as if its test had passed (test
+// hook).
+template <bool Last>
+[[gnu::noinline]] double log10_accurate(double x) {
+  VL_COUNT_PATH(1);
   ext128 y = log_ext_log(x, log10_wide_tables);
-  return log_ext_to_double(log_ext_mul(y, log_ext_row(log10_wide_invln10[0])));
+  double r;
+  if (log_ext_round_test(log_ext_mul(y, log_ext_row(log10_wide_invln10[0])), accurate_units(x), &r) || !Last) return r;
+  return log10_last(x);
 }
 
 // Pattern and exponent of a positive finite x, subnormals scaled by 2^52.
@@ -117,8 +158,16 @@ extern "C" double vl_cr_log10(double x) {
   if (ux == log10_power_table[k]) return static_cast<double>(k);
   double r;
   if (log10_fast(ux, e, &r)) return r;
-  return log10_accurate(x);
+  return log10_accurate<true>(x);
 }
 
-VL_TEST_HOOK(log10_accurate, log10_accurate)
+#ifdef VELLORAN_TEST_HOOKS
+// The accurate path's 128-bit value as three doubles of exact sum.
+extern "C" void vl_test_log10_accurate_terms(double x, double* t) {
+  log_ext_split3(log_ext_mul(log_ext_log(x, log10_wide_tables), log_ext_row(log10_wide_invln10[0])), t);
+}
+#endif
+VL_TEST_HOOK(log10_accurate, log10_accurate<true>)
+VL_TEST_HOOK(log10_nolast, log10_accurate<false>)
+VL_TEST_HOOK(log10_last, log10_last)
 VL_TEST_HOOK(log10_fast, log10_fast_only)

@@ -19,11 +19,43 @@
 // 65536*k plus four signed hexadecimal digits; the factors F_j[d_j] ~
 // 2^(-(d_j - 8)/16^j) and 2^-k bring (1 + x) to within about 2^-17 of one,
 // and log(1 + x) = k*log 2 - sum log F_j[d_j] + log(1 + D + E) with the factor
-// logarithms and log 2 as triple-doubles.  A guarded final summation rounds
-// once.
+// logarithms and log 2 as triple-doubles.  The sum a + s + s_lo of the
+// accurate terms is rounded once when its error interval (the bound below)
+// holds no rounding boundary; otherwise the last step log1p_last
+// (log_wide.h) evaluates log(1 + x) on 192 bits: 2 atanh(x/(2 + x)) for x in
+// [-0.29, 0.41], log of 1 + x formed in wide arithmetic (exact for 2^-64 <=
+// |x| < 2^64, within 2^-191 relative otherwise) beyond.
+//
+// Error budget of the accurate path, relative to log(1 + x), derived term
+// by term with each rounding counted as 2^-52 (directed modes); the largest
+// error measured against MPFR is about 2^-112:
+//   |x| < 2^-10: x exact, x^2 and x^3 as exact or compensated double-doubles
+//     (<= 2^-102 |x^3|), the double-double Horner sum of the series and its
+//     truncation (degree 11, x^12/12 <= 2^-123.6 |x^2|) <= 2^-101 |x^2|; all
+//     <= 2^-110 |log(1 + x)|;
+//   otherwise: the factor logarithms and k log 2 as triple-doubles (hi exact,
+//     mid exact sums, lo within 2^-140 absolute), D + E = (1 + x) F - 1 with
+//     |D| <= 2^-16 within 2^-102 |D|, the series of log(1 + D + E) within
+//     2^-101 |J|, the final sums by fast two-sums and one rounded low part:
+//     as for log2, <= 2^-99.5 |log(1 + x)| (the result is at least 2^-17
+//     when the factor part is not zero).
+// The test uses 2^-96 |R|: a factor 11 of margin over the derivation, 2^16
+// over the measured worst case.
+//
+// Special cases: NaN, infinities, -1 (pole), x < -1 (invalid); |x| < 2^-53
+// (zeros included) by x - |x| 2^-54 rounded once before any path.  log1p 0 =
+// 0 is the only exact case (log(1 + x) is irrational for any other double),
+// so no argument that reaches the last step can make its rounding decline.
+//
+// Last step: logw_log1p, relative error < 2^-184.8, rounded by
+// wide_round with 2^-183 (log_wide.h).
+//
+// Constants: src/log/log1p_tables.inc (tools/gen_log1p_tables.cpp) and
+// src/log/log_wide_consts.inc (tools/gen_log_wide_consts.cpp).
 #include <velloran.h>
 
 #include "../kit/vl_kit.h"
+#include "log_wide.h"
 
 namespace {
 
@@ -79,7 +111,9 @@ inline double log1p_tiny(double x) {
   return fma_soft(vl::from_bits(vl::bits(x) & 0x7fffffffffffffffULL), LOG1P_NEG_TINY, x);
 }
 
-// a + s + s_lo rounded once.  When the low part lands on a value with twenty
+// a + s + s_lo rounded once, as the accurate path did before it had a
+// rounding test and a last step; now only the hook of the accurate path
+// without its last step uses it.  When the low part lands on a value with twenty
 // trailing zero bits, the final addition may rest exactly on a rounding
 // boundary that the part of s_lo lost in forming it would have decided; the
 // low part is then moved one unit toward that lost part.  When nothing was
@@ -295,20 +329,47 @@ Log1pTerms log1p_accurate_terms(double x, double y) {
   return Log1pTerms{Hs, Lsum, T};
 }
 
-// log(1 + x) for a finite x > -1; y as for log1p_accurate_terms.
-double log1p_accurate(double x, double y) {
+// The last step, for a finite x > -1.
+[[gnu::noinline]] double log1p_last(double x) {
+  VL_COUNT_PATH(2);
+  return logw_round(logw_log1p(x));
+}
+
+// log(1 + x) for a finite x > -1; y as for log1p_accurate_terms.  With Last
+// false the terms are rounded by log1p_final_sum as if the test had passed
+// (test hook).
+//
+// The rounding test: R = a + s and Rm = s - (R - a) exactly (a fast two-sum:
+// a = x dominates -x^2/2, and a non-zero factor part Hs dominates the rest);
+// low' = Rm + s_lo errs by <= 2^-52 |low'|, so the exact value lies within
+// B1 = 2^-96 |R| + 2^-52 |low'| of R + low'.  B = 2^-95 |R| + 2^-50 |low'|
+// exceeds B1 by more than an ulp of low' +- B even after its own roundings,
+// so the rounded ends enclose [low' - B1, low' + B1]; by monotonicity of the
+// final rounding, equal ends are the rounding of the exact value.
+template <bool Last>
+[[gnu::noinline]] double log1p_accurate(double x, double y) {
   if ((vl::bits(x) << 1) <= 0x793fffffffffffffULL) return log1p_tiny(x);
+  VL_COUNT_PATH(1);
   Log1pTerms t = log1p_accurate_terms(x, y);
-  return log1p_final_sum(t.a, t.s, t.s_lo);
+  if (!Last) return log1p_final_sum(t.a, t.s, t.s_lo);
+  double R = t.a + t.s;
+  double low = (t.s - (R - t.a)) + t.s_lo;
+  double B = vl::from_bits(vl::bits(R) & 0x7fffffffffffffffULL) * 0x1p-95 +
+             vl::from_bits(vl::bits(low) & 0x7fffffffffffffffULL) * 0x1p-50;
+  double lo_end = (low - B) + R;
+  double hi_end = (low + B) + R;
+  if (lo_end == hi_end) return lo_end;
+  return log1p_last(x);
 }
 
 // The accurate path on its own, for a finite x > -1: the fast approximation
 // only supplies y.
+template <bool Last>
 [[maybe_unused]] double log1p_accurate_alone(double x) {
-  if ((vl::bits(x) << 1) <= 0x793fffffffffffffULL) return log1p_accurate(x, x);
+  if ((vl::bits(x) << 1) <= 0x793fffffffffffffULL) return log1p_accurate<Last>(x, x);
   double g, h, l;
   log1p_fast_eval(x, g, h, l);
-  return log1p_accurate(x, (h - l) + g);
+  return log1p_accurate<Last>(x, (h - l) + g);
 }
 
 // The fast path on its own, for a finite x > -1 with |x| >= 2^-53: its result
@@ -341,7 +402,7 @@ extern "C" double vl_cr_log1p(double x) {
   double lo = (h - l) + g;
   double hi = (l + h) + g;
   if (lo == hi) return lo;
-  return log1p_accurate(x, lo);
+  return log1p_accurate<true>(x, lo);
 }
 
 #ifdef VELLORAN_TEST_HOOKS
@@ -356,5 +417,7 @@ extern "C" void vl_test_log1p_accurate_terms(double x, double* t) {
   t[2] = a.s_lo;
 }
 #endif
-VL_TEST_HOOK(log1p_accurate, log1p_accurate_alone)
+VL_TEST_HOOK(log1p_accurate, log1p_accurate_alone<true>)
+VL_TEST_HOOK(log1p_nolast, log1p_accurate_alone<false>)
+VL_TEST_HOOK(log1p_last, log1p_last)
 VL_TEST_HOOK(log1p_fast, log1p_fast_alone)

@@ -19,10 +19,45 @@
 // about 2^-17, and
 //   log2 x = e - sum log2(F_k[d_k]) + log2(1 + D + Ed)
 // with the factor logarithms as triple-doubles and the series of log2(1 + D)
-// evaluated in double-double.  A final guarded summation rounds once.
+// evaluated in double-double.  The sum R + Rm + low of these terms is
+// rounded once when its error interval (the bound below) holds no rounding
+// boundary; otherwise the last step log2_last (log_wide.h) evaluates log2 x
+// on 192 bits.
+//
+// Error budget of the accurate path, relative to log2 x (derived term by
+// term with generous constants, each rounding counted as 2^-52 relative, as
+// in the directed modes; the largest error measured against MPFR is 2^-104.6,
+// next to 1):
+//   factor logarithms: hs and ms exact, ls within 4 * 2^-146 + 3 * 2^-145
+//     <= 2^-142 absolute;
+//   D + Ed = M (t + te) - 1, |D| <= 2^-16: w, A, Bp, Be and wm exact, the
+//     compensations leave <= 8 roundings of terms below 2^-52 |D|:
+//     <= 2^-102 |D|;
+//   series log2(1 + D + Ed) ~ J + I: truncation <= |D|^7 log2(e)/7 <=
+//     2^-112 |D|, double-double Horner <= 2^-101 |J|, the error of Ed carried
+//     over <= 2^-102 |J|;
+//   final sums: Op, P and R by exact two-sums (fast two-sums stay exact in
+//     every direction), low rounded: <= 2^-103 |P|.
+// |J + I| <= 2^-16.9 and the result is at least 2^-17 when the factor part
+// is not zero (the fraction is rounded to 16 bits), |J + I| ~ |log2 x| when
+// it is, so all of this stays below 2^-99.5 |log2 x|.  The test uses
+// 2^-96 |R| (below): a factor 11 of margin over the derivation, 2^8.6 over
+// the measured worst case.
+//
+// Special cases: NaN, infinities, zeros, negative numbers; powers of two
+// return their exponent exactly before any path (they are the only doubles
+// whose base-2 logarithm is a rounding boundary, so no other argument can
+// make the last step's rounding decline).
+//
+// Last step: logw_log2, relative error < 2^-185, rounded by wide_round
+// with 2^-183 (log_wide.h).
+//
+// Constants: src/log/log2_tables.inc (tools/gen_log2_tables.cpp) and
+// src/log/log_wide_consts.inc (tools/gen_log_wide_consts.cpp).
 #include <velloran.h>
 
 #include "../kit/vl_kit.h"
+#include "log_wide.h"
 
 namespace {
 
@@ -172,34 +207,44 @@ Log2Terms log2_accurate_terms(double x, double y) {
   return Log2Terms{R, Rm, low};
 }
 
-// log2 x for a positive finite x; y as for log2_accurate_terms.
-double log2_accurate(double x, double y) {
-  Log2Terms a = log2_accurate_terms(x, y);
-  double R = a.R, Rm = a.Rm, low = a.low;
-  double sum = Rm + low;
+// The last step, for a positive finite x that is not a power of two.
+[[gnu::noinline]] double log2_last(double x) {
+  VL_COUNT_PATH(2);
+  return logw_round(logw_log2(x));
+}
 
-  // When sum is a power of two, R + sum may rest exactly on a rounding
-  // boundary that the part of low lost in sum would have decided: move sum
-  // one unit toward that part.  When nothing was lost (err = 0; in particular
-  // whenever sum is zero) sum is exact and stays, so that an exact
-  // approximation, as for a power of two, is returned unchanged.
-  uint64_t sb = vl::bits(sum);
-  double err = low - (sum - Rm);
-  if ((sb & 0x000fffffffffffffULL) == 0 && err != 0) {
-    if ((vl::bits(err) >> 63) == (sb >> 63))
-      sum = vl::from_bits(sb + 1);
-    else
-      sum = vl::from_bits(sb - 1);
-  }
-  return sum + R;
+// log2 x for a positive finite x that is not a power of two; y as for
+// log2_accurate_terms.  With Last false the sum is rounded as if the test
+// had passed (test hook).
+//
+// The rounding test: with low' = Rm + low (one rounding, <= 2^-52 |low'|),
+// the exact value lies within B1 = 2^-96 |R| + 2^-52 |low'| of R + low'.  B
+// = 2^-95 |R| + 2^-50 |low'| exceeds B1 by more than an ulp of low' +- B
+// even after its own two roundings, so low' - B and low' + B, rounded in any
+// direction, still enclose [low' - B1, low' + B1]; by monotonicity of the
+// final rounding, when both ends round alike the exact value rounds to that
+// same double.
+template <bool Last>
+[[gnu::noinline]] double log2_accurate(double x, double y) {
+  VL_COUNT_PATH(1);
+  Log2Terms a = log2_accurate_terms(x, y);
+  double low = a.Rm + a.low;
+  double B = vl::from_bits(vl::bits(a.R) & 0x7fffffffffffffffULL) * 0x1p-95 +
+             vl::from_bits(vl::bits(low) & 0x7fffffffffffffffULL) * 0x1p-50;
+  double lo_end = (low - B) + a.R;
+  double hi_end = (low + B) + a.R;
+  if (!Last) return low + a.R;
+  if (lo_end == hi_end) return lo_end;
+  return log2_last(x);
 }
 
 // The accurate path on its own: the fast approximation only supplies y.
+template <bool Last>
 [[maybe_unused]] double log2_accurate_alone(double x) {
   Log2Split sp = log2_split(x);
   double s, ev;
   log2_fast_eval(sp, s, ev);
-  return log2_accurate(x, (ev + LOG2_EPS) + s);
+  return log2_accurate<Last>(x, (ev + LOG2_EPS) + s);
 }
 
 // The fast path on its own, for a positive finite x that is not a power of
@@ -234,7 +279,7 @@ extern "C" double vl_cr_log2(double x) {
   double lo = (ev - LOG2_EPS) + s;
   double hi = (ev + LOG2_EPS) + s;
   if (lo == hi) return lo;
-  return log2_accurate(x, hi);
+  return log2_accurate<true>(x, hi);
 }
 
 #ifdef VELLORAN_TEST_HOOKS
@@ -249,5 +294,7 @@ extern "C" void vl_test_log2_accurate_terms(double x, double* t) {
   t[2] = a.low;
 }
 #endif
-VL_TEST_HOOK(log2_accurate, log2_accurate_alone)
+VL_TEST_HOOK(log2_accurate, log2_accurate_alone<true>)
+VL_TEST_HOOK(log2_nolast, log2_accurate_alone<false>)
+VL_TEST_HOOK(log2_last, log2_last)
 VL_TEST_HOOK(log2_fast, log2_fast_alone)

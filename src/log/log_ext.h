@@ -152,6 +152,29 @@ inline double log_ext_to_double(const ext128& v) {
   return (X + delta) * vl::from_bits(static_cast<uint64_t>(v.expo + 1023) << 52);
 }
 
+// The rounding test of the accurate paths: true, with the rounding of v in
+// *res, when every value within `units` units of 2^(v.expo - 127) of v lies
+// in the same cell between rounding boundaries (doubles and midpoints) as v,
+// i.e. when the 74 bits below the top 54 of the mantissa (the position of v
+// within its half-unit cell) stay strictly between units and 2^74 - units.
+// A logarithm of a double is never subnormal, and the boundary 2^expo at
+// the bottom of the binade is a cell edge, so no finer cell can be reached.
+// On false *res is the rounding of v itself.
+inline bool log_ext_round_test(const ext128& v, uint64_t units, double* res) {
+  u128 tail = (static_cast<u128>(v.hi & 0x3ff) << 64) | v.lo;
+  *res = log_ext_to_double(v);
+  return tail > units && tail < (static_cast<u128>(1) << 74) - units;
+}
+
+// v as three doubles whose exact sum is v (53 + 53 + 22 bits of the
+// mantissa), for the test hooks that measure the accurate paths' error.
+inline void log_ext_split3(const ext128& v, double* t) {
+  double sg = v.sign ? -1.0 : 1.0;
+  t[0] = sg * static_cast<double>(v.hi >> 11) * vl::pow2i(v.expo - 52);
+  t[1] = sg * static_cast<double>(((v.hi & 0x7ff) << 42) | (v.lo >> 22)) * vl::pow2i(v.expo - 105);
+  t[2] = sg * static_cast<double>(v.lo & 0x3fffff) * vl::pow2i(v.expo - 127);
+}
+
 // E * log 2, with log 2 given as the 128-bit value whose exponent is -1:
 // |E| times the two words exactly, the leading word's zeros shifted out, the
 // lower word's product added on the same scale (truncated), a carry out

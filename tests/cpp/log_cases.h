@@ -110,6 +110,56 @@ inline std::vector<double> near_one_cases() {
   return h;
 }
 
+// log1p's own hard cases: log1p(+-2^-k) = x - x^2/2 + x^3/3 - ... lies
+// within 2^-3k/3 of x - x^2/2, which is a double (k <= 52) or a midpoint
+// (k = 53): values very close to a rounding boundary in some direction.  The
+// harness checks each with both signs.
+inline std::vector<double> log1p_own_cases() {
+  std::vector<double> h;
+  for (int k = 20; k <= 60; k++) h.push_back(std::ldexp(1.0, -k));
+  return h;
+}
+
+// x - 1 when that difference is exact (two-sum error zero, at the nearest
+// rounding the tests run in).
+inline bool exact_minus_one(double x, double* d) {
+  double s = x - 1.0;
+  double bb = s - x;
+  double err = (x - (s - bb)) + (-1.0 - bb);
+  *d = s;
+  return err == 0 && s != 0;
+}
+
+// Every hard-case argument of the family, as an argument of log, log2 and
+// log10: the lists of tools/log_hard_case_args.h, the arguments next to 1,
+// and 1 + t for log1p's own cases +-t when 1 + t is exact.
+inline std::vector<double> family_cases_for_log(const double* log_args, size_t n_log, const double* log10_args,
+                                                size_t n_log10) {
+  std::vector<double> h = near_one_cases();
+  h.insert(h.end(), log_args, log_args + n_log);
+  h.insert(h.end(), log10_args, log10_args + n_log10);
+  for (double t : log1p_own_cases()) {
+    for (double v : {1.0 + t, 1.0 - t}) {
+      double d;
+      if (exact_minus_one(v, &d) && (d == t || d == -t)) h.push_back(v);
+    }
+  }
+  return h;
+}
+
+// The same arguments as arguments of log1p: x - 1 for each x above whose
+// difference with 1 is exact (the argument of log1p with the same value),
+// and log1p's own cases.
+inline std::vector<double> family_cases_for_log1p(const double* log_args, size_t n_log, const double* log10_args,
+                                                  size_t n_log10) {
+  std::vector<double> h = log1p_own_cases();
+  for (double x : family_cases_for_log(log_args, n_log, log10_args, n_log10)) {
+    double d;
+    if (exact_minus_one(x, &d)) h.push_back(d);
+  }
+  return h;
+}
+
 }  // namespace logt
 
 #endif  // VL_TEST_LOG_CASES_H

@@ -1,5 +1,6 @@
 // log10 x: description for the oracle harness and the benchmark.
 #include <cmath>
+#include <iterator>
 
 #include <velloran.h>
 
@@ -8,6 +9,8 @@
 #include "log_cases.h"
 
 extern "C" double vl_test_log10_accurate(double);
+extern "C" double vl_test_log10_nolast(double);
+extern "C" double vl_test_log10_last(double);
 
 namespace {
 
@@ -28,6 +31,10 @@ FunctionDesc make() {
   // The accurate path takes every positive finite argument but the exact
   // powers of ten, which are answered before it.
   s.accurate_domain = [](double x) { return x > 0 && std::isfinite(x) && !is_exact_power_of_ten(x); };
+  // The last step rounds with wide_round, which declines (and may err in a
+  // directed mode) only on an exact power of ten; those are answered first.
+  s.last = vl_test_log10_last;
+  s.accurate_nolast = vl_test_log10_nolast;
   s.oracle = mpfr_log10;
   s.libm = std::log10;
   s.samplers = logt::positive_samplers();
@@ -41,8 +48,9 @@ FunctionDesc make() {
   for (int k = 0; k <= 22; k++, p *= 10.0) s.points.push_back(p);
   for (int k = -323; k <= 308; k++) s.points.push_back(std::strtod(("1e" + std::to_string(k)).c_str(), nullptr));
   s.points.insert(s.points.end(), {3.0, 0x1.52d02c7e14af6p+76});
-  s.hard_cases = logt::near_one_cases();
-  s.hard_cases.insert(s.hard_cases.end(), std::begin(kLog10HardArgs), std::end(kLog10HardArgs));
+  // Every hard case of the family (log, log10, log1p mapped by 1 + t).
+  s.hard_cases = logt::family_cases_for_log(kLogHardArgs, std::size(kLogHardArgs), kLog10HardArgs,
+                                            std::size(kLog10HardArgs));
   s.bench_typical = make_sampler("log-uniform on [2^-1022, 2^1024)", [](Rng& r) {
     return log_uniform(r, 0x1p-1022, 0x1.fffffffffffffp+1023);
   });

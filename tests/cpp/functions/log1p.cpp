@@ -1,11 +1,16 @@
 // log(1 + x): description for the oracle harness and the benchmark.
 #include <cmath>
+#include <iterator>
 
 #include <velloran.h>
 
+#include "../../../tools/log_hard_case_args.h"
 #include "harness.h"
+#include "log_cases.h"
 
 extern "C" double vl_test_log1p_accurate(double);
+extern "C" double vl_test_log1p_nolast(double);
+extern "C" double vl_test_log1p_last(double);
 
 namespace {
 
@@ -17,6 +22,12 @@ FunctionDesc make() {
   s.fn = vl_cr_log1p;
   s.accurate = vl_test_log1p_accurate;
   s.accurate_domain = [](double x) { return x > -1.0 && std::isfinite(x); };
+  s.last = vl_test_log1p_last;
+  // The routine gives the last step only arguments with |x| >= 2^-53 (below,
+  // x - |x| 2^-54 rounded once settles log1p); for |x| < 2^-95 its value lies
+  // within its own error of x, where wide_round would decline.
+  s.last_domain = [](double x) { return x > -1.0 && std::fabs(x) >= 0x1p-53 && std::isfinite(x); };
+  s.accurate_nolast = vl_test_log1p_nolast;
   s.oracle = mpfr_log1p;
   s.libm = static_cast<double (*)(double)>(std::log1p);
   s.samplers = {
@@ -72,10 +83,10 @@ FunctionDesc make() {
   // Row borders of the fast tables, 1 + x = (90.5 + i)/128 * 2^k.
   for (int k : {-3, -1, 0, 1, 7})
     for (int i = 0; i < 64; i++) s.points.push_back(std::ldexp((90.5 + i) / 128.0, k) - 1.0);
-  // log1p(+-2^-k) = x - x^2/2 + x^3/3 - ...: within 2^-3k/3 of x - x^2/2, which
-  // is a double (k <= 52) or a midpoint (k = 53): values very close to a
-  // rounding boundary in some direction.
-  for (int k = 20; k <= 60; k++) s.hard_cases.push_back(std::ldexp(1.0, -k));
+  // log1p's own cases +-2^-k (logt::log1p_own_cases) and every other hard
+  // case of the family as x - 1 when that difference is exact.
+  s.hard_cases = logt::family_cases_for_log1p(kLogHardArgs, std::size(kLogHardArgs), kLog10HardArgs,
+                                              std::size(kLog10HardArgs));
   s.bench_typical = make_sampler("log-uniform on [2^-30, 2^30]", [](Rng& r) { return log_uniform(r, 0x1p-30, 0x1p+30); });
   // log1p(+-2^-52 (1 + j 2^-52)) lies within about j 2^-52 units of the
   // midpoint x -+ half a unit, so to nearest the fast test fails.

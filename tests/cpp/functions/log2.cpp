@@ -1,14 +1,19 @@
 // log2 x: description for the oracle harness and the benchmark.
 #include <cmath>
+#include <iterator>
 #include <cstdint>
 #include <cstring>
 
 #include <velloran.h>
 
+#include "../../../tools/log_hard_case_args.h"
 #include "harness.h"
 #include "kit/vl_kit.h"
+#include "log_cases.h"
 
 extern "C" double vl_test_log2_accurate(double);
+extern "C" double vl_test_log2_nolast(double);
+extern "C" double vl_test_log2_last(double);
 
 namespace log2_desc_tables {
 #include "log/log2_tables.inc"
@@ -63,6 +68,8 @@ FunctionDesc make() {
   // The accurate path takes every positive finite argument but 1 (where its
   // exact zero may carry the sign of the direction).
   s.accurate_domain = [](double x) { return x > 0 && x != 1.0 && std::isfinite(x); };
+  s.last = vl_test_log2_last;
+  s.accurate_nolast = vl_test_log2_nolast;
   s.oracle = mpfr_log2;
   s.libm = static_cast<double (*)(double)>(std::log2);
   s.samplers = {
@@ -113,6 +120,9 @@ FunctionDesc make() {
   for (int p = 1; p < 32; p++) s.points.push_back(1.0 + p / 32.0);
   std::vector<double> cells = index_cell_borders();
   s.points.insert(s.points.end(), cells.begin(), cells.end());
+  // Every hard case of the family (log, log10, log1p mapped by 1 + t).
+  s.hard_cases = logt::family_cases_for_log(kLogHardArgs, std::size(kLogHardArgs), kLog10HardArgs,
+                                            std::size(kLog10HardArgs));
   s.bench_typical = make_sampler("log-uniform on [2^-1022, 2^1024)", [](Rng& r) {
     return log_uniform(r, 0x1p-1022, 0x1.fffffffffffffp+1023);
   });
