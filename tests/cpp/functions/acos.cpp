@@ -78,6 +78,12 @@ FunctionDesc make() {
   for (double x : small_multiples_of_three()) s.points.push_back(x);
   // Every hard-case argument of the family (tests/cpp/invtrig_hard_args.h).
   s.hard_cases = vlt_invtrig::family_hard_args();
+  // Hard-case arguments on which the accurate path's own result, rounded
+  // without its last step, is wrong in some direction (found by running it on
+  // every argument above, both signs, all four directions, against MPFR).
+  s.beyond_accurate = {
+      0x1.53ea6c7255e88p-4, 0x1.fd737be914578p-11,
+  };
   s.bench_typical = make_sampler("uniform [-1, 1]", [](Rng& r) { return uniform(r, -1.0, 1.0); });
   return s;
 }

@@ -68,6 +68,18 @@ FunctionDesc make() {
   for (double x : near_one_squares(1024)) s.points.push_back(x);
   // Every hard-case argument of the family (tests/cpp/invtrig_hard_args.h).
   s.hard_cases = vlt_invtrig::family_hard_args();
+  // Hard-case arguments on which the accurate path's own result, rounded
+  // without its last step, is wrong in some direction (found by running it on
+  // every argument above, both signs, all four directions, against MPFR).
+  s.beyond_accurate = {
+      -0x1.2749dc4d19c6dp-5, 0x1.2bffffffc233bp-16, 0x1.2df0542154f1bp-4, 0x1.3217783d70d1dp-14,
+      0x1.3cfc2a006a414p-22, 0x1.41d60a76a82edp-6, 0x1.4a8e1a96e38e3p-2, 0x1.51c4b960778f5p-23, 0x1.51cf5db1b1956p-4,
+      0x1.69768dc89bbp-5, 0x1.7137449123ef6p-26, 0x1.921c0a0486537p-6, 0x1.9c360a8dd681ap-6, 0x1.a4816b2066707p-5,
+      0x1.acd69f89ad8f1p-20, 0x1.b3f28593cad2fp-9, 0x1.c373ff4aad79bp-14, 0x1.cbaa95dadb559p-22,
+      0x1.ceee68154d1c9p-2, 0x1.d0ef799001ba9p-3, 0x1.d12ed0af1a27ep-26, 0x1.d6315f7ee7e01p-6, 0x1.d77b117f230d6p-5,
+      0x1.da4e0e6c717a5p-2, 0x1.e17b3f6bb5e6ep-7, 0x1.e9950730c4696p-2, 0x1.ea6fdc56fc61ap-6, 0x1.fc7a07b2549aap-5,
+      0x1.ff0f3022b2e9dp-16,
+  };
   s.bench_typical = make_sampler("uniform [-1, 1]", [](Rng& r) { return uniform(r, -1.0, 1.0); });
   return s;
 }

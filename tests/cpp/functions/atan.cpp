@@ -120,6 +120,12 @@ FunctionDesc make() {
   for (double x : index_borders()) s.points.push_back(x);
   // Every hard-case argument of the family (tests/cpp/invtrig_hard_args.h).
   s.hard_cases = vlt_invtrig::family_hard_args();
+  // Hard-case arguments on which the accurate path's own result, rounded
+  // without its last step, is wrong in some direction (found by running it on
+  // every argument above, both signs, all four directions, against MPFR).
+  s.beyond_accurate = {
+      0x1.0dc89a3b5501p-7, 0x1.7ba49f739829fp-1, 0x1.a933fe176b375p-3, 0x1.bb04a79820063p-8,
+  };
   s.symmetry = Symmetry::odd;
   s.bench_typical = make_sampler("log-uniform |x| in [2^-10, 2^10]", [](Rng& r) { return signed_log_uniform(r, 0x1p-10, 0x1p+10); });
   // Next to h = 1 the margin of the fast rounding test spans several units
