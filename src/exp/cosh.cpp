@@ -92,17 +92,27 @@ constexpr uint64_t kInfinity = 0x7ff0000000000000;
 
 // K = 1.25 eps for the relative bounds eps of the accurate paths (error
 // budget above): 2^-100 for the series, 2^-98 beyond.
-constexpr double kSmallK = 0x1.4p-100;
-constexpr double kMidK = 0x1.4p-98;
-constexpr double kLargeK = 0x1.4p-98;
+constexpr double kSmallEps = 0x1p-100, kSmallK = 0x1.4p-100;
+constexpr double kMidEps = 0x1p-98, kMidK = 0x1.4p-98;
+constexpr double kLargeEps = 0x1p-98, kLargeK = 0x1.4p-98;
+
+// The accurate path's unrounded result for the tests: (hi + lo) 2^scale is
+// within a relative eps of cosh x.
+struct AccValue {
+  double hi, lo, eps;
+  int64_t scale;
+};
+// Modes of the accurate path: the routine's (rounding test, then the last
+// step), without the last step (its own rounding, a test hook), and the
+// unrounded value (a test hook).
+enum Mode { kFull, kNoLast, kValue };
 
 // Rounding test of the accurate paths: S + F (|F| <= ulp S, S > 0) is cosh x
 // scaled by a power of two, within a relative eps of it, and K = 1.25 eps
 // covers eps (1 + 2^-50), the rounding of B = S K and of F -+ B (both below
-// 2^-103 S).  Both ends of [S + F - B, S + F + B], rounded, are the same
-// double exactly when no rounding boundary of the current direction lies in
-// the interval: that double is then the correctly rounded result (rounding
-// is monotone).
+// 2^-103 S).  When both ends of [S + F - B, S + F + B], rounded, are the same
+// double, no rounding boundary of the current direction lies in the interval
+// and that double is the correctly rounded result (rounding is monotone).
 inline bool cosh_round(double S, double F, double K, double* out) {
   double B = S * K;
   double left = (F - B) + S, right = (F + B) + S;
@@ -121,6 +131,11 @@ inline bool cosh_round(double S, double F, double K, double* out) {
 // 0x1.633ce8fb9f87dp+9, the arguments it is called with; smaller ones take
 // 1 + |x| 2^-55, as the routine does (cosh 0 = 1 exactly), larger ones
 // overflow.
+inline vl::wide cosh_last_value(double x) {
+  vl::wide P = vl::exp_wide(vl::wide_from_double(abs_of(x)));
+  return vl::wide_ldexp(vl::wide_add(P, vl::wide_div(vl::wide_from_int(1), P)), -1);
+}
+
 [[gnu::noinline]] double cosh_last(double x) {
   VL_COUNT_PATH(2);
   uint64_t a = bits(x) & ~kSignMask;
@@ -130,9 +145,7 @@ inline bool cosh_round(double S, double F, double K, double* out) {
     if (a == kInfinity) return from_bits(a);
     return vl::overflow_value(false);
   }
-  using vl::wide;
-  wide P = vl::exp_wide(vl::wide_from_double(from_bits(a)));
-  wide v = vl::wide_ldexp(vl::wide_add(P, vl::wide_div(vl::wide_from_int(1), P)), -1);
+  vl::wide v = cosh_last_value(x);
   double out;
   vl::wide_round(v, (1ULL << 14) + 1, &out);
   return out;
@@ -140,8 +153,8 @@ inline bool cosh_round(double S, double F, double K, double* out) {
 
 // Accurate series for 2^-26 <= |x| < 1/8: the value is h + o, within 2^-100
 // of cosh x (see the error budget).
-template <bool kLast>
-double cosh_small_accurate(double x) {
+template <Mode kMode>
+double cosh_small_accurate(double x, AccValue* val) {
   double a = x * x;
   double al = fma_soft(x, x, -a);
   double w = (((g16 * a + g14) * a + g12) * a + g10) * a;
@@ -163,22 +176,25 @@ double cosh_small_accurate(double x) {
   double s = p - (h - 1.0);
   double o = s + b;
   double out;
-  if (!kLast) return h + o;
+  if constexpr (kMode == kValue) {
+    *val = AccValue{h, o, kSmallEps, 0};
+    return 0.0;
+  }
+  if (kMode == kNoLast) return h + o;
   if (cosh_round(h, o, kSmallK, &out)) return out;
   return cosh_last(x);
 }
 
 // The accurate path for any x: recomputes the reduction and evaluates the
-// branch of |x| with double-double exponentials; kLast = false rounds its own
-// result as if its test always passed (a test hook).
-template <bool kLast>
-[[gnu::noinline]] double cosh_accurate(double x) {
+// branch of |x| with double-double exponentials (kMode: see Mode).
+template <Mode kMode>
+[[gnu::noinline]] double cosh_accurate(double x, AccValue* val = nullptr) {
   VL_COUNT_PATH(1);
   uint64_t a = bits(x) & ~kSignMask;
   double ax = from_bits(a);
   if (a <= kSmallBorder) {
     if (a <= kTinyBorder) return fma_soft(ax, 0x1p-55, 1.0);
-    return cosh_small_accurate<kLast>(x);
+    return cosh_small_accurate<kMode>(x, val);
   }
   if (a > kOverflow) {
     if (a > kInfinity) return x + x;
@@ -196,7 +212,11 @@ template <bool kLast>
     dd H = hyp_exp_accurate(ax, R.A, T.hi, T.lo);
     double S = H.lo + H.hi;
     double F = H.lo - (S - H.hi);
-    if (!kLast) return ((F + S) * 2.0) * pow2(e - 2);
+    if constexpr (kMode == kValue) {
+      *val = AccValue{S, F, kLargeEps, e - 1};
+      return 0.0;
+    }
+    if (kMode == kNoLast) return ((F + S) * 2.0) * pow2(e - 2);
     if (cosh_round(S, F, kLargeK, &out)) return (out * 2.0) * pow2(e - 2);
     return cosh_last(x);
   }
@@ -228,7 +248,11 @@ template <bool kLast>
   }
   double S = s + b;
   double F = b - (S - s);
-  if (!kLast) return F + S;
+  if constexpr (kMode == kValue) {
+    *val = AccValue{S, F, kMidEps, 0};
+    return 0.0;
+  }
+  if (kMode == kNoLast) return F + S;
   if (cosh_round(S, F, kMidK, &out)) return out;
   return cosh_last(x);
 }
@@ -247,7 +271,7 @@ extern "C" double vl_cr_cosh(double x) {
     double b = 0x1.84p-51 * x2;
     double left = (g - b) + 1.0, right = (g + b) + 1.0;
     if (left == right) return left;
-    return cosh_accurate<true>(x);
+    return cosh_accurate<kFull>(x);
   }
   if (a > kOverflow) {
     if (a > kInfinity) return x + x;
@@ -272,7 +296,7 @@ extern "C" double vl_cr_cosh(double x) {
     // Two scalings keep 2^(e-2) a normal double up to e = 1025; an overflow
     // happens, correctly rounded, in the last one.
     if (left == right) return (left * pow2(e - 2)) * 2.0;
-    return cosh_accurate<true>(x);
+    return cosh_accurate<kFull>(x);
   }
 
   int64_t km = -k, em = km >> 12;
@@ -289,7 +313,7 @@ extern "C" double vl_cr_cosh(double x) {
     double N = 0x1.c0ap-62 * M;
     double left = (D - N) + M, right = (D + N) + M;
     if (left == right) return left;
-    return cosh_accurate<true>(x);
+    return cosh_accurate<kFull>(x);
   }
   // 5 < |x| <= 53 ln 2: the negative exponential in one word.
   double u = T.lo * sp;
@@ -298,9 +322,20 @@ extern "C" double vl_cr_cosh(double x) {
   double J = 0x1.202p-63 * v;
   double left = (D - J) + v, right = (D + J) + v;
   if (left == right) return left;
-  return cosh_accurate<true>(x);
+  return cosh_accurate<kFull>(x);
 }
 
-VL_TEST_HOOK(cosh_accurate, cosh_accurate<true>)
-VL_TEST_HOOK(cosh_nolast, cosh_accurate<false>)
+VL_TEST_HOOK(cosh_accurate, cosh_accurate<kFull>)
+VL_TEST_HOOK(cosh_nolast, cosh_accurate<kNoLast>)
 VL_TEST_HOOK(cosh_last, cosh_last)
+#ifdef VELLORAN_TEST_HOOKS
+// The accurate path's unrounded result and bound, for |x| in [2^-26,
+// overflow border]: (*hi + *lo) 2^*scale within a relative *eps of cosh x.
+extern "C" void vl_test_cosh_accurate_value(double x, double* hi, double* lo, double* eps, int64_t* scale) {
+  AccValue v{};
+  cosh_accurate<kValue>(x, &v);
+  *hi = v.hi, *lo = v.lo, *eps = v.eps, *scale = v.scale;
+}
+// The last step's wide value before its rounding (relative error below 2^-178).
+extern "C" void vl_test_cosh_last_value(double x, vl::wide* v) { *v = cosh_last_value(x); }
+#endif

@@ -101,17 +101,28 @@ constexpr uint64_t kMaxFinite = 0x7fefffffffffffff;
 // K = 1.25 eps for the relative bounds eps of the accurate paths (error
 // budget above): 2^-100 for the series, 2^-96 from 1/4 to 53 ln 2, 2^-99
 // beyond.
-constexpr double kSmallK = 0x1.4p-100;
-constexpr double kMidK = 0x1.4p-96;
-constexpr double kLargeK = 0x1.4p-99;
+constexpr double kSmallEps = 0x1p-100, kSmallK = 0x1.4p-100;
+constexpr double kMidEps = 0x1p-96, kMidK = 0x1.4p-96;
+constexpr double kLargeEps = 0x1p-99, kLargeK = 0x1.4p-99;
+
+// The accurate path's unrounded result for the tests: (hi + lo) 2^scale is
+// within a relative eps of sinh x.
+struct AccValue {
+  double hi, lo, eps;
+  int64_t scale;
+};
+// Modes of the accurate path: the routine's (rounding test, then the last
+// step), without the last step (its own rounding, a test hook), and the
+// unrounded value (a test hook).
+enum Mode { kFull, kNoLast, kValue };
 
 // Rounding test of the accurate paths: S + G (|G| <= ulp S, S > 0) is |sinh x|
 // scaled by a power of two, within a relative eps of it, and K = 1.25 eps
 // covers eps (1 + 2^-50), the rounding of B = S K and of G -+ B (both below
-// 2^-103 S).  Both ends of [S + G - B, S + G + B], signed by t and rounded,
-// are the same double exactly when no rounding boundary of the current
-// direction lies in the interval: that double is then the correctly rounded
-// result (rounding is monotone).
+// 2^-103 S).  When both ends of [S + G - B, S + G + B], signed by t and
+// rounded, are the same double, no rounding boundary of the current direction
+// lies in the interval and that double is the correctly rounded result
+// (rounding is monotone).
 inline bool sinh_round(double S, double G, double t, double K, double* out) {
   double B = S * K;
   double left = (G * t - B) + S * t, right = (G * t + B) + S * t;
@@ -130,6 +141,15 @@ inline bool sinh_round(double S, double G, double t, double K, double* out) {
 // (2^-55 to 2^-67 ulp, 2^-108 to 2^-120 relative).  For 0x1.7137449123ef6p-26
 // < |x| <= 0x1.633ce8fb9f87dp+9, the arguments it is called with; smaller
 // ones take x (1 + 2^-55), as the routine does, and larger ones overflow.
+inline vl::wide sinh_last_value(double x) {
+  using vl::wide;
+  wide E = vl::expm1_wide(vl::wide_from_double(abs_of(x)));
+  const wide one = vl::wide_from_int(1), two = vl::wide_from_int(2);
+  wide v = vl::wide_div(vl::wide_mul(E, vl::wide_add(E, two)), vl::wide_ldexp(vl::wide_add(E, one), 1));
+  v.sign = bits(x) >> 63;
+  return v;
+}
+
 [[gnu::noinline]] double sinh_last(double x) {
   VL_COUNT_PATH(2);
   uint64_t a = bits(x) & ~kSignMask;
@@ -138,11 +158,7 @@ inline bool sinh_round(double S, double G, double t, double K, double* out) {
     if (a > kMaxFinite) return x + x;
     return vl::overflow_value((bits(x) & kSignMask) != 0);
   }
-  using vl::wide;
-  wide E = vl::expm1_wide(vl::wide_from_double(from_bits(a)));
-  const wide one = vl::wide_from_int(1), two = vl::wide_from_int(2);
-  wide v = vl::wide_div(vl::wide_mul(E, vl::wide_add(E, two)), vl::wide_ldexp(vl::wide_add(E, one), 1));
-  v.sign = bits(x) >> 63;
+  vl::wide v = sinh_last_value(x);
   double out;
   vl::wide_round(v, (1ULL << 15) + 1, &out);
   return out;
@@ -150,8 +166,8 @@ inline bool sinh_round(double S, double G, double t, double K, double* out) {
 
 // Accurate series for 0x1.7137449123ef6p-26 < |x| < 1/4: the value is s + o,
 // within a relative 2^-100 of sinh x (see the error budget).
-template <bool kLast>
-double sinh_small_accurate(double x) {
+template <Mode kMode>
+double sinh_small_accurate(double x, AccValue* val) {
   double x2 = x * x;
   double x2l = fma_soft(x, x, -x2);
   double w = ((d17 * x2 + d15) * x2 + d13) * x2;
@@ -175,20 +191,24 @@ double sinh_small_accurate(double x) {
   double o = r + b;
   double as = abs_of(s), t = (bits(x) & kSignMask) ? -1.0 : 1.0;
   double out;
-  if (sinh_round(as, o * t, t, kSmallK, &out) || !kLast) return kLast ? out : s + o;
+  if constexpr (kMode == kValue) {
+    *val = AccValue{s, o, kSmallEps, 0};
+    return 0.0;
+  }
+  if (kMode == kNoLast) return s + o;
+  if (sinh_round(as, o * t, t, kSmallK, &out)) return out;
   return sinh_last(x);
 }
 
 // The accurate path for any x: recomputes the reduction and evaluates the
-// branch of |x| with double-double exponentials; kLast = false rounds its own
-// result as if its test always passed (a test hook).
-template <bool kLast>
-[[gnu::noinline]] double sinh_accurate(double x) {
+// branch of |x| with double-double exponentials (kMode: see Mode).
+template <Mode kMode>
+[[gnu::noinline]] double sinh_accurate(double x, AccValue* val = nullptr) {
   VL_COUNT_PATH(1);
   uint64_t a = bits(x) & ~kSignMask;
   if (a <= kSmallBorder) {
     if (a <= kTinyBorder) return fma_soft(x, 0x1p-55, x);
-    return sinh_small_accurate<kLast>(x);
+    return sinh_small_accurate<kMode>(x, val);
   }
   if (a > kOverflow) {
     if (a > kMaxFinite) return x + x;
@@ -207,7 +227,11 @@ template <bool kLast>
     dd H = hyp_exp_accurate(ax, R.A, T.hi, T.lo);
     double S = H.lo + H.hi;
     double G = H.lo - (S - H.hi);
-    if (!kLast) return ((G * t + S * t) * 2.0) * pow2(e - 2);
+    if constexpr (kMode == kValue) {
+      *val = AccValue{S * t, G * t, kLargeEps, e - 1};
+      return 0.0;
+    }
+    if (kMode == kNoLast) return ((G * t + S * t) * 2.0) * pow2(e - 2);
     if (sinh_round(S, G, t, kLargeK, &out)) return (out * 2.0) * pow2(e - 2);
     return sinh_last(x);
   }
@@ -237,7 +261,11 @@ template <bool kLast>
   }
   double S = E + F;
   double G = F - (S - E);
-  if (!kLast) return G * t + S * t;
+  if constexpr (kMode == kValue) {
+    *val = AccValue{S * t, G * t, kMidEps, 0};
+    return 0.0;
+  }
+  if (kMode == kNoLast) return G * t + S * t;
   if (sinh_round(S, G, t, kMidK, &out)) return out;
   return sinh_last(x);
 }
@@ -255,7 +283,7 @@ extern "C" double vl_cr_sinh(double x) {
     double b = x3 * 0x1.cp-53;
     double left = (f - b) + x, right = (f + b) + x;
     if (left == right) return left;
-    return sinh_accurate<true>(x);
+    return sinh_accurate<kFull>(x);
   }
   if (a > kOverflow) {
     if (a > kMaxFinite) return x + x;
@@ -280,7 +308,7 @@ extern "C" double vl_cr_sinh(double x) {
     // Two scalings keep 2^(e-2) a normal double up to e = 1025; an overflow
     // happens, correctly rounded, in the last one.
     if (left == right) return (left * pow2(e - 2)) * 2.0;
-    return sinh_accurate<true>(x);
+    return sinh_accurate<kFull>(x);
   }
 
   int64_t km = -k, em = km >> 12;
@@ -297,7 +325,7 @@ extern "C" double vl_cr_sinh(double x) {
     double N = 0x1.c0ap-62 * M;
     double left = (D - N) + M, right = (D + N) + M;
     if (left == right) return left;
-    return sinh_accurate<true>(x);
+    return sinh_accurate<kFull>(x);
   }
   // 5 < |x| <= 53 ln 2: the negative exponential in one word.
   double I = hyp_table_hi(km) * sm;
@@ -305,9 +333,20 @@ extern "C" double vl_cr_sinh(double x) {
   double J = 0x1.202p-63 * (v * t);
   double left = (D - J) + v * t, right = (D + J) + v * t;
   if (left == right) return left;
-  return sinh_accurate<true>(x);
+  return sinh_accurate<kFull>(x);
 }
 
-VL_TEST_HOOK(sinh_accurate, sinh_accurate<true>)
-VL_TEST_HOOK(sinh_nolast, sinh_accurate<false>)
+VL_TEST_HOOK(sinh_accurate, sinh_accurate<kFull>)
+VL_TEST_HOOK(sinh_nolast, sinh_accurate<kNoLast>)
 VL_TEST_HOOK(sinh_last, sinh_last)
+#ifdef VELLORAN_TEST_HOOKS
+// The accurate path's unrounded result and bound, for |x| in (tiny border,
+// overflow border]: (*hi + *lo) 2^*scale within a relative *eps of sinh x.
+extern "C" void vl_test_sinh_accurate_value(double x, double* hi, double* lo, double* eps, int64_t* scale) {
+  AccValue v{};
+  sinh_accurate<kValue>(x, &v);
+  *hi = v.hi, *lo = v.lo, *eps = v.eps, *scale = v.scale;
+}
+// The last step's wide value before its rounding (relative error below 2^-177).
+extern "C" void vl_test_sinh_last_value(double x, vl::wide* v) { *v = sinh_last_value(x); }
+#endif

@@ -132,8 +132,19 @@ constexpr uint64_t kInfinity = 0x7ff0000000000000;
 
 // K = 1.25 eps for the relative bounds eps of the accurate paths (error
 // budget above): 2^-100 for the series, 2^-95 for the quotient.
-constexpr double kSmallK = 0x1.4p-100;
-constexpr double kTailK = 0x1.4p-95;
+constexpr double kSmallEps = 0x1p-100, kSmallK = 0x1.4p-100;
+constexpr double kTailEps = 0x1p-95, kTailK = 0x1.4p-95;
+
+// The accurate path's unrounded result for the tests: (hi + lo) 2^scale is
+// within a relative eps of tanh x.
+struct AccValue {
+  double hi, lo, eps;
+  int64_t scale;
+};
+// Modes of the accurate path: the routine's (rounding test, then the last
+// step), without the last step (its own rounding, a test hook), and the
+// unrounded value (a test hook).
+enum Mode { kFull, kNoLast, kValue };
 
 inline double abs_of(double x) { return from_bits(bits(x) & ~kSignMask); }
 
@@ -212,9 +223,9 @@ inline double tanh_saturated(bool neg) {
 // Rounding test of the accurate paths: o (S + G) with o = +-2 or +-1,
 // |G| <= ulp S, S > 0, is tanh x within a relative eps, and K = 1.25 eps covers
 // eps (1 + 2^-50), the rounding of B = S K and of G o -+ B o (below 2^-103 S).
-// Both ends of the interval, rounded, are the same double exactly when no
-// rounding boundary of the current direction lies in it: that double is then
-// the correctly rounded result (rounding is monotone).
+// When both ends of the interval, rounded, are the same double, no rounding
+// boundary of the current direction lies in it and that double is the
+// correctly rounded result (rounding is monotone).
 inline bool tanh_round(double S, double G, double o, double K, double* out) {
   double B = (S * K) * abs_of(o);
   double left = (G * o - B) + S * o, right = (G * o + B) + S * o;
@@ -232,6 +243,14 @@ inline bool tanh_round(double S, double G, double o, double K, double* out) {
 // cases (2^-55 to 2^-67 ulp).  For 0x1.d12ed0af1a27fp-27 < |x| <=
 // 0x1.30fc1931f09c9p+4, the arguments it is called with; beyond them it
 // returns what the routine returns.
+inline vl::wide tanh_last_value(double x) {
+  using vl::wide;
+  wide E = vl::expm1_wide(vl::wide_ldexp(vl::wide_from_double(abs_of(x)), 1));
+  wide v = vl::wide_div(E, vl::wide_add(E, vl::wide_from_int(2)));
+  v.sign = bits(x) >> 63;
+  return v;
+}
+
 [[gnu::noinline]] double tanh_last(double x) {
   VL_COUNT_PATH(2);
   uint64_t a = bits(x) & ~kSignMask;
@@ -242,10 +261,7 @@ inline bool tanh_round(double S, double G, double o, double K, double* out) {
     return tanh_saturated(neg);
   }
   if (a <= kTinyBorder) return (a == 0) ? x : fma_soft(x, -0x1p-55, x);
-  using vl::wide;
-  wide E = vl::expm1_wide(vl::wide_ldexp(vl::wide_from_double(from_bits(a)), 1));
-  wide v = vl::wide_div(E, vl::wide_add(E, vl::wide_from_int(2)));
-  v.sign = neg ? 1 : 0;
+  vl::wide v = tanh_last_value(x);
   double out;
   vl::wide_round(v, (1ULL << 15) + 1, &out);
   return out;
@@ -254,8 +270,9 @@ inline bool tanh_round(double S, double G, double o, double K, double* out) {
 // Accurate quotient for 1/4 <= |x| <= 0x1.30fc1931f09c9p+4, from the
 // reduction (A, m + r) of |x|: tanh |x| = 2 (1/2 - E/(1 + E)), E = e^-2|x|;
 // the value is o (S + D), S = B2 + K, within a relative 2^-95 of tanh x.
-template <bool kLast>
-[[gnu::noinline]] double tanh_accurate_tail(double x, double ax, double A, double m, double r) {
+template <Mode kMode>
+[[gnu::noinline]] double tanh_accurate_tail(double x, double ax, double A, double m, double r,
+                                            AccValue* val = nullptr) {
   VL_COUNT_PATH(1);
   double o = (bits(x) & kSignMask) ? -2.0 : 2.0;
   dd H = tanh_exp_accurate(-2.0 * ax, A, m, r);
@@ -274,15 +291,19 @@ template <bool kLast>
   double S = B2 + K;
   double D = B2 - (S - K);
   double out;
-  if (!kLast) return S * o + o * D;
+  if constexpr (kMode == kValue) {
+    *val = AccValue{S * o, D * o, kTailEps, 0};
+    return 0.0;
+  }
+  if (kMode == kNoLast) return S * o + o * D;
   if (tanh_round(S, D, o, kTailK, &out)) return out;
   return tanh_last(x);
 }
 
 // Accurate series for 0x1.d12ed0af1a27fp-27 < |x| < 1/4: the value is l + o,
 // within a relative 2^-100 of tanh x.
-template <bool kLast>
-[[gnu::noinline]] double tanh_small_accurate(double x) {
+template <Mode kMode>
+[[gnu::noinline]] double tanh_small_accurate(double x, AccValue* val = nullptr) {
   VL_COUNT_PATH(1);
   double x2 = x * x;
   double x2l = fma_soft(x, x, -x2);
@@ -311,7 +332,11 @@ template <bool kLast>
   double o = mm + f3;
   double s = (bits(x) & kSignMask) ? -1.0 : 1.0;
   double out;
-  if (!kLast) return l + o;
+  if constexpr (kMode == kValue) {
+    *val = AccValue{l, o, kSmallEps, 0};
+    return 0.0;
+  }
+  if (kMode == kNoLast) return l + o;
   if (tanh_round(abs_of(l), o * s, s, kSmallK, &out)) return out;
   return tanh_last(x);
 }
@@ -319,10 +344,9 @@ template <bool kLast>
 // The accurate path for any x: recomputes the reduction and evaluates the
 // branch of |x| in double-double.  vl_cr_tanh hands its own reduction to
 // tanh_accurate_tail (or x to tanh_small_accurate) directly; this entry runs
-// the same accurate path from x alone (a test hook; kLast = false rounds the
-// accurate result as if its test always passed).
-template <bool kLast>
-[[maybe_unused]] [[gnu::noinline]] double tanh_accurate(double x) {
+// the same accurate path from x alone (a test hook; kMode: see Mode).
+template <Mode kMode>
+[[maybe_unused]] [[gnu::noinline]] double tanh_accurate(double x, AccValue* val = nullptr) {
   uint64_t a = bits(x) & ~kSignMask;
   bool neg = (bits(x) & kSignMask) != 0;
   if (a > kSaturation) {
@@ -332,11 +356,11 @@ template <bool kLast>
   }
   if (a <= kSmallBorder) {
     if (a <= kTinyBorder) return (a == 0) ? x : fma_soft(x, -0x1p-55, x);
-    return tanh_small_accurate<kLast>(x);
+    return tanh_small_accurate<kMode>(x, val);
   }
   double ax = from_bits(a);
   Reduction R = tanh_reduce(ax);
-  return tanh_accurate_tail<kLast>(x, ax, R.A, R.m, tanh_reduce_low(R));
+  return tanh_accurate_tail<kMode>(x, ax, R.A, R.m, tanh_reduce_low(R), val);
 }
 
 }  // namespace
@@ -361,7 +385,7 @@ extern "C" double vl_cr_tanh(double x) {
     double v = u - (S - x);
     double left = (v - b) + S, right = (v + b) + S;
     if (left == right) return left;
-    return tanh_small_accurate<true>(x);
+    return tanh_small_accurate<kFull>(x);
   }
   double ax = from_bits(a);
   double s = neg ? -1.0 : 1.0;
@@ -377,7 +401,7 @@ extern "C" double vl_cr_tanh(double x) {
     double u = neg ? -q : q;
     double left = s - (B + u), right = s - (u - B);
     if (left == right) return left;
-    return tanh_accurate_tail<true>(x, ax, R.A, m, tanh_reduce_low(R));
+    return tanh_accurate_tail<kFull>(x, ax, R.A, m, tanh_reduce_low(R));
   }
   // 1/4 <= |x| <= 0x1.d76c8b439580fp+1: tanh |x| = 2 (1/2 - E/(1 + E)).
   double o = neg ? -2.0 : 2.0;
@@ -399,9 +423,20 @@ extern "C" double vl_cr_tanh(double x) {
   double eb = A2 * 0x1.0dp-62;
   double left = (w3 - eb) + o * (0.5 - Q), right = (w3 + eb) + o * (0.5 - Q);
   if (left == right) return left;
-  return tanh_accurate_tail<true>(x, ax, R.A, m, r);
+  return tanh_accurate_tail<kFull>(x, ax, R.A, m, r);
 }
 
-VL_TEST_HOOK(tanh_accurate, tanh_accurate<true>)
-VL_TEST_HOOK(tanh_nolast, tanh_accurate<false>)
+VL_TEST_HOOK(tanh_accurate, tanh_accurate<kFull>)
+VL_TEST_HOOK(tanh_nolast, tanh_accurate<kNoLast>)
 VL_TEST_HOOK(tanh_last, tanh_last)
+#ifdef VELLORAN_TEST_HOOKS
+// The accurate path's unrounded result and bound, for |x| in (tiny border,
+// saturation border]: (*hi + *lo) 2^*scale within a relative *eps of tanh x.
+extern "C" void vl_test_tanh_accurate_value(double x, double* hi, double* lo, double* eps, int64_t* scale) {
+  AccValue v{};
+  tanh_accurate<kValue>(x, &v);
+  *hi = v.hi, *lo = v.lo, *eps = v.eps, *scale = v.scale;
+}
+// The last step's wide value before its rounding (relative error below 2^-177).
+extern "C" void vl_test_tanh_last_value(double x, vl::wide* v) { *v = tanh_last_value(x); }
+#endif
