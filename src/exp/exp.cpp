@@ -36,7 +36,9 @@
 // results add the tail's two roundings, 2^-52 (2^-49.9 + ulp(w)) each, with
 // ulp(w) = R 2^-52: bound kAccBound + R 2^-102.
 // Last step: relative 2^-180 (src/exp/exp_wide.h); the hardest known cases
-// lie 2^-55 to 2^-67 ulp (relative > 2^-120) from a rounding boundary.
+// lie 2^-55 to 2^-67 ulp (relative > 2^-120) from a rounding boundary, except
+// tiny arguments such as 0x1.fffffffffffffp-53, at 2^-105.6 ulp (2^-157.6
+// relative): still 2^22 above the bound.
 //
 // Constants: exp_tables.inc (tools/gen_exp_tables.cpp), the fast and
 // accurate polynomials (bounded by tests/cpp/tables_expm1.cpp), and
@@ -84,9 +86,12 @@ constexpr double kAccBound = 0x1p-98;
 inline double scale(double v, int64_t e) { return from_bits(bits(v) + (static_cast<uint64_t>(e) << 52)); }
 
 // The last step: e^x in wide arithmetic (relative error below 2^-180,
-// src/exp/exp_wide.h), rounded by wide_round.  e^x is never a double nor a
-// midpoint for a double x != 0 (Lindemann; x = 0 never gets here), so the
-// interval test of wide_round always succeeds on the arguments of exp.
+// src/exp/exp_wide.h), rounded by wide_round.  wide_round could decline only
+// if e^x lay within 2^-180 relative of a rounding boundary: e^x is never a
+// double nor a midpoint for a double x != 0 (Lindemann; x = 0 never gets
+// here), and the closest known case, x = 0x1.fffffffffffffp-53 (where x^2/2
+// nearly cancels the distance of 1 + x to 1 + 2^-52), lies 2^-157.6 relative
+// from one.  Its rounding of v is returned in any case.
 [[gnu::noinline]] double exp_last(double x) {
   VL_COUNT_PATH(2);
   double out;

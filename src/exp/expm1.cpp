@@ -98,9 +98,13 @@ inline double minus_one_scaled(int64_t e) { return from_bits(static_cast<uint64_
 inline double scale(double v, int64_t e) { return from_bits(bits(v) + (static_cast<uint64_t>(e) << 52)); }
 
 // The last step: e^x - 1 in wide arithmetic (relative error below 2^-179,
-// src/exp/exp_wide.h), rounded by wide_round.  e^x - 1 is never a double nor
-// a midpoint for a double x != 0 (Lindemann), so the interval test of
-// wide_round always succeeds on the arguments that reach it.
+// src/exp/exp_wide.h), rounded by wide_round.  wide_round could decline only
+// if e^x - 1 lay within 2^-179 relative of a rounding boundary: e^x - 1 is
+// never a double nor a midpoint for a double x != 0 (Lindemann; the tiny and
+// saturated arguments never get here), and no known case comes within
+// 2^-125 relative of one (for |x| >= 2^-53 the cancellations of
+// x + x^2/2 against the grid leave at least about x^2/6 >= 2^-108.6).  Its
+// rounding of v is returned in any case.
 [[gnu::noinline]] double expm1_last(double x) {
   VL_COUNT_PATH(2);
   double out;
