@@ -111,29 +111,6 @@ inline double log1p_tiny(double x) {
   return fma_soft(vl::from_bits(vl::bits(x) & 0x7fffffffffffffffULL), LOG1P_NEG_TINY, x);
 }
 
-// a + s + s_lo rounded once, as the accurate path did before it had a
-// rounding test and a last step; now only the hook of the accurate path
-// without its last step uses it.  When the low part lands on a value with twenty
-// trailing zero bits, the final addition may rest exactly on a rounding
-// boundary that the part of s_lo lost in forming it would have decided; the
-// low part is then moved one unit toward that lost part.  When nothing was
-// lost (err = 0; in particular whenever the low part is zero) the low part
-// is exact and stays.
-double log1p_final_sum(double a, double s, double s_lo) {
-  double R = a + s;
-  double Rm = s - (R - a);
-  double low = Rm + s_lo;
-  uint64_t lb = vl::bits(low);
-  double err = s_lo - (low - Rm);
-  if ((lb & 0xfffff) == 0 && err != 0) {
-    if ((vl::bits(err) >> 63) == (lb >> 63))
-      low = vl::from_bits(lb + 1);
-    else
-      low = vl::from_bits(lb - 1);
-  }
-  return R + low;
-}
-
 // The fast approximation g + h of log(1 + x) with its error bound l (|l| is
 // the bound; l may carry the sign of x), for a finite x > -1 with
 // |x| >= 2^-53.
@@ -336,8 +313,7 @@ Log1pTerms log1p_accurate_terms(double x, double y) {
 }
 
 // log(1 + x) for a finite x > -1; y as for log1p_accurate_terms.  With Last
-// false the terms are rounded by log1p_final_sum as if the test had passed
-// (test hook).
+// false the sum R + low' is rounded as if the test had passed (test hook).
 //
 // The rounding test: R = a + s and Rm = s - (R - a) exactly (a fast two-sum:
 // a = x dominates -x^2/2, and a non-zero factor part Hs dominates the rest);
@@ -351,9 +327,9 @@ template <bool Last>
   if ((vl::bits(x) << 1) <= 0x793fffffffffffffULL) return log1p_tiny(x);
   VL_COUNT_PATH(1);
   Log1pTerms t = log1p_accurate_terms(x, y);
-  if (!Last) return log1p_final_sum(t.a, t.s, t.s_lo);
   double R = t.a + t.s;
   double low = (t.s - (R - t.a)) + t.s_lo;
+  if (!Last) return low + R;
   double B = vl::from_bits(vl::bits(R) & 0x7fffffffffffffffULL) * 0x1p-95 +
              vl::from_bits(vl::bits(low) & 0x7fffffffffffffffULL) * 0x1p-50;
   double lo_end = (low - B) + R;
@@ -406,7 +382,6 @@ extern "C" double vl_cr_log1p(double x) {
 }
 
 #ifdef VELLORAN_TEST_HOOKS
-extern "C" double vl_test_log1p_final_sum(double a, double s, double s_lo) { return log1p_final_sum(a, s, s_lo); }
 // The three terms of the accurate approximation, for |x| >= 2^-53.
 extern "C" void vl_test_log1p_accurate_terms(double x, double* t) {
   double g, h, l;

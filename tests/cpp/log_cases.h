@@ -114,9 +114,21 @@ inline std::vector<double> near_one_cases() {
 // within 2^-3k/3 of x - x^2/2, which is a double (k <= 52) or a midpoint
 // (k = 53): values very close to a rounding boundary in some direction.  The
 // harness checks each with both signs.
+// Also the closest arguments of a scan of x = +-m 2^-k (1 + j 2^-52), odd
+// m <= 201, 20 <= k <= 80, j < 40, against MPFR: log(1 + x) within 2^-99.8
+// to 2^-87.8 half-units of a rounding boundary (2^-153.8 to 2^-141.8
+// relative).  On the first two the accurate path, rounding its own sum
+// without the test, is wrong to nearest (log1p_beyond_accurate).
+inline std::vector<double> log1p_beyond_accurate() { return {0x1.200000000001bp-46, 0x1.8000000000003p-50}; }
+inline std::vector<double> log1p_scan_cases() {
+  return {0x1.8000000000003p-50, 0x1.8000000000006p-49, 0x1.800000000000cp-48,
+          0x1.8000000000018p-47, 0x1.200000000001bp-46, 0x1.800000000003p-46};
+}
+
 inline std::vector<double> log1p_own_cases() {
   std::vector<double> h;
   for (int k = 20; k <= 60; k++) h.push_back(std::ldexp(1.0, -k));
+  for (double x : log1p_scan_cases()) h.push_back(x);
   return h;
 }
 

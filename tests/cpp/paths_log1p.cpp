@@ -11,7 +11,6 @@
 
 extern "C" double vl_test_log1p_fast(double);
 extern "C" void vl_test_log1p_accurate_terms(double, double*);
-extern "C" double vl_test_log1p_final_sum(double, double, double);
 
 namespace {
 
@@ -52,72 +51,6 @@ TEST(log1p_paths, AccuratePathOnEdgePoints) {
   const FunctionDesc* s = find_function("log1p");
   ASSERT_NE(s, nullptr);
   check_accurate_on_points(*s, [](double x) { return x > -1.0 && std::isfinite(x); });
-}
-
-// a + s + s_lo rounded once in `mode`, by MPFR.
-double exact_sum(double a, double s, double s_lo, int mode) {
-  mpfr_t t, u;
-  mpfr_init2(t, 2200);
-  mpfr_init2(u, 53);
-  mpfr_set_d(t, a, MPFR_RNDN);
-  mpfr_add_d(t, t, s, MPFR_RNDN);     // exact at 2200 bits
-  mpfr_add_d(t, t, s_lo, MPFR_RNDN);  // exact
-  mpfr_rnd_t r = mode == FE_UPWARD ? MPFR_RNDU : mode == FE_DOWNWARD ? MPFR_RNDD
-                 : mode == FE_TOWARDZERO ? MPFR_RNDZ : MPFR_RNDN;
-  mpfr_set(u, t, r);
-  double d = mpfr_get_d(u, r);
-  mpfr_clear(t);
-  mpfr_clear(u);
-  return d;
-}
-
-// Triples whose sum lies just off a double or a midpoint between doubles:
-// the low part (s rounded with s_lo) lands exactly on the boundary, and only
-// the part of s_lo lost in that addition decides the direction.
-TEST(log1p_paths, FinalSumDecidesBoundariesByTheLostPart) {
-  Rng rng(seed_for("log1p/final-sum"));
-  long n = 0, bad = 0, boundary = 0;
-  std::string first;
-  for (long i = 0; i < scaled(20000); i++) {
-    int ea = static_cast<int>(rng() % 40) - 20;
-    double a = std::ldexp(1.0 + static_cast<double>(rng() >> 12) * 0x1p-52, ea);
-    if (rng() & 1) a = -a;
-    double ulp = std::ldexp(1.0, ea - 52);
-    // s: a whole number of quarter units of a, below two units; s_lo far
-    // below the unit of s.
-    double s = static_cast<double>(static_cast<int>(rng() % 17) - 8) * (ulp / 4);
-    if (rng() % 4 == 0) s = static_cast<double>(static_cast<int>(rng() % 9) - 4) * (ulp / 2);
-    int gap = 2 + static_cast<int>(rng() % 200);
-    double s_lo = std::ldexp(1.0 + static_cast<double>(rng() >> 12) * 0x1p-52, ea - 52 - gap);
-    if (rng() & 1) s_lo = -s_lo;
-    if (s == 0) continue;
-    double R = a + s;
-    if (R == a + s && std::fmod(s, ulp) == 0) boundary++;
-    for (int m : kModes) {
-      std::fesetround(m);
-      double got = vl_test_log1p_final_sum(a, s, s_lo);
-      std::fesetround(FE_TONEAREST);
-      double want = exact_sum(a, s, s_lo, m);
-      n++;
-      if (path_bits(got) != path_bits(want) && bad++ < 8) {
-        char buf[200];
-        std::snprintf(buf, sizeof buf, "  a=%a s=%a s_lo=%a mode %d: got %a want %a\n", a, s, s_lo, m, got, want);
-        first += buf;
-      }
-    }
-  }
-  EXPECT_GT(boundary, 0);
-  EXPECT_EQ(bad, 0) << bad << " of " << n << " sums disagree:\n" << first;
-}
-
-// A zero low part (Rm + s_lo = 0 exactly) leaves the sum at R.
-TEST(log1p_paths, FinalSumWithExactZeroLowPart) {
-  for (int m : kModes) {
-    std::fesetround(m);
-    double got = vl_test_log1p_final_sum(1.0, 0x1p-60, -0x1p-60);
-    std::fesetround(FE_TONEAREST);
-    EXPECT_EQ(path_bits(got), path_bits(exact_sum(1.0, 0x1p-60, -0x1p-60, m))) << m;
-  }
 }
 
 // The accurate path's unevaluated sum, before its final rounding, against

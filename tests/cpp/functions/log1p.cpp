@@ -28,6 +28,12 @@ FunctionDesc make() {
   // within its own error of x, where wide_round would decline.
   s.last_domain = [](double x) { return x > -1.0 && std::fabs(x) >= 0x1p-53 && std::isfinite(x); };
   s.accurate_nolast = vl_test_log1p_nolast;
+  // Found by running x = +-m 2^-k (1 + j 2^-52), odd m <= 201, 40 <= k <= 80,
+  // j < 40, through the accurate path without its last step against MPFR:
+  // log(1 + x) lies within 2^-89.5 and 2^-99.8 half-units of a midpoint
+  // there, far below the accurate bound, and the rounded sum R + low' lands
+  // on the wrong side to nearest.
+  s.beyond_accurate = logt::log1p_beyond_accurate();
   s.oracle = mpfr_log1p;
   s.libm = static_cast<double (*)(double)>(std::log1p);
   s.samplers = {
