@@ -12,7 +12,7 @@
 // rounding test on a margin of 2^-90 |R_hi|.  When that test declines too,
 // the last step evaluates arccos x = 2 atan(sqrt((1 - x)/(1 + x))) in the
 // kit's 192-bit wide arithmetic (src/invtrig/invtrig_wide.h, within
-// 2^-181.7 relative) and rounds it rigorously.
+// 2^-182.7 relative) and rounds it rigorously.
 //
 // Error budget of the accurate path: the root, the rotation A and the series
 // are those of the arcsine (src/invtrig/asin.cpp): A within 2^-100.5
@@ -57,7 +57,7 @@ constexpr double k64OverPi = 0x1.45f306dc9c883p+4;
 
 inline double fabs_bits(double x) { return from_bits(bits(x) & 0x7fffffffffffffffULL); }
 
-// Last step: the arccosine in wide arithmetic, within 2^-181.7 relative
+// Last step: the arccosine in wide arithmetic, within 2^-182.7 relative
 // (src/invtrig/invtrig_wide.h), rounded rigorously; for |x| < 1.
 [[gnu::noinline]] double acos_last(double x) {
   VL_COUNT_PATH(2);

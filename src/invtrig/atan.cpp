@@ -22,7 +22,7 @@
 // polynomial to degree 15), with the same rounding test on a margin of
 // 2^-90 |s|.  When that test declines too, the last step evaluates atan x in
 // the kit's 192-bit wide arithmetic (src/invtrig/invtrig_wide.h: argument
-// halving and a series, within 2^-181.7 relative) and rounds it rigorously.
+// halving and a series, within 2^-182.7 relative) and rounds it rigorously.
 //
 // Error budget of the accurate path (relative to |atan x|; eps = 2^-52; each
 // double operation errs by at most eps of its result in any direction, the
@@ -96,7 +96,7 @@ inline dd dd_mul_norm(dd a, dd b) {
   return vl::fast_two_sum(p.hi, p.lo);
 }
 
-// Last step: the arctangent in wide arithmetic, within 2^-181.7 relative
+// Last step: the arctangent in wide arithmetic, within 2^-182.7 relative
 // (src/invtrig/invtrig_wide.h), rounded rigorously.
 [[gnu::noinline]] double atan_last(double x) {
   VL_COUNT_PATH(2);

@@ -5,11 +5,12 @@
 //
 // Method, for a >= 0:
 //   a > 1:      atan a = pi/2 - atan(1/a);
-//   a >= 2^-9:  atan a = 2 atan(a / (1 + sqrt(1 + a^2))), applied j times
-//               (j <= 9 from a <= 1: after j steps the argument is at most
-//               tan(pi/2^(j+2)), and tan(pi/2048) < 2^-9);
-//   a < 2^-9:   atan a = a (1 - z/3 + z^2/5 - ... - z^9/19 + z^10/21),
-//               z = a^2 < 2^-18, by Horner's rule.
+//   a >= 2^-3:  atan a = 2 atan(a / (1 + sqrt(1 + a^2))), applied j times
+//               (j <= 3 from a <= 1: after j steps the argument is at most
+//               tan(pi/2^(j+2)), and tan(pi/32) < 2^-3);
+//   a < 2^-3:   atan a = a (1 - z/3 + z^2/5 - ... + z^30/61), z = a^2 <
+//               2^-6, by Horner's rule (31 terms cost less than the six
+//               more halvings a shorter series would need).
 // and the arguments
 //   asin x = atan(x / sqrt(1 - x^2)),  1 - x^2 = (1 - |x|)(1 + |x|);
 //   acos x = 2 atan(sqrt((1 - x)/(1 + x)))   (no cancellation anywhere).
@@ -25,35 +26,36 @@
 //     2.01 u (the error of a^2 enters scaled by a^2/(1 + a^2) < 1; the
 //     addition of two positive terms u + 2^-255), the root within
 //     1.01 u + 32 u, 1 + root within 0.6 * 33.1 u + 1.01 u < 21 u (root >= 1),
-//     the quotient within 32 u + 21 u: 54 u per step, 9 steps 486 u.
+//     the quotient within 32 u + 21 u: 54 u per step, 3 steps 162 u.
 //   * The reciprocal 1/a: 32 u (wide_div).
 //   * Series: the coefficients 1/(2k+1) within u/2 (tools/gen_invtrig_wide
 //     .cpp, nearest on 192 bits), z within u; each Horner step c_k - z acc
 //     within 2.01 u of its own value, earlier errors damped by z acc/c_k <
-//     2^-17: the polynomial within 2.6 u, the final product by a within u
-//     more; the omitted tail is below z^11/23 < 2^-202 (relative): 4.1 u.
+//     2^-6 * 1.1: the polynomial within 2.7 u, the final product by a
+//     within u more; the omitted tail is below z^31/63 < 2^-191 (relative):
+//     4.2 u.
 //   * pi/2 - atan(1/a): pi/2 within u/2 relative, atan(1/a) <= pi/4 <= the
 //     result, the subtraction within u: at most 2 u more.
 //   So atan of an argument known within relative d is within
-//   d + 32 u + 486 u + 4.1 u + 2 u < d + 525 u.
+//   d + 32 u + 162 u + 4.2 u + 2 u < d + 201 u.
 //   asin: 1 - |x| and 1 + |x| within u each (exact when |x| >= 2^-64), the
 //     product within 3 u, its root within 1.5 u + 32 u, the quotient within
-//     32 u + 33.5 u: d = 65.5 u, total < 591 u.
+//     32 u + 33.5 u: d = 65.5 u, total < 267 u.
 //   acos: 1 - x and 1 + x within u each, their quotient within 34 u, the
-//     root within 17 u + 32 u: d = 49 u, total < 574 u (times 2 is exact).
-// Every result is thus within 600 u = 1200 * 2^-192 relative (< 2^-181.7),
-// so err_units = 2048 covers it (|v - exact| < eps |exact| and
+//     root within 17 u + 32 u: d = 49 u, total < 250 u (times 2 is exact).
+// Every result is thus within 300 u = 600 * 2^-192 relative (< 2^-182.7),
+// and err_units = 1024 covers it (|v - exact| < eps |exact| and
 // |exact| < 2^v.e (1 + eps)).  The hardest binary64 cases of these functions
 // lie about 2^-120 relative from a rounding boundary at the closest known:
-// the margin is about 2^60.
+// the margin is about 2^62.
 #ifndef VL_INVTRIG_WIDE_H
 #define VL_INVTRIG_WIDE_H
 
 #include "invtrig_wide_consts.inc"
 
-constexpr uint64_t kInvtrigWideErrUnits = 2048;
+constexpr uint64_t kInvtrigWideErrUnits = 1024;
 
-// atan a for a > 0 (a.sign ignored), within 530 u relative of atan of the
+// atan a for a > 0 (a.sign ignored), within 201 u relative of atan of the
 // exact a given.
 inline vl::wide invtrig_wide_atan(vl::wide a) {
   using namespace vl;
@@ -62,7 +64,7 @@ inline vl::wide invtrig_wide_atan(vl::wide a) {
   bool inverted = wide_cmp_abs(a, one) > 0;
   if (inverted) a = wide_div(one, a);
   int64_t halvings = 0;
-  while (a.e > -9) {  // a >= 2^-9 (2^(e-1) <= a < 2^e)
+  while (a.e > -3) {  // a >= 2^-3 (2^(e-1) <= a < 2^e)
     wide r = wide_sqrt(wide_add(one, wide_mul(a, a)));
     a = wide_div(a, wide_add(one, r));
     halvings++;
@@ -75,8 +77,8 @@ inline vl::wide invtrig_wide_atan(vl::wide a) {
   return r;
 }
 
-// Rounds v (a result within 2^-181.7 relative) in the current direction.
-// wide_round declines only when the exact value lies within 2^-181 of a
+// Rounds v (a result within 2^-182.7 relative) in the current direction.
+// wide_round declines only when the exact value lies within 2^-182 of a
 // rounding boundary, which none of the arguments these functions are called
 // with does (see each unit); the rounding of v is returned all the same.
 inline double invtrig_wide_round(const vl::wide& v) {

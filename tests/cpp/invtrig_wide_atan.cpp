@@ -1,7 +1,7 @@
 // The last-step arithmetic of atan, asin and acos (src/invtrig/invtrig_wide.h)
 // against MPFR: its constants re-derived, the wide arctangent on random
 // 192-bit arguments (each branch: reciprocal, halvings, series alone) and the
-// arguments of the arcsine and arccosine, all within the budget of 600 units
+// arguments of the arcsine and arccosine, all within the budget of 300 units
 // of 2^-191 relative stated in that header.
 #include <gtest/gtest.h>
 #include <mpfr.h>
@@ -52,7 +52,7 @@ double rel_units(const wide& got, mpfr_srcptr want) {
   return r;
 }
 
-constexpr double kBudget = 600;  // units of 2^-191, the header's bound
+constexpr double kBudget = 300;  // units of 2^-191, the header's bound
 
 TEST(invtrig_wide, ConstantsRederivedWithMpfr) {
   mpfr_t v;
@@ -60,7 +60,7 @@ TEST(invtrig_wide, ConstantsRederivedWithMpfr) {
   mpfr_const_pi(v, MPFR_RNDN);
   mpfr_div_2ui(v, v, 1, MPFR_RNDN);
   EXPECT_TRUE(same(invtrig_wide_pio2, wide_const_of(v))) << "pi/2";
-  ASSERT_EQ(kInvtrigWideTerms, 11);
+  ASSERT_EQ(kInvtrigWideTerms, 31);
   for (int k = 0; k < kInvtrigWideTerms; k++) {
     mpfr_set_ui(v, 1, MPFR_RNDN);
     mpfr_div_ui(v, v, 2 * k + 1, MPFR_RNDN);
@@ -80,9 +80,9 @@ TEST(invtrig_wide, ArctangentOfRandomWideArgumentsWithinBudget) {
   mpfr_inits2(600, a, want, (mpfr_ptr)0);
   double worst = 0;
   long n = vlt::scaled(600);
-  // Exponents: series alone (below 2^-9), the halvings (2^-9 .. 1), the
+  // Exponents: series alone (below 2^-3), the halvings (2^-3 .. 1), the
   // reciprocal (above 1), including the edges of each.
-  const int64_t exps[] = {-1000, -60, -20, -9, -8, -7, -3, -1, 0, 1, 2, 5, 30, 100, 1000};
+  const int64_t exps[] = {-1000, -60, -20, -9, -4, -3, -2, -1, 0, 1, 2, 5, 30, 100, 1000};
   for (long i = 0; i < n; i++) {
     wide x = random_wide(rng, exps[i % (sizeof exps / sizeof exps[0])]);
     to_mpfr(a, x);
@@ -91,11 +91,11 @@ TEST(invtrig_wide, ArctangentOfRandomWideArgumentsWithinBudget) {
     worst = std::fmax(worst, u);
     EXPECT_LE(u, kBudget) << std::hexfloat << "x = " << mpfr_get_d(a, MPFR_RNDN);
   }
-  // 1 and its wide neighbours (the border of the reciprocal), 2^-9 and its
+  // 1 and its wide neighbours (the border of the reciprocal), 2^-3 and its
   // lower neighbour (the border of the halvings).
   const wide edges[] = {
       wide{{1ULL << 63, 0, 0}, 1, 0},    wide{{1ULL << 63, 0, 1}, 1, 0}, wide{{~0ULL, ~0ULL, ~0ULL}, 0, 0},
-      wide{{1ULL << 63, 0, 0}, -8, 0},   wide{{~0ULL, ~0ULL, ~0ULL}, -9, 0},
+      wide{{1ULL << 63, 0, 0}, -2, 0},   wide{{~0ULL, ~0ULL, ~0ULL}, -3, 0},
   };
   for (const wide& x : edges) {
     to_mpfr(a, x);
