@@ -78,9 +78,12 @@ inline vl::wide invtrig_wide_atan(vl::wide a) {
 }
 
 // Rounds v (a result within 2^-182.7 relative) in the current direction.
-// wide_round declines only when the exact value lies within 2^-182 of a
-// rounding boundary, which none of the arguments these functions are called
-// with does (see each unit); the rounding of v is returned all the same.
+// wide_round declines only when the exact value lies within 2^-182 relative
+// of a rounding boundary.  No value of atan, asin or acos at a double is a
+// double or a midpoint except atan 0, asin 0 and acos 1, which the units
+// settle before any path (the others are transcendental, by Lindemann-
+// Weierstrass), and the closest known approaches lie near 2^-120 relative;
+// should it decline all the same, the rounding of v is returned.
 inline double invtrig_wide_round(const vl::wide& v) {
   double out;
   vl::wide_round(v, kInvtrigWideErrUnits, &out);
