@@ -4,11 +4,13 @@
 //   trig_wide_two_over_pi[24]  floor(2^1536 * 2/pi) in 64-bit words, most
 //                              significant first: the first 1536 bits of 2/pi
 //                              after the binary point (2/pi < 1);
-//   trig_wide_pi_over_two      pi/2 rounded to nearest on 192 bits.
+//   trig_wide_pi_over_two      pi/2 rounded to nearest on 192 bits;
+//   trig_wide_inv_fact[n]      1/n! rounded to nearest on 192 bits, n = 0 ... 47;
+//   trig_wide_log2_fact[n]     floor(log2 n!), n = 0 ... 47.
 //
 // Build and run:
-//   g++ -std=c++20 -O2 tools/gen_trig_wide.cpp -lmpfr -lgmp -o /tmp/gen_trig_wide \
-//     && /tmp/gen_trig_wide > src/trig/trig_wide_consts.inc
+//   g++ -std=c++20 -O2 tools/gen_trig_wide.cpp -lmpfr -lgmp -o /tmp/gen_trig_wide
+//   /tmp/gen_trig_wide > src/trig/trig_wide_consts.inc
 #include <gmp.h>
 #include <mpfr.h>
 
@@ -49,6 +51,23 @@ int main() {
   mpfr_div_2ui(v, v, 1, MPFR_RNDN);
   std::printf("// pi/2 rounded to nearest on 192 bits.\n");
   std::printf("static constexpr vl::wide trig_wide_pi_over_two = %s;\n", wide_const_text(wide_const_of(v)).c_str());
-  mpfr_clear(v);
+  std::printf("// 1/n! rounded to nearest on 192 bits, n = 0 ... 47.\n");
+  std::printf("static constexpr vl::wide trig_wide_inv_fact[48] = {\n");
+  mpfr_t f;
+  mpfr_init2(f, 1000);
+  for (int n = 0; n < 48; n++) {
+    mpfr_fac_ui(f, n, MPFR_RNDN);  // exact at 1000 bits
+    mpfr_ui_div(v, 1, f, MPFR_RNDN);
+    std::printf("    %s,\n", wide_const_text(wide_const_of(v)).c_str());
+  }
+  std::printf("};\n");
+  std::printf("// floor(log2 n!), n = 0 ... 47.\n");
+  std::printf("static constexpr int trig_wide_log2_fact[48] = {");
+  for (int n = 0; n < 48; n++) {
+    mpfr_fac_ui(f, n, MPFR_RNDN);
+    std::printf("%s%ld", n ? ", " : "", static_cast<long>(mpfr_get_exp(f)) - 1);  // n! in [2^(e-1), 2^e)
+  }
+  std::printf("};\n");
+  mpfr_clears(v, f, (mpfr_ptr)0);
   return 0;
 }

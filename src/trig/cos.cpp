@@ -8,7 +8,7 @@
 // (budget at trig_accurate_bound in trig_reduce.h) accepted when both ends of
 // an interval of 41 units round alike, and otherwise the last step
 // (trig_wide.h): reduction modulo pi/2 with 192 significant bits and the
-// cosine or sine series in wide arithmetic, within 2^-184 relative (declared
+// cosine or sine series in wide arithmetic, within 2^-188.4 relative (declared
 // 2^-180), rounded by wide_round.  Cosine is even, so only |x| matters.
 //
 // Special cases: NaN gives NaN, +-inf NaN with invalid; up to

@@ -13,7 +13,7 @@
 // budget is derived at trig_accurate_bound in trig_reduce.h), accepted when
 // both ends of an interval of 41 units round alike.  Otherwise the last step
 // (trig_wide.h): the argument reduced modulo pi/2 with 192 significant bits
-// and the sine or cosine series in wide arithmetic, within 2^-184 relative
+// and the sine or cosine series in wide arithmetic, within 2^-188.4 relative
 // (declared 2^-180), rounded by wide_round.
 //
 // Special cases: NaN and infinities (NaN, invalid for +-inf); zero returns

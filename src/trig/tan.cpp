@@ -42,7 +42,7 @@
 //
 // Last step, when that test declines (trig_wide.h): the argument reduced
 // modulo pi/2 with 192 significant bits, the sine and cosine series and their
-// quotient by wide_div in wide arithmetic, within 2^-184.3 relative (declared
+// quotient by wide_div in wide arithmetic, within 2^-185.5 relative (declared
 // 2^-180), rounded by wide_round.
 //
 // Special cases: NaN gives NaN, +-inf NaN with invalid, zero itself; up to

@@ -24,26 +24,26 @@
 // rounded to nearest on 192 bits (< u/2), the product (< u), the tail of
 // 2/pi (< 2^-268): |r - r*| < eps_r |r*| with eps_r = 2.51 u < 2^-189.6.
 //
-// Series, z = r^2 <= 0.6169: sin r = r (1 - z/3! + z^2/5! - ...) and
-// cos r = 1 - z/2! + z^2/4! - ..., each term t_k = t_(k-1) z / (n (n + 1))
-// formed by one wide_mul and one wide_div_u64; the sum stops after the first
-// term below 2^-200.  The terms decrease and alternate, so the omitted tail is
-// below that last term times z/20 < 2^-204.  Error of the computed sum S:
-//   z: relative 2 eps_r + u <= 6.1 u;
-//   t_k: relative at most k (6.1 u + 3 u) (one mul and one division per step);
-//        weighted by |t_k|, sum_k k |t_k| <= 0.11 (sine) and 0.35 (cosine),
-//        at most 0.35 * 9.1 u = 3.2 u in all;
-//   the at most 22 additions: each below u |partial sum| + 2^-255 (partial
-//        sums below 1): 22.01 u;
-//   tail: 2^-204 < 0.001 u.
-// S >= 0.900 (sine: sin r / r at pi/4) and S >= 0.707 (cosine), so S is
-// within 25.3 u / 0.9 = 28.2 u (sine) and 25.3 u / 0.707 = 35.8 u (cosine)
-// relative.  sin r = r S adds eps_r and one product: 28.2 u + 2.51 u + u =
-// 31.8 u.  cos r: 35.8 u.  tan = sin r / cos r with wide_div (2^-186 = 32 u):
-// 31.8 u + 35.8 u + 32 u + (products of these) < 100 u.
-// Every result of the last step is thus within 100 u < 2^-184.3 relative of the
-// exact value; the units round with trig_wide_err_units = 2^12, i.e. a
-// declared bound of 2^-180 (a factor 20 of margin).
+// Series, z = r^2 <= 0.6169: S = sum_k (-1)^k c_k z^k with c_k = 1/(2k+1)!
+// (sine, sin r = r S) or 1/(2k)! (cosine, cos r = S), k = 0 ... K, by Horner
+// steps h_k = c_k - z h_(k+1) (one wide_mul, one wide_sub), the coefficients
+// 1/n! rounded to nearest on 192 bits (trig_wide_inv_fact, generated).  K is
+// the smallest degree whose first omitted term, below |r|^(2K+2)/(2K+2)! <
+// 2^((2K+2) e - floor(log2 (2K+2)!)) for |r| < 2^e, lies below 2^-200; in the
+// top binade (|r| <= pi/4 < 2^-0.348) K = 22, whose omitted term is below
+// 0.617^23/46! < 2^-206.  The series alternate with decreasing terms, so the
+// tail is below its first term: relative 2^-199.5 < 0.003 u on S >= 0.707.
+// Error of the Horner steps (u = 2^-191): with rho_k = z h_(k+1) / h_k the
+// exact ratios (rho_0 <= 0.415 for the cosine, (1 - cos r)/cos r at pi/4;
+// 0.111 for the sine; rho_k <= 0.0542 for k >= 1), the relative error e_k of
+// h_k obeys e_k <= u (the subtraction) + (u/2)(1 + rho_k) (the coefficient)
+// + rho_k (e_(k+1) + eps_z + u) (the product), eps_z = 2 eps_r + u <= 6.02 u.
+// For k >= 1 that gives e_k <= 2.02 u; then e_0 <= 5.47 u (cosine, tail
+// included) and 2.56 u (sine), and sin r = r S adds eps_r and one product:
+// 6.07 u.  tan = sin r / cos r with wide_div (2^-186 = 32 u): 43.6 u.
+// Every result of the last step is thus within 44 u < 2^-185.5 relative of
+// the exact value; wide_round is given trig_wide_err_units = 2^12, a declared
+// bound of 2^-180 (a factor 46 of margin).
 #ifndef VL_TRIG_WIDE_H
 #define VL_TRIG_WIDE_H
 
@@ -136,19 +136,20 @@ static inline trig_wide_arg trig_wide_reduce(double ax) {
   return trig_wide_arg{k, vl::wide_mul(f, trig_wide_pi_over_two)};
 }
 
-// sin r (cosine = false) or cos r (cosine = true), |r| <= pi/4.
+// sin r (cosine = false) or cos r (cosine = true), |r| <= pi/4 (the bound
+// of the reduction, up to its 2^-189 relative error).
 static inline vl::wide trig_wide_series(const vl::wide& r, bool cosine) {
-  const vl::wide one = vl::wide_from_int(1);
-  if ((r.m[0] | r.m[1] | r.m[2]) == 0) return cosine ? one : r;
-  vl::wide z = vl::wide_mul(r, r);
-  vl::wide t = one, S = one;
-  uint64_t n = cosine ? 1 : 2;  // t_k = t_(k-1) z / (n (n + 1))
-  for (int k = 1; k <= 30; k++, n += 2) {
-    t = vl::wide_div_u64(vl::wide_mul(t, z), n * (n + 1));
-    S = (k & 1) ? vl::wide_sub(S, t) : vl::wide_add(S, t);
-    if (t.e < -200) break;  // |t| < 2^t.e
+  if ((r.m[0] | r.m[1] | r.m[2]) == 0) return cosine ? vl::wide_from_int(1) : r;
+  int64_t K = 22;
+  if (r.e < 0) {  // |r| < 2^r.e <= 1/2
+    K = 1;
+    while (K < 22 && (2 * K + 2) * r.e - trig_wide_log2_fact[2 * K + 2] > -201) K++;
   }
-  return cosine ? S : vl::wide_mul(r, S);
+  const int64_t o = cosine ? 0 : 1;  // c_k = 1/(2k + o)!
+  vl::wide z = vl::wide_mul(r, r);
+  vl::wide h = trig_wide_inv_fact[2 * K + o];
+  for (int64_t k = K - 1; k >= 0; k--) h = vl::wide_sub(trig_wide_inv_fact[2 * k + o], vl::wide_mul(z, h));
+  return cosine ? h : vl::wide_mul(r, h);
 }
 
 // The three functions on the reduced argument; `neg` flips the sign (odd

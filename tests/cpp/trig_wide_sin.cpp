@@ -86,7 +86,18 @@ TEST(trig_wide, ConstantsAreTheirMpfrValues) {
   for (int i = 0; i < 3; i++) EXPECT_EQ(trig_wide_pi_over_two.m[i], c.m[i]);
   EXPECT_EQ(trig_wide_pi_over_two.e, c.e);
   EXPECT_EQ(trig_wide_pi_over_two.sign, static_cast<uint64_t>(c.sign));
-  mpfr_clear(v);
+  mpfr_t f;
+  mpfr_init2(f, 1000);
+  for (int n = 0; n < 48; n++) {
+    mpfr_fac_ui(f, n, MPFR_RNDN);  // exact
+    EXPECT_EQ(trig_wide_log2_fact[n], mpfr_get_exp(f) - 1) << n << "!";
+    mpfr_ui_div(v, 1, f, MPFR_RNDN);
+    WideConst w = wide_const_of(v);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(trig_wide_inv_fact[n].m[i], w.m[i]) << "1/" << n << "!";
+    EXPECT_EQ(trig_wide_inv_fact[n].e, w.e) << "1/" << n << "!";
+    EXPECT_EQ(trig_wide_inv_fact[n].sign, 0u);
+  }
+  mpfr_clears(v, f, (mpfr_ptr)0);
 }
 
 // For every binade [2^E, 2^(E+1)), E = 0 ... 1023, a lower bound of the
@@ -201,8 +212,8 @@ TEST(trig_wide, ReductionWithinItsBound) {
 }
 
 // The series for sin r and cos r, |r| <= pi/4, on wide arguments with 192
-// random bits: within 2^-184 relative of MPFR (the budget of trig_wide.h
-// gives 31.8 u and 35.8 u, u = 2^-191, plus the error of r, here zero).
+// random bits: within 2^-187 = 16 u relative of MPFR (the budget of
+// trig_wide.h gives 3.6 u and 5.5 u, u = 2^-191, for an exact r).
 TEST(trig_wide, SeriesWithinTheirBounds) {
   FullExponentRange range;
   vlt::Rng rng(vlt::seed_for("trig_wide/series"));
@@ -238,15 +249,17 @@ TEST(trig_wide, SeriesWithinTheirBounds) {
     wide_to_mpfr(v, trig_wide_series(q, true));
     worst_c = std::fmax(worst_c, rel_err(v, c));
   }
-  EXPECT_LT(worst_s, 0x1p-184);
-  EXPECT_LT(worst_c, 0x1p-184);
+  EXPECT_LT(worst_s, 0x1p-187);
+  EXPECT_LT(worst_c, 0x1p-187);
   std::printf("  series: worst relative error 2^%.2f (sine), 2^%.2f (cosine)\n", std::log2(worst_s),
               std::log2(worst_c));
   mpfr_clears(r, s, c, v, (mpfr_ptr)0);
 }
 
 // The whole last-step values before rounding: sin, cos and tan of the family's
-// hard cases within 2^-184 relative of MPFR (2^-180 is what wide_round is told).
+// hard cases and random arguments within 2^-187 (sin, cos: budgets 6.1 u and
+// 5.5 u, u = 2^-191) and 2^-185 (tan: 43.6 u) relative of MPFR; wide_round is
+// told 2^-180.
 TEST(trig_wide, ValuesWithinTheDeclaredBound) {
   FullExponentRange range;
   std::vector<double> xs = vlt::trig_family_hard_cases();
@@ -265,7 +278,7 @@ TEST(trig_wide, ValuesWithinTheDeclaredBound) {
         if (f == 2) mpfr_tan(y, a, MPFR_RNDN);
         wide_to_mpfr(v, w);
         double e = rel_err(v, y);
-        if (!(e < 0x1p-184)) ADD_FAILURE() << "f" << f << "(" << std::hexfloat << x << "): 2^" << std::log2(e);
+        if (!(e < (f == 2 ? 0x1p-185 : 0x1p-187))) ADD_FAILURE() << "f" << f << "(" << std::hexfloat << x << "): 2^" << std::log2(e);
         worst[f] = std::fmax(worst[f], e);
       }
     }
