@@ -15,6 +15,7 @@
 #include "harness.h"
 #include "kit/vl_kit.h"
 #include "trig/trig_reduce.h"
+#include "trig_family_cases.h"
 
 namespace {
 
@@ -371,12 +372,12 @@ TEST(trig_reduce, RandomArgumentsAllReductions) {
 }
 
 // The accurate value of sin and cos (reduction with the fold, polynomials and
-// table row), before the final rounding, stays within the 41 units of 2^-128
-// of its mantissa that the rounding test of the accurate paths assumes: on
-// random arguments of every binade, next to multiples of pi/4 (results near
+// table row), before the final rounding, stays within the 35 units of 2^-128
+// of its mantissa that the budget at trig_accurate_bound proves (the rounding
+// test of the accurate paths uses 41): on random arguments of every binade, next to multiples of pi/4 (results near
 // zero, where a remainder and its complement must keep their relative
 // accuracy) and at the borders.
-TEST(trig_reduce, AccurateValueWithin41Units) {
+TEST(trig_reduce, AccurateValueWithinItsBudget) {
   FullExponentRange range;
   vlt::Rng rng(vlt::seed_for("trig_reduce/accurate-value"));
   long n = vlt::scaled(3000);
@@ -389,6 +390,9 @@ TEST(trig_reduce, AccurateValueWithin41Units) {
   long bad = 0;
   std::string first;
   std::vector<double> xs = border_arguments();
+  // The family's hard cases, among them the doubles closest to multiples of
+  // pi/2 (the smallest remainders the budget allows for).
+  for (double h : vlt::trig_family_hard_cases()) xs.push_back(h);
   for (long i = 0; i < n; i++) {
     double a;
     if (i % 3 == 0) {
@@ -426,7 +430,7 @@ TEST(trig_reduce, AccurateValueWithin41Units) {
       mpfr_sub(v, v, y, MPFR_RNDN);
       mpfr_mul_2si(v, v, 128 - r.expo, MPFR_RNDN);  // in units of the last mantissa bit
       double units = std::fabs(mpfr_get_d(v, MPFR_RNDU));
-      if (!(r.hi >> 63) || !(units <= 41)) {
+      if (!(r.hi >> 63) || !(units <= 35)) {
         if (bad++ < 8) {
           char buf[200];
           snprintf(buf, sizeof buf, "  %s(%a): %.3g units\n", cosine ? "cos" : "sin", a, units);
