@@ -62,7 +62,7 @@ TEST(exp_wide, ConstantsAreRederived) {
 // Relative error of f(x) against MPFR, as log2 (-inf for an exact result).
 struct Checker {
   mpfr_t xm, ref, got;
-  double worst = -1000;
+  double worst_exp = -1000, worst_expm1 = -1000;
   Checker() { mpfr_inits2(320, xm, ref, got, (mpfr_ptr)0); }
   ~Checker() { mpfr_clears(xm, ref, got, (mpfr_ptr)0); }
   // Returns log2 |f(x) - exact| / |exact|.
@@ -86,7 +86,8 @@ struct Checker {
     double b = rel_log2(x, vl::expm1_wide(x), true);
     ASSERT_LT(a, -180.0) << "exp_wide at " << std::hexfloat << x_double(x);
     ASSERT_LT(b, -179.0) << "expm1_wide at " << std::hexfloat << x_double(x);
-    worst = std::max(worst, std::max(a, b + 1));
+    worst_exp = std::max(worst_exp, a);
+    worst_expm1 = std::max(worst_expm1, b);
   }
   static double x_double(const wide& x) {
     mpfr_t t;
@@ -125,7 +126,8 @@ TEST(exp_wide, WithinBoundsOnRandomArguments) {
     if (HasFatalFailure()) return;
   }
   // The bounds are proven; the measured error should be well inside them.
-  RecordProperty("worst_log2_relative_error", std::to_string(c.worst));
+  RecordProperty("exp_wide_worst_log2_relative_error", std::to_string(c.worst_exp));
+  RecordProperty("expm1_wide_worst_log2_relative_error", std::to_string(c.worst_expm1));
 }
 
 // Around the reduction's borders x = (k + 1/2) ln 2, where k flips and |r| is
