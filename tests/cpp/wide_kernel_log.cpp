@@ -269,8 +269,9 @@ TEST(log_wide, LogAccurateValueWithinItsBound) {
   EXPECT_LE(e, 0x1.12p-122) << "at x = " << std::hexfloat << wx;  // 2^-121.9
 }
 
-// The share of arguments of each benchmark domain and sampler that reach the
-// accurate path and the last step (counted by VL_COUNT_PATH).  Below one in
+// The share of arguments of each benchmark domain (typical and accurate) and
+// sampler that reach the accurate path and the last step (counted by
+// VL_COUNT_PATH).  Below one in
 // a million for the last step; none at all in the CI sizes, as the accurate
 // bounds leave about 2^-40 of the accurate calls to it.
 TEST(log_wide, PathShares) {
@@ -278,7 +279,7 @@ TEST(log_wide, PathShares) {
     const FunctionDesc* s = find_function(name);
     if (!s) continue;
     std::vector<Sampler> domains = s->samplers;
-    domains.insert(domains.begin(), s->bench_typical);
+    domains.insert(domains.begin(), {s->bench_typical, s->bench_accurate});
     for (const Sampler& sm : domains) {
       Rng rng(seed_for(std::string(name) + "/path-shares/" + sm.name));
       long n = sm.name == s->bench_typical.name ? scaled(200000) : scaled(20000);
