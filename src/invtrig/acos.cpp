@@ -21,7 +21,8 @@
 // and the renormalisation within 4 eps^2 |R_hi| = 2^-102 |R_hi|.  The
 // result is at least pi/128 whenever A is not exact (k >= 1: for x > 0,
 // arccos x = (32 - k) pi/64 - arcsin A >= pi/128 for k <= 31, and for k = 32
-// it is arcsin|A| itself, A = -sqrt(1 - x^2) within 2^-103 relative; for
+// it is arcsin|A| itself, A = -(e + ec) = -sqrt(1 - x^2) within 2^-103
+// relative (asin_core.h takes it directly, without the offset products); for
 // x < 0 it is above pi/2), and at least pi/2 - sin(pi/128) when k = 0: the
 // total stays below 2^-94 |arccos x|, inside the 2^-90 margin of the test.
 // Constants: asin_tables.inc from tools/gen_asin_tables.cpp, the last step's

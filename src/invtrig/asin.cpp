@@ -25,7 +25,8 @@
 //     sin_pi64_table, within 2^-106): the main products are exact around the
 //     offset; the low part (|low| < 2^-50.5, eight roundings of terms below
 //     2^-50.5) within 2^-101; with the root's and the table's errors, A is
-//     within 2^-100.5 absolute (exact for k = 0).
+//     within 2^-100.5 absolute (exact for k = 0; for k = 32 it is taken as
+//     -(e + ec) directly, within 2^-103 relative).
 //   arcsin A = A (a0 + ... + a7 B^7), |A| <= sin(pi/128): the fitted
 //     coefficients approximate it within 2^-106.6 relative (MPFR, 4000
 //     points of |A| <= 1.001 sin(pi/128)), the double-double Horner steps
