@@ -315,10 +315,12 @@ Log1pTerms log1p_accurate_terms(double x, double y) {
 // log(1 + x) for a finite x > -1; y as for log1p_accurate_terms.  With Last
 // false the sum R + low' is rounded as if the test had passed (test hook).
 //
-// The rounding test: R = a + s and Rm = s - (R - a) exactly (a fast two-sum:
-// a = x dominates -x^2/2, and a non-zero factor part Hs dominates the rest);
-// low' = Rm + s_lo errs by <= 2^-52 |low'|, so the exact value lies within
-// B1 = 2^-96 |R| + 2^-52 |low'| of R + low'.  B = 2^-95 |R| + 2^-50 |low'|
+// The rounding test: R = a + s and Rm = s - (R - a), a fast two-sum (a = x
+// dominates -x^2/2, and a non-zero factor part Hs dominates the rest): R - a
+// is exact, and Rm is the error of R exactly to nearest and within one
+// rounding, <= 2^-52 ulp(R) <= 2^-104 |R|, in the directed modes; low' = Rm
+// + s_lo errs by <= 2^-52 |low'|.  With the 2^-99.5 |R| of the terms, the
+// exact value lies within B1 = 2^-96 |R| + 2^-52 |low'| of R + low'.  B = 2^-95 |R| + 2^-50 |low'|
 // exceeds B1 by more than an ulp of low' +- B even after its own roundings,
 // so the rounded ends enclose [low' - B1, low' + B1]; by monotonicity of the
 // final rounding, equal ends are the rounding of the exact value.

@@ -36,8 +36,9 @@
 //   series log2(1 + D + Ed) ~ J + I: truncation <= |D|^7 log2(e)/7 <=
 //     2^-112 |D|, double-double Horner <= 2^-101 |J|, the error of Ed carried
 //     over <= 2^-102 |J|;
-//   final sums: Op, P and R by exact two-sums (fast two-sums stay exact in
-//     every direction), low rounded: <= 2^-103 |P|.
+//   final sums: Op, P and R by fast two-sums (exact to nearest; in the
+//     directed modes the error term itself is rounded once, <= 2^-52 ulp),
+//     low rounded: <= 2^-103 |P| + 2^-104 |R|.
 // |J + I| <= 2^-16.9 and the result is at least 2^-17 when the factor part
 // is not zero (the fraction is rounded to 16 bits), |J + I| ~ |log2 x| when
 // it is, so all of this stays below 2^-99.5 |log2 x|.  The test uses
