@@ -32,12 +32,21 @@
 //   x^2/2 exact (fma); the sums with x and the tails: o + tail, tg and u
 //     roundings, 1w + 2w + 2w;
 //   the test's own lo +- bound: 2w;
-// total 7.2w < 2^-101.1, and the bound is 2^-98 |res| (margin 8).
+// total 7.2w < 2^-101.1, and the bound is 2^(E - 97) >= 2^-98 |res|
+// (margin 8; |res| in [2^E, 2^(E+1))).  When it declines, a finer bound is
+// tried: each rounding of the assembly is below 2^-52 of a low part it
+// produces or consumes (g1, tg, u, o + tail, and t, r2, y - (r - y2), each
+// bounded by these), at most 2^-50 (|g1| + |tg| + |u| + |o + tail|) with the
+// test's own rounding, and the term y ~ x^3 P(x) carries 2^-100.6 |y|
+// (Horner 8w, polynomial 2^-103.5): bound 2^-49 (...) + 2^-99 |y| (margins
+// 2 and 3).  It settles x = +-2^-k (1 + a few ulps), k up to 52, where
+// x + x^2/2 lies on or next to a double and x^3/6 decides.
 // Accurate path, |x| >= 1/4, absolute on hi + lo ~ (e^x - 1) 2^-e:
 //   th + p as in e^x (table product 9.5w, tail sum 7w, the rest < 0.2w);
 //   the -1: exact, or, where e > 103, dropped (< 1w);
 //   u + B and the test's lo +- bound: 2^-52 (2^-49.9 + ulp(A)) each;
-// total < 27w + 2^-102 |A|, and the bound is 2^-97 + 2^-100 |A| (margin 4).
+// total < 27w + 2^-102 |A|, and the bound is max(2^-97, 2^(E - 99)) for |A|
+// in [2^E, 2^(E+1)) (margin 2 or more).
 // Last step: relative 2^-179 (src/exp/exp_wide.h); the hardest known cases
 // lie 2^-55 to 2^-67 ulp (relative > 2^-120) from a rounding boundary.
 //
@@ -65,6 +74,7 @@ using vl::from_bits;
 
 constexpr uint64_t kFrac = 0x000fffffffffffffULL;
 constexpr uint64_t kAbsMask = 0x7fffffffffffffffULL;
+constexpr uint64_t kExpMask = 0x7ff0000000000000ULL;
 
 // Reduction shared with e^x.
 constexpr double kFastC3 = 0x1.55555557e54ffp-3;
@@ -117,11 +127,18 @@ inline double scale(double v, int64_t e) { return from_bits(bits(v) + (static_ca
 struct AccParts {
   double hi, lo, bound;
   int64_t e;
+  // Small branch: the magnitudes behind a finer bound, tried when `bound`
+  // declines (sum: intermediate low parts whose roundings are the error;
+  // cube: the term x^3 P(x), never zero there).  Zero for the large branch.
+  double sum, cube;
 };
 
+// The finer bound of the small branch: 2^-49 sum + 2^-99 |cube|.
+inline double fine_bound(const AccParts& a) { return a.sum * 0x1p-49 + from_bits(bits(a.cube) & kAbsMask) * 0x1p-99; }
+
 // Accurate path for |x| < 1/4: e^x - 1 = x + x^2/2 + x^3 P(x), in
-// double-double; bound 2^-98 |res| (error budget at the top).
-inline AccParts expm1_accurate_small(double x) {
+// double-double; bound 2^(E - 97) >= 2^-98 |res| (error budget at the top).
+[[gnu::always_inline]] inline AccParts expm1_accurate_small(double x) {
   const double* d = expm1_small_poly_d;  // d14 .. d19
   double a = (((((d[5] * x + d[4]) * x + d[3]) * x + d[2]) * x + d[1]) * x + d[0]) * x;
   const dd d13 = expm1_small_poly_dd[10];
@@ -157,14 +174,19 @@ inline AccParts expm1_accurate_small(double x) {
   double res = tg + S;
   double r2 = tg - (res - S);
   double u = r2 + g2;
-  return AccParts{res, u, from_bits(bits(res) & kAbsMask) * 0x1p-98, 0};
+  // 2^(E - 97) >= 2^-98 |res| for |res| in [2^E, 2^(E+1)), built on the
+  // exponent field (|res| >= 2^-53 keeps it normal).
+  double sum = (from_bits(bits(g1) & kAbsMask) + from_bits(bits(tg) & kAbsMask)) +
+               (from_bits(bits(u) & kAbsMask) + from_bits(bits(o + tail) & kAbsMask));
+  return AccParts{res, u, from_bits((bits(res) & kExpMask) - (97ULL << 52)), 0, sum, y};
 }
 
 // Accurate path for 1/4 <= |x| (up to the overflow and saturation limits):
 // the reduction of e^x with z as a double-double, e^z - 1 by a double-double
-// Horner scheme, and the -1 added on the scale 2^-e; bound 2^-97 + 2^-100 |A|
-// on that scale (error budget at the top).
-inline AccParts expm1_accurate_large(double x) {
+// Horner scheme, and the -1 added on the scale 2^-e; bound
+// max(2^-97, 2^(E - 99)) on that scale, |A| in [2^E, 2^(E+1)) (error budget
+// at the top).
+[[gnu::always_inline]] inline AccParts expm1_accurate_large(double x) {
   Reduced rd = exp_reduce(x);
   double th = rd.t.hi, tl = rd.t.lo;
   double kd = static_cast<double>(rd.k);
@@ -201,10 +223,15 @@ inline AccParts expm1_accurate_large(double x) {
     B = 0.0;
   }
   double ub = u + B;
-  return AccParts{A, ub, from_bits(bits(A) & kAbsMask) * 0x1p-100 + 0x1p-97, e};
+  // max(2^-97, 2^(E - 99)) for |A| in [2^E, 2^(E+1)) (|A| > 0.2), built on
+  // the exponent field: at least twice the budget 27w + 2^-102 |A| (E < 2:
+  // 2^-99.25 + 2^-100 < 2^-97; E >= 2: 2^-99.25 + 2^(E-101) < 0.46 2^(E-99)).
+  uint64_t eb = (bits(A) & kExpMask) - (99ULL << 52);
+  constexpr uint64_t kMinBound = 0x39e0000000000000ULL;  // 2^-97
+  return AccParts{A, ub, from_bits(eb > kMinBound ? eb : kMinBound), e, 0.0, 0.0};
 }
 
-inline AccParts expm1_accurate_parts(double x) {
+[[gnu::always_inline]] inline AccParts expm1_accurate_parts(double x) {
   if (vl::from_bits(bits(x) & kAbsMask) < 0.25) return expm1_accurate_small(x);
   return expm1_accurate_large(x);
 }
@@ -220,7 +247,16 @@ double expm1_accurate_t(double x) {
   // rounding of lo +- bound).
   double left = (a.lo - a.bound) + a.hi;
   double right = (a.lo + a.bound) + a.hi;
-  if (kLast && left != right) return expm1_last(x);
+  if (kLast && left != right) {
+    if (a.cube == 0.0) return expm1_last(x);  // large branch
+    // Small branch: the finer bound, far below 2^-98 |res| when the low
+    // parts are short (x = +-2^-k and its neighbours, where x + x^2/2 falls
+    // on or next to a double and x^3/6 alone decides).
+    double b = fine_bound(a);
+    left = (a.lo - b) + a.hi;
+    right = (a.lo + b) + a.hi;
+    if (left != right) return expm1_last(x);
+  }
   double y = kLast ? left : a.lo + a.hi;
   return a.e == 0 ? y : scale(y, a.e);
 }
@@ -308,11 +344,14 @@ VL_TEST_HOOK(expm1_nolast, expm1_accurate_t<false>)
 #ifdef VELLORAN_TEST_HOOKS
 // The accurate path's parts, for the test of its error bound:
 // (e^x - 1) 2^-e lies within bound of hi + lo.
-extern "C" void vl_test_expm1_accurate_parts(double x, double* hi, double* lo, double* bound, int64_t* e) {
+// fine: the small branch's finer bound (the bound itself for the large one).
+extern "C" void vl_test_expm1_accurate_parts(double x, double* hi, double* lo, double* bound, double* fine,
+                                             int64_t* e) {
   AccParts a = expm1_accurate_parts(x);
   *hi = a.hi;
   *lo = a.lo;
   *bound = a.bound;
+  *fine = a.cube == 0.0 ? a.bound : fine_bound(a);
   *e = a.e;
 }
 #endif
