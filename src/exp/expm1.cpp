@@ -33,14 +33,9 @@
 //     roundings, 1w + 2w + 2w;
 //   the test's own lo +- bound: 2w;
 // total 7.2w < 2^-101.1, and the bound is 2^(E - 97) >= 2^-98 |res|
-// (margin 8; |res| in [2^E, 2^(E+1))).  When it declines, a finer bound is
-// tried: each rounding of the assembly is below 2^-52 of a low part it
-// produces or consumes (g1, tg, u, o + tail, and t, r2, y - (r - y2), each
-// bounded by these), at most 2^-50 (|g1| + |tg| + |u| + |o + tail|) with the
-// test's own rounding, and the term y ~ x^3 P(x) carries 2^-100.6 |y|
-// (Horner 8w, polynomial 2^-103.5): bound 2^-49 (...) + 2^-99 |y| (margins
-// 2 and 3).  It settles x = +-2^-k (1 + a few ulps), k up to 52, where
-// x + x^2/2 lies on or next to a double and x^3/6 decides.
+// (margin 8; |res| in [2^E, 2^(E+1))).  The few arguments next to +-2^-k
+// (k = 48 .. 53) where x + x^2/2 falls on or next to a rounding boundary
+// and x^3/6 decides lie closer than that and go to the last step.
 // Accurate path, |x| >= 1/4, absolute on hi + lo ~ (e^x - 1) 2^-e:
 //   th + p as in e^x (table product 9.5w, tail sum 7w, the rest < 0.2w);
 //   the -1: exact, or, where e > 103, dropped (< 1w);
@@ -127,14 +122,7 @@ inline double scale(double v, int64_t e) { return from_bits(bits(v) + (static_ca
 struct AccParts {
   double hi, lo, bound;
   int64_t e;
-  // Small branch: the magnitudes behind a finer bound, tried when `bound`
-  // declines (sum: intermediate low parts whose roundings are the error;
-  // cube: the term x^3 P(x), never zero there).  Zero for the large branch.
-  double sum, cube;
 };
-
-// The finer bound of the small branch: 2^-49 sum + 2^-99 |cube|.
-inline double fine_bound(const AccParts& a) { return a.sum * 0x1p-49 + from_bits(bits(a.cube) & kAbsMask) * 0x1p-99; }
 
 // Accurate path for |x| < 1/4: e^x - 1 = x + x^2/2 + x^3 P(x), in
 // double-double; bound 2^(E - 97) >= 2^-98 |res| (error budget at the top).
@@ -176,9 +164,7 @@ inline double fine_bound(const AccParts& a) { return a.sum * 0x1p-49 + from_bits
   double u = r2 + g2;
   // 2^(E - 97) >= 2^-98 |res| for |res| in [2^E, 2^(E+1)), built on the
   // exponent field (|res| >= 2^-53 keeps it normal).
-  double sum = (from_bits(bits(g1) & kAbsMask) + from_bits(bits(tg) & kAbsMask)) +
-               (from_bits(bits(u) & kAbsMask) + from_bits(bits(o + tail) & kAbsMask));
-  return AccParts{res, u, from_bits((bits(res) & kExpMask) - (97ULL << 52)), 0, sum, y};
+  return AccParts{res, u, from_bits((bits(res) & kExpMask) - (97ULL << 52)), 0};
 }
 
 // Accurate path for 1/4 <= |x| (up to the overflow and saturation limits):
@@ -228,7 +214,7 @@ inline double fine_bound(const AccParts& a) { return a.sum * 0x1p-49 + from_bits
   // 2^-99.25 + 2^-100 < 2^-97; E >= 2: 2^-99.25 + 2^(E-101) < 0.46 2^(E-99)).
   uint64_t eb = (bits(A) & kExpMask) - (99ULL << 52);
   constexpr uint64_t kMinBound = 0x39e0000000000000ULL;  // 2^-97
-  return AccParts{A, ub, from_bits(eb > kMinBound ? eb : kMinBound), e, 0.0, 0.0};
+  return AccParts{A, ub, from_bits(eb > kMinBound ? eb : kMinBound), e};
 }
 
 [[gnu::always_inline]] inline AccParts expm1_accurate_parts(double x) {
@@ -247,16 +233,7 @@ double expm1_accurate_t(double x) {
   // rounding of lo +- bound).
   double left = (a.lo - a.bound) + a.hi;
   double right = (a.lo + a.bound) + a.hi;
-  if (kLast && left != right) {
-    if (a.cube == 0.0) return expm1_last(x);  // large branch
-    // Small branch: the finer bound, far below 2^-98 |res| when the low
-    // parts are short (x = +-2^-k and its neighbours, where x + x^2/2 falls
-    // on or next to a double and x^3/6 alone decides).
-    double b = fine_bound(a);
-    left = (a.lo - b) + a.hi;
-    right = (a.lo + b) + a.hi;
-    if (left != right) return expm1_last(x);
-  }
+  if (kLast && left != right) return expm1_last(x);
   double y = kLast ? left : a.lo + a.hi;
   return a.e == 0 ? y : scale(y, a.e);
 }
@@ -344,14 +321,11 @@ VL_TEST_HOOK(expm1_nolast, expm1_accurate_t<false>)
 #ifdef VELLORAN_TEST_HOOKS
 // The accurate path's parts, for the test of its error bound:
 // (e^x - 1) 2^-e lies within bound of hi + lo.
-// fine: the small branch's finer bound (the bound itself for the large one).
-extern "C" void vl_test_expm1_accurate_parts(double x, double* hi, double* lo, double* bound, double* fine,
-                                             int64_t* e) {
+extern "C" void vl_test_expm1_accurate_parts(double x, double* hi, double* lo, double* bound, int64_t* e) {
   AccParts a = expm1_accurate_parts(x);
   *hi = a.hi;
   *lo = a.lo;
   *bound = a.bound;
-  *fine = a.cube == 0.0 ? a.bound : fine_bound(a);
   *e = a.e;
 }
 #endif

@@ -14,19 +14,16 @@
 #include "kit/vl_kit.h"
 #include "../../tools/exp_family_hard_args.h"
 
-extern "C" void vl_test_expm1_accurate_parts(double x, double* hi, double* lo, double* bound, double* fine,
-                                             int64_t* e);
+extern "C" void vl_test_expm1_accurate_parts(double x, double* hi, double* lo, double* bound, int64_t* e);
 
 namespace {
 
-// |hi + lo - (e^x - 1) 2^-e| / bound (or / the finer bound of the small
-// branch), the parts computed in `mode`.
-double expm1_parts_ratio(double x, int mode, bool use_fine) {
-  double hi, lo, bound, fine;
+// |hi + lo - (e^x - 1) 2^-e| / bound, the parts computed in `mode`.
+double expm1_parts_ratio(double x, int mode) {
+  double hi, lo, bound;
   int64_t e;
   std::fesetround(mode);
-  vl_test_expm1_accurate_parts(x, &hi, &lo, &bound, &fine, &e);
-  if (use_fine) bound = fine;
+  vl_test_expm1_accurate_parts(x, &hi, &lo, &bound, &e);
   std::fesetround(FE_TONEAREST);
   mpfr_t v, s;
   mpfr_inits2(400, v, s, (mpfr_ptr)0);
@@ -57,27 +54,23 @@ TEST(expm1_accurate, ErrorWithinItsBound) {
   }
   for (double h : kExpFamilyHardArgs)
     for (double x : {h, -h}) xs.push_back(x);
-  // +-2^-k and neighbours: short low parts, where the finer bound decides.
+  // +-2^-k and neighbours: short exact tails.
   for (int k = 1; k <= 53; k++)
     for (int d = -3; d <= 3; d++) {
       double x = std::ldexp(1.0, -k) * (1 + d * 0x1p-52);
       xs.push_back(x);
       xs.push_back(-x);
     }
-  double worst = 0, worst_fine = 0;
+  double worst = 0;
   for (double x : xs) {
     if (std::fabs(x) < 0x1p-53 || x > 709.78 || x < -0x1.25e4f7b2737f9p+5) continue;
     for (int m : vlt::kModes) {
-      double q = expm1_parts_ratio(x, m, false);
-      double qf = expm1_parts_ratio(x, m, true);
+      double q = expm1_parts_ratio(x, m);
       worst = std::max(worst, q);
-      worst_fine = std::max(worst_fine, qf);
       ASSERT_LT(q, 0.5) << std::hexfloat << x << " mode " << m;
-      ASSERT_LT(qf, 0.5) << std::hexfloat << x << " mode " << m << " (finer bound)";
     }
   }
   RecordProperty("worst_error_over_bound", std::to_string(worst));
-  RecordProperty("worst_error_over_finer_bound", std::to_string(worst_fine));
 }
 
 }  // namespace
