@@ -1,11 +1,12 @@
 // The hard-case arguments of the exponential family, the union of the
 // arguments of exp (tools/exp_hard_case_args.h), expm1
-// (tools/expm1_hard_case_args.h) and of the sinh, cosh and tanh tables
-// (first column of src/exp/{sinh,cosh,tanh}_tables.inc), and
-// 0x1.aca7ae8da5a7bp+0, where e^x lies 2^-55 ulp above a midpoint.
+// (tools/expm1_hard_case_args.h) and of the rows of the sinh, cosh and tanh
+// hard-case tables (those tables gave way to the last steps; their arguments
+// are kept here as test inputs), and 0x1.aca7ae8da5a7bp+0, where e^x lies
+// 2^-55 ulp above a midpoint.
 // For |x| beyond ~37, e^x, e^x - 1, 2 sinh|x| and 2 cosh x agree far below
 // the last bit, so each argument is a test input for all five functions (with
-// both signs).  Sorted by value.  Include once per translation unit.
+// both signs).  Sorted by value.
 #ifndef VL_TOOLS_EXP_FAMILY_HARD_ARGS_H
 #define VL_TOOLS_EXP_FAMILY_HARD_ARGS_H
 
