@@ -40,9 +40,11 @@
 // tiny arguments such as 0x1.fffffffffffffp-53, at 2^-105.6 ulp (2^-157.6
 // relative): still 2^22 above the bound.
 //
-// Constants: exp_tables.inc (tools/gen_exp_tables.cpp), the fast and
-// accurate polynomials (bounded by tests/cpp/tables_expm1.cpp), and
-// exp_wide_constants.inc (tools/gen_exp_wide_constants.cpp).
+// Constants: exp_tables.inc (tools/gen_exp_tables.cpp); the accurate
+// polynomial, the same coefficients as expm1_exp_poly, bounded by
+// tests/cpp/tables_expm1.cpp (the fast polynomial and kFastBound have no
+// generator or test of their own); exp_wide_constants.inc
+// (tools/gen_exp_wide_constants.cpp).
 #include <velloran.h>
 
 #include <cstdint>
