@@ -43,8 +43,10 @@
 //     result), G the rounding error of S rounded (2^-104): < 2^-99.9, taken as
 //     eps = 2^-99.
 // The test rounds both ends of S + G +- 1.25 eps S (sinh_round): 0.25 eps
-// covers the roundings of the test itself.  The accurate path's share of
-// random arguments is about 2^-10 and the last step's 2^-44 or less.
+// covers the roundings of the test itself.  The last step is left with the
+// arguments whose sinh lies within about 2^-43 ulp of a rounding boundary
+// (among them the first doubles above the tiny border, within 2^-50 ulp of a
+// midpoint).
 //
 // Last step: e^|x| - 1 by vl::expm1_wide (src/exp/exp_wide.h), then
 // E (E + 2)/(2 (E + 1)), relative error below 2^-177 (sinh_last), rounded by

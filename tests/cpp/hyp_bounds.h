@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -75,23 +77,31 @@ inline void check_accurate_value(const std::string& fname, AccValueFn fn, vlt::M
   mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
   mpfr_set_emin(mpfr_get_emin_min());
   mpfr_set_emax(mpfr_get_emax_max());
+  // The bound holds in every rounding direction: the value is computed in
+  // each of the four.
   over_arguments(fname, "accurate value", n, domain, [&](double x) {
-    double hi = 0, lo = 0, eps = 0;
-    int64_t scale = 0;
-    fn(x, &hi, &lo, &eps, &scale);
     mpfr_set_d(a, x, MPFR_RNDN);
     f(y, a, MPFR_RNDN);
-    mpfr_set_d(v, hi, MPFR_RNDN);
-    mpfr_add_d(v, v, lo, MPFR_RNDN);  // exact at 400 bits
-    mpfr_mul_2si(v, v, scale, MPFR_RNDN);
-    mpfr_sub(t, v, y, MPFR_RNDN);
-    mpfr_div(t, t, y, MPFR_RNDN);
-    mpfr_abs(t, t, MPFR_RNDN);
-    double rel = mpfr_get_d(t, MPFR_RNDU);
-    EXPECT_GT(eps, 0.0) << std::hexfloat << x;
-    EXPECT_LE(rel, eps) << std::hexfloat << "x = " << x << ": accurate value " << hi << " + " << lo << " * 2^" << scale
-                        << " off by a relative " << rel << ", bound " << eps;
-    return rel == 0 ? -1e9 : std::log2(rel / eps);
+    double worst = -1e9;
+    for (int mi = 0; mi < 4; mi++) {
+      double hi = 0, lo = 0, eps = 0;
+      int64_t scale = 0;
+      std::fesetround(vlt::kModes[mi]);
+      fn(x, &hi, &lo, &eps, &scale);
+      std::fesetround(FE_TONEAREST);
+      mpfr_set_d(v, hi, MPFR_RNDN);
+      mpfr_add_d(v, v, lo, MPFR_RNDN);  // exact at 400 bits
+      mpfr_mul_2si(v, v, scale, MPFR_RNDN);
+      mpfr_sub(t, v, y, MPFR_RNDN);
+      mpfr_div(t, t, y, MPFR_RNDN);
+      mpfr_abs(t, t, MPFR_RNDN);
+      double rel = mpfr_get_d(t, MPFR_RNDU);
+      EXPECT_GT(eps, 0.0) << std::hexfloat << x;
+      EXPECT_LE(rel, eps) << std::hexfloat << "x = " << x << " rounding " << vlt::kModeNames[mi] << ": accurate value "
+                          << hi << " + " << lo << " * 2^" << scale << " off by a relative " << rel << ", bound " << eps;
+      if (rel > 0) worst = std::max(worst, std::log2(rel / eps));
+    }
+    return worst;
   });
   mpfr_set_emin(emin);
   mpfr_set_emax(emax);

@@ -81,7 +81,10 @@ FunctionDesc make() {
                      return random_sign(r, near(r, (4096 * E - 0.5) * (kLn2 / 4096), 20));
                    }),
       make_sampler("around the hard cases",
-                   [](Rng& r) { return random_sign(r, near(r, kExpFamilyHardArgs[r() % std::size(kExpFamilyHardArgs)], 1000)); }),
+                   [](Rng& r) {
+                     double h = kExpFamilyHardArgs[r() % std::size(kExpFamilyHardArgs)];
+                     return random_sign(r, near(r, std::fabs(h), 1000));
+                   }),
       make_sampler("beyond overflow", [](Rng& r) { return signed_log_uniform(r, kOverflowArg, 0x1p+1023); }, 0.3),
   };
   s.points = {

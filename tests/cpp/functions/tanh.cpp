@@ -69,7 +69,10 @@ FunctionDesc make() {
                      return random_sign(r, near(r, (4096 * E - 0.5) * (kLn2 / 8192), 20));
                    }),
       make_sampler("around the hard cases",
-                   [](Rng& r) { return random_sign(r, near(r, kExpFamilyHardArgs[r() % std::size(kExpFamilyHardArgs)], 1000)); }),
+                   [](Rng& r) {
+                     double h = kExpFamilyHardArgs[r() % std::size(kExpFamilyHardArgs)];
+                     return random_sign(r, near(r, std::fabs(h), 1000));
+                   }),
       make_sampler("saturated", [](Rng& r) { return signed_log_uniform(r, kSaturation, 0x1p+1023); }, 0.3),
   };
   s.points = {
