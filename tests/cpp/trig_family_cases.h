@@ -12,6 +12,7 @@
 #ifndef VL_TEST_TRIG_FAMILY_CASES_H
 #define VL_TEST_TRIG_FAMILY_CASES_H
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -36,6 +37,8 @@ inline std::vector<double> trig_family_hard_cases() {
   // the reductions, small and huge.
   std::vector<double> q = vlt_tan::doubles_near_quarter_turns();
   for (size_t i = 0; i < q.size(); i += 4) v.push_back(q[i]);
+  std::sort(v.begin(), v.end());
+  v.erase(std::unique(v.begin(), v.end()), v.end());
   return v;
 }
 
