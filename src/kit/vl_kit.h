@@ -383,9 +383,10 @@ static inline void ext128_normalize(ext128& v) {
   }
 }
 
-// r = a*b, truncated: the mantissa is at most 2 units of 2^-128 below the
-// exact product (a.lo*b.lo is not formed; the cross products keep their high
-// halves).
+// r = a*b, truncated: the mantissa is less than 3 units of 2^-128 below the
+// exact product before normalisation (the low halves of the two cross
+// products and a.lo*b.lo, each below one unit, are dropped), so less than 6
+// units after the one-bit shift, a relative error below 3 2^-126.
 static inline void ext128_mul(ext128& r, const ext128& a, const ext128& b) {
   u128 hh = static_cast<u128>(a.hi) * b.hi;
   u128 lh = static_cast<u128>(a.lo) * b.hi;
