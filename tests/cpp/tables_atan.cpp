@@ -50,7 +50,7 @@ TEST(atan_tables, PointTableMatchesItsRule) {
   mpfr_clears(a, v, w, (mpfr_ptr)0);
 }
 
-TEST(atan_tables, PublishedPointRowsAreKept) {
+TEST(atan_tables, FixedPointRowsAreKept) {
   struct Row {
     int h;
     double t, d;
