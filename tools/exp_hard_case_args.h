@@ -1,6 +1,6 @@
 // The arguments of e^x closest to a rounding boundary (found by a search for
-// hard cases), as published with the library's exponential; used by the
-// hard-case generator and by the tests.
+// hard cases); used by the tests, which run them through every function of
+// the exponential family.
 static const double kExpHardArgs[] = {
     0x1.fffffffffffffp-53,  0x1.ba07d73250de7p-14,  0x1.6a4d1af9cc989p-8,  0x1.5a75293a5dcdap-6,
     0x1.42ea46949b3c7p-5,   0x1.7c8bb0cf5d160p-5,   0x1.0948d39a41695p-3,  0x1.a065fefae814fp-3,

@@ -1,5 +1,5 @@
-// The arguments of e^x - 1 closest to a rounding boundary, as published with
-// the library's exp-minus-one, sorted by their bit patterns as unsigned
+// The arguments of e^x - 1 closest to a rounding boundary found by a
+// search for hard cases, sorted by their bit patterns as unsigned
 // integers; used by the table generator and by the tests.
 static const double kExpm1HardArgs[] = {
     0x1.e923c188ea79bp-4,   0x1.1a0408712e00ap-2,   0x1.1c38132777b26p-2,   0x1.27f4980d511ffp-2,

@@ -1,9 +1,9 @@
 // Generates src/exp/exp_tables.inc: the double-double tables of 2^(i/4096)
 // and 2^(i/64), i = 0..63, shared (as private copies) by the exponential
 // family.  hi is the double nearest to the power; lo is the double nearest to
-// the remainder, except in the published rows below, whose low words (one
-// unit away from the nearest one, still within a relative 2^-106) are kept as
-// published so that the tables agree bit for bit with them.
+// the remainder, except in the frozen rows below, whose low words (one
+// unit away from the nearest one, still within a relative 2^-106) are kept
+// bit for bit, so that results never change between releases.
 //
 //   g++ -std=c++20 -O2 tools/gen_exp_tables.cpp -lmpfr -lgmp -o /tmp/gen_exp_tables
 //   /tmp/gen_exp_tables > src/exp/exp_tables.inc
@@ -12,11 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-struct Published {
+struct Frozen {
   int i, denom;
   double hi, lo;
 };
-static const Published kPublished[] = {
+static const Frozen kFrozen[] = {
     {1, 4096, 0x1.000b175effdc7p+0, 0x1.ae8e38c59c72ap-54},
     {2, 4096, 0x1.00162f3904052p+0, -0x1.7b5d0d58ea8f4p-58},
     {63, 4096, 0x1.02be6e199c811p+0, 0x1.e471202234680p-54},
@@ -35,10 +35,10 @@ static void row(int i, int denom) {
   mpfr_set(h, v, MPFR_RNDN);
   mpfr_sub(r, v, h, MPFR_RNDN);
   double hi = mpfr_get_d(h, MPFR_RNDN), lo = mpfr_get_d(r, MPFR_RNDN);
-  for (const Published& p : kPublished)
+  for (const Frozen& p : kFrozen)
     if (p.i == i && p.denom == denom) {
       if (p.hi != hi) {
-        std::fprintf(stderr, "published row %d/%d has a high word that is not the nearest double\n", i, denom);
+        std::fprintf(stderr, "frozen row %d/%d has a high word that is not the nearest double\n", i, denom);
         std::exit(1);
       }
       lo = p.lo;

@@ -6,11 +6,11 @@
 //   log1p_neglog_table      -log(r_i) as (hi, lo): hi on the 2^-40 grid, lo the
 //                           double nearest to -log(r_i) - hi + 0x1.cp-67 (a
 //                           uniform bias that recentres the error interval of
-//                           the fast path); five published rows keep their
-//                           published low words, which lie within one unit of
+//                           the fast path); five frozen rows keep their
+//                           low words bit for bit, which lie within one unit of
 //                           that nearest double (any value within a few units
 //                           serves, the error bound of the fast path covers
-//                           them), so that the table agrees with them bit for bit;
+//                           them), so that results never change between releases;
 //   log1p_factor_table      F[j][d] = 2^(-(d - 8)/16^(j+1)) rounded to 26 bits,
 //                           j = 0..3 for the four levels of signed digits;
 //   log1p_factor_log_table  -log(F[j][d]) as (hi, mid, lo): hi on the 2^-40
@@ -27,11 +27,11 @@
 static const mpfr_prec_t kWork = 400;
 static const double kBias = 0x1.cp-67;
 
-struct Published {
+struct Frozen {
   int i;
   double hi, lo;
 };
-static const Published kPublished[] = {
+static const Frozen kFrozen[] = {
     {0, -0x1.5d5bde3994p-2, -0x1.f2f8281bade6ap-42}, {1, -0x1.522ae0438cp-2, 0x1.c2843fdd367a4p-42},
     {36, -0x1.01014f588p-7, -0x1.bcda4e198afb0p-44}, {38, 0x1.fc0a891p-7, -0x1.fe0df75092c5ep-42},
     {63, 0x1.5d1bdbbd8p-2, 0x1.394d2371c1d1cp-43},
@@ -101,11 +101,11 @@ int main() {
     mpfr_sub_d(r, v, hi, MPFR_RNDN);
     mpfr_add_d(r, r, kBias, MPFR_RNDN);
     double lo = plus_zero(mpfr_get_d(r, MPFR_RNDN));
-    for (const Published& p : kPublished)
+    for (const Frozen& p : kFrozen)
       if (p.i == i) {
-        // The published low word must lie within one unit of the nearest one.
+        // The frozen low word must lie within one unit of the nearest one.
         if (p.hi != hi || (p.lo != lo && p.lo != std::nextafter(lo, 1.0) && p.lo != std::nextafter(lo, -1.0))) {
-          std::fprintf(stderr, "published row %d does not follow the rule\n", i);
+          std::fprintf(stderr, "frozen row %d does not follow the rule\n", i);
           std::exit(1);
         }
         lo = p.lo;

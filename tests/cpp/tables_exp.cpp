@@ -38,7 +38,7 @@ void check_power_table(const vl::dd* t, int denom) {
 TEST(exp_tables, FineTableIsTwoToTheIOver4096) { check_power_table(exp_tables::exp_fine_table, 4096); }
 TEST(exp_tables, CoarseTableIsTwoToTheIOver64) { check_power_table(exp_tables::exp_coarse_table, 64); }
 
-TEST(exp_tables, PublishedRowsAreKept) {
+TEST(exp_tables, FrozenRowsAreKept) {
   using exp_tables::exp_coarse_table;
   using exp_tables::exp_fine_table;
   struct Row {

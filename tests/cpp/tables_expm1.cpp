@@ -66,7 +66,7 @@ TEST(expm1_tables, NegativeRowsAreTheNearestExpMinusOne) {
   mpfr_clear(v);
 }
 
-TEST(expm1_tables, PublishedRowsAreKept) {
+TEST(expm1_tables, FrozenRowsAreKept) {
   struct Row {
     int j;
     double hi, lo;
@@ -81,8 +81,8 @@ TEST(expm1_tables, PublishedRowsAreKept) {
   }
 }
 
-// The polynomial coefficients as published (an independent copy of the rows).
-TEST(expm1_tables, CoefficientsAsPublished) {
+// The polynomial coefficients frozen bit for bit (an independent copy of the rows).
+TEST(expm1_tables, CoefficientsAsFrozen) {
   using namespace expm1_tables;
   static const double kExp[7][2] = {
       {0x1p+0, 0},

@@ -250,7 +250,7 @@ TEST(log_tables, NeglogRowsAreSplitLogarithms) {
   mpfr_clears(v, h, rest, (mpfr_ptr)0);
 }
 
-TEST(log_tables, PublishedFastRowsAreKept) {
+TEST(log_tables, FrozenFastRowsAreKept) {
   struct Row {
     const FastTables& t;
     int j;
@@ -377,7 +377,7 @@ TEST(log_tables, WideConstantsAreRoundedTo128Bits) {
   mpfr_clears(v, d, (mpfr_ptr)0);
 }
 
-TEST(log_tables, PublishedWideRowsAreKept) {
+TEST(log_tables, FrozenWideRowsAreKept) {
   const uint64_t M1 = static_cast<uint64_t>(-1), M2 = static_cast<uint64_t>(-2), M9 = static_cast<uint64_t>(-9);
   struct Row {
     const uint64_t (*table)[4];
@@ -408,11 +408,11 @@ TEST(log_tables, PublishedWideRowsAreKept) {
   EXPECT_EQ(lg10_tables::log10_invln10[1], 0x1.95355baaafad3p-57);
 }
 
-// The coefficients as published, and their approximation of log(1 + z) on
+// The frozen coefficients, and their approximation of log(1 + z) on
 // [-2^-8, 1/181] on a dense grid.
 TEST(log_tables, CoefficientsApproximateLog1p) {
   const uint64_t M2 = static_cast<uint64_t>(-2), M3 = static_cast<uint64_t>(-3), M4 = static_cast<uint64_t>(-4);
-  const uint64_t published[13][4] = {
+  const uint64_t frozen[13][4] = {
       {0x8000000000000000ULL, 0x0000000000000000ULL, 0, 0},
       {0xffffffffffffffffULL, 0xffffffffffffebd8ULL, M2, 1},
       {0xaaaaaaaaaaaaaaaaULL, 0xaaaaaaaaa5c48b54ULL, M2, 0},
@@ -429,7 +429,7 @@ TEST(log_tables, CoefficientsApproximateLog1p) {
   };
   for (const WideTables& t : kWide)
     for (int n = 0; n < 13; n++)
-      for (int k = 0; k < 4; k++) EXPECT_EQ(t.coeff[n][k], published[n][k]) << t.name << " C" << n + 1;
+      for (int k = 0; k < 4; k++) EXPECT_EQ(t.coeff[n][k], frozen[n][k]) << t.name << " C" << n + 1;
 
   mpfr_t c[13], z, p, f, err;
   for (auto& ci : c) mpfr_init2(ci, 200);

@@ -1,5 +1,5 @@
 // The tables of log(1 + x) against their rules, re-derived with MPFR, and
-// the rows published with the design kept bit for bit.
+// the rows frozen bit for bit (so that results never change between releases).
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -96,10 +96,10 @@ TEST(log1p_tables, RowsMatchTheirIndexAndKeepTheReductionSmall) {
 }
 
 TEST(log1p_tables, NeglogTableIsMinusLogWithBiasedLowPart) {
-  struct Published {
+  struct Frozen {
     int i;
     double hi, lo;
-  } published[] = {
+  } frozen[] = {
       {0, -0x1.5d5bde3994p-2, -0x1.f2f8281bade6ap-42}, {1, -0x1.522ae0438cp-2, 0x1.c2843fdd367a4p-42},
       {36, -0x1.01014f588p-7, -0x1.bcda4e198afb0p-44}, {37, 0.0, 0x1.cp-67},
       {38, 0x1.fc0a891p-7, -0x1.fe0df75092c5ep-42},    {63, 0x1.5d1bdbbd8p-2, 0x1.394d2371c1d1cp-43},
@@ -114,16 +114,16 @@ TEST(log1p_tables, NeglogTableIsMinusLogWithBiasedLowPart) {
     mpfr_sub_d(r, v, hi, MPFR_RNDN);
     mpfr_add_d(r, r, kBias, MPFR_RNDN);
     double nearest = mpfr_get_d(r, MPFR_RNDN);
-    bool is_published = false;
-    for (const Published& p : published)
+    bool is_frozen = false;
+    for (const Frozen& p : frozen)
       if (p.i == i) {
-        is_published = true;
+        is_frozen = true;
         EXPECT_EQ(vl::bits(hi), vl::bits(p.hi)) << i;
         EXPECT_EQ(vl::bits(lo), vl::bits(p.lo)) << i;
-        // A published low word lies within one unit of the nearest one.
+        // A frozen low word lies within one unit of the nearest one.
         EXPECT_TRUE(lo == nearest || lo == std::nextafter(nearest, 1.0) || lo == std::nextafter(nearest, -1.0)) << i;
       }
-    if (!is_published) EXPECT_EQ(lo, nearest) << i;
+    if (!is_frozen) EXPECT_EQ(lo, nearest) << i;
   }
 }
 

@@ -1,5 +1,5 @@
 // The tables of the base-2 logarithm against their rules, re-derived with
-// MPFR, and the rows published with the design kept bit for bit.
+// MPFR, and the rows frozen bit for bit (so that results never change between releases).
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -80,7 +80,7 @@ void expect_split3(mpfr_srcptr v, const double* t, const char* what, int level, 
   EXPECT_EQ(t[2], mpfr_get_d(r, MPFR_RNDN)) << what << " level " << level << " row " << row;
 }
 
-TEST(log2_tables, IndexMapRowsArePublished) {
+TEST(log2_tables, IndexMapRowsAreFrozen) {
   static const int a[32] = {301,   7189,  13383, 18923, 23845, 28184, 31969, 35231, 37996, 40288, 42129,
                             43542, 44546, 45160, 45399, 45281, 44821, 44032, 42929, 41522, 39825, 37848,
                             35602, 33097, 30341, 27345, 24115, 20661, 16989, 13107, 9022,  4740};
@@ -163,7 +163,7 @@ TEST(log2_tables, IndexMapKeepsEveryMantissaCloseToCentre) {
 }
 
 TEST(log2_tables, InverseTableIsShortAndCloseToCentreTimesPowers) {
-  static const double published[33] = {
+  static const double frozen[33] = {
       0x1.71548p+0,     0x1.696af492p+0,  0x1.61ab3fb68p+0, 0x1.5a1844168p+0, 0x1.52adadb48p+0, 0x1.4b6b7c908p+0,
       0x1.4451b0aa8p+0, 0x1.3d5ed8aep+0,  0x1.369183468p+0, 0x1.2fe9b074p+0,  0x1.296760368p+0, 0x1.2307afe5p+0,
       0x1.1cca9f7f8p+0, 0x1.16b02f06p+0,  0x1.10b85e788p+0, 0x1.0ae04b2ep+0,  0x1.0527f5268p+0, 0x1.ff1eb8c4p-1,
@@ -174,7 +174,7 @@ TEST(log2_tables, InverseTableIsShortAndCloseToCentreTimesPowers) {
   EXPECT_EQ(log2_inverse_table[32], kCentre / 2);
   Mp v;
   for (int i = 0; i <= 32; i++) {
-    EXPECT_EQ(log2_inverse_table[i], published[i]) << i;
+    EXPECT_EQ(log2_inverse_table[i], frozen[i]) << i;
     EXPECT_LE(significant_bits(log2_inverse_table[i]), 34) << i;
     // |T1[i] / (CENTRE 2^(-i/32)) - 1| <= 2^-16
     mpfr_set_si(v, -i, MPFR_RNDN);

@@ -74,7 +74,7 @@ TEST(trig_tables, InvTwoPiBitsAreTheTruncatedExpansion) {
   }
   mpz_clears(z, w, (mpz_ptr)0);
   mpfr_clear(v);
-  // The published words.
+  // The frozen words, kept bit for bit so that results never change between releases.
   EXPECT_EQ(inv_two_pi_bits[0], 0x28be60db9391054aULL);
   EXPECT_EQ(inv_two_pi_bits[1], 0x7f09d5f47d4d3770ULL);
   EXPECT_EQ(inv_two_pi_bits[2], 0x36d8a5664f10e410ULL);
@@ -131,10 +131,10 @@ TEST(trig_tables, SincosTableRowsMeetTheirConstraints) {
   mpfr_clears(t, a, s, c, d, (mpfr_ptr)0);
 }
 
-TEST(trig_tables, SincosTablePublishedRows) {
+TEST(trig_tables, SincosTableFrozenRows) {
   FullExponentRange range;
-  // The first rows of the smallest |c_j| (searched over both signs), as
-  // published with the design.  (The published last row, c_255 =
+  // The first rows of the smallest |c_j| (searched over both signs), frozen
+  // bit for bit so that results never change between releases.  (The frozen last row, c_255 =
   // -0x1.202f686p-28, also meets the constraints, but the search finds the
   // smaller 0x1.98aec4cp-34, which is the one kept; both are valid.)
   struct Row {
@@ -189,7 +189,7 @@ void check_ext_table(const vl::ext128* tab, bool is_sin) {
 TEST(trig_tables, CosExtTableIsRoundedCosine) { check_ext_table(cos_ext_table, false); }
 TEST(trig_tables, SinExtTableIsRoundedSine) { check_ext_table(sin_ext_table, true); }
 
-TEST(trig_tables, ExtTablePublishedEntries) {
+TEST(trig_tables, ExtTableFrozenEntries) {
   FullExponentRange range;
   struct Row {
     const vl::ext128* t;
