@@ -87,6 +87,15 @@ struct MpfrState {
 
 Expected oracle_eval(MpfrFn f, double x, int mode) {
   thread_local MpfrState st;
+  // The binary64 exponent range for this evaluation only: other tests use
+  // MPFR with its default range.
+  struct RangeGuard {
+    mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
+    ~RangeGuard() {
+      mpfr_set_emin(emin);
+      mpfr_set_emax(emax);
+    }
+  } guard;
   mpfr_set_emin(-1073);
   mpfr_set_emax(1024);
   mpfr_rnd_t rnd = to_mpfr(mode);
