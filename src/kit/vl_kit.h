@@ -22,9 +22,15 @@
 #define VL_TEST_HOOK(name, fn) \
   extern "C" double vl_test_##name(double x) { return fn(x); }
 // Counts entries into the accurate path (1) and the last step (2), for the
-// measurements of the tests and the benchmark; nothing in the package build.
+// measurements of the tests and the benchmark; nothing in the package build,
+// nor in a test build with VELLORAN_NO_PATH_COUNTS (for timing the paths
+// exactly as the package runs them).
 extern "C" void vl_test_count_path(int which);
+#ifdef VELLORAN_NO_PATH_COUNTS
+#define VL_COUNT_PATH(which) ((void)0)
+#else
 #define VL_COUNT_PATH(which) vl_test_count_path(which)
+#endif
 #else
 #define VL_TEST_HOOK(name, fn)
 #define VL_COUNT_PATH(which) ((void)0)
