@@ -23,21 +23,13 @@
 #include "../../tools/exp_family_hard_args.h"
 #include "harness.h"
 #include "kit/vl_wide.h"
+#include "wide_mpfr.h"
 
 namespace vlt_hyp {
 
 using AccValueFn = void (*)(double, double*, double*, double*, int64_t*);
 using LastValueFn = void (*)(double, vl::wide*);
 
-inline void wide_to_mpfr(mpfr_t r, const vl::wide& a) {
-  mpfr_set_ui(r, 0, MPFR_RNDN);
-  for (int i = 0; i < 3; i++) {
-    mpfr_mul_2ui(r, r, 64, MPFR_RNDN);
-    mpfr_add_ui(r, r, static_cast<unsigned long>(a.m[i]), MPFR_RNDN);
-  }
-  mpfr_mul_2si(r, r, a.e - 192, MPFR_RNDN);
-  if (a.sign) mpfr_neg(r, r, MPFR_RNDN);
-}
 
 // Runs `one` (which returns log2 of the relative error divided by its bound,
 // or reports a failure) on the samplers' arguments in `domain` and on the
@@ -122,7 +114,7 @@ inline void check_last_value(const std::string& fname, LastValueFn fn, vlt::Mpfr
     fn(x, &w);
     mpfr_set_d(a, x, MPFR_RNDN);
     f(y, a, MPFR_RNDN);
-    wide_to_mpfr(v, w);
+    vlt::wide_to_mpfr(v, w);
     mpfr_sub(t, v, y, MPFR_RNDN);
     mpfr_div(t, t, y, MPFR_RNDN);
     mpfr_abs(t, t, MPFR_RNDN);

@@ -13,6 +13,7 @@
 
 #include "harness.h"
 #include "kit/vl_wide.h"
+#include "wide_mpfr.h"
 #include "../../tools/wide_const.h"
 
 namespace invtrig_wide_test {
@@ -21,18 +22,11 @@ namespace invtrig_wide_test {
 
 namespace {
 
+using vlt::wide_to_mpfr;
+
 using vl::wide;
 using namespace invtrig_wide_test;
 
-void to_mpfr(mpfr_t r, const wide& a) {
-  mpfr_set_ui(r, 0, MPFR_RNDN);
-  for (int i = 0; i < 3; i++) {
-    mpfr_mul_2ui(r, r, 64, MPFR_RNDN);
-    mpfr_add_ui(r, r, static_cast<unsigned long>(a.m[i]), MPFR_RNDN);
-  }
-  mpfr_mul_2si(r, r, a.e - 192, MPFR_RNDN);
-  if (a.sign) mpfr_neg(r, r, MPFR_RNDN);
-}
 
 bool same(const wide& a, const WideConst& b) {
   return a.m[0] == b.m[0] && a.m[1] == b.m[1] && a.m[2] == b.m[2] && a.e == b.e &&
@@ -43,7 +37,7 @@ bool same(const wide& a, const WideConst& b) {
 double rel_units(const wide& got, mpfr_srcptr want) {
   mpfr_t g, d;
   mpfr_inits2(600, g, d, (mpfr_ptr)0);
-  to_mpfr(g, got);
+  wide_to_mpfr(g, got);
   mpfr_sub(d, g, want, MPFR_RNDN);
   mpfr_div(d, d, want, MPFR_RNDN);
   mpfr_mul_2si(d, d, 191, MPFR_RNDN);
@@ -85,7 +79,7 @@ TEST(invtrig_wide, ArctangentOfRandomWideArgumentsWithinBudget) {
   const int64_t exps[] = {-1000, -60, -20, -9, -4, -3, -2, -1, 0, 1, 2, 5, 30, 100, 1000};
   for (long i = 0; i < n; i++) {
     wide x = random_wide(rng, exps[i % (sizeof exps / sizeof exps[0])]);
-    to_mpfr(a, x);
+    wide_to_mpfr(a, x);
     mpfr_atan(want, a, MPFR_RNDN);
     double u = rel_units(invtrig_wide_atan(x), want);
     worst = std::fmax(worst, u);
@@ -98,7 +92,7 @@ TEST(invtrig_wide, ArctangentOfRandomWideArgumentsWithinBudget) {
       wide{{1ULL << 63, 0, 0}, -2, 0},   wide{{~0ULL, ~0ULL, ~0ULL}, -3, 0},
   };
   for (const wide& x : edges) {
-    to_mpfr(a, x);
+    wide_to_mpfr(a, x);
     mpfr_atan(want, a, MPFR_RNDN);
     double u = rel_units(invtrig_wide_atan(x), want);
     worst = std::fmax(worst, u);

@@ -13,22 +13,13 @@
 
 #include "harness.h"
 #include "kit/vl_wide.h"
+#include "wide_mpfr.h"
 #include "../../tools/wide_const.h"
 
 namespace {
 
 using vl::wide;
-
-// Exact conversions between wide and MPFR (192 bits are enough for a wide).
-void to_mpfr(mpfr_t r, const wide& a) {
-  mpfr_set_ui(r, 0, MPFR_RNDN);
-  for (int i = 0; i < 3; i++) {
-    mpfr_mul_2ui(r, r, 64, MPFR_RNDN);
-    mpfr_add_ui(r, r, static_cast<unsigned long>(a.m[i]), MPFR_RNDN);
-  }
-  mpfr_mul_2si(r, r, a.e - 192, MPFR_RNDN);
-  if (a.sign) mpfr_neg(r, r, MPFR_RNDN);
-}
+using vlt::wide_to_mpfr;
 
 // The wide nearest below |x| in magnitude (truncated to 192 bits).
 wide from_mpfr(const mpfr_t x) {
@@ -74,7 +65,7 @@ double rel_err_log2(const wide& got, const mpfr_t want) {
   mpfr_t g, d;
   mpfr_init2(g, 192);
   mpfr_init2(d, 1024);
-  to_mpfr(g, got);
+  wide_to_mpfr(g, got);
   mpfr_sub(d, g, want, MPFR_RNDN);
   if (mpfr_zero_p(d)) {
     mpfr_clears(g, d, static_cast<mpfr_ptr>(nullptr));
@@ -96,12 +87,12 @@ TEST(KitWide, ConversionsAreExact) {
     double x = vlt::any_double(g);
     if (!std::isfinite(x) || x == 0) continue;
     wide w = vl::wide_from_double(x);
-    to_mpfr(a, w);
+    wide_to_mpfr(a, w);
     ASSERT_EQ(mpfr_get_d(a, MPFR_RNDN), x) << std::hexfloat << x;
     ASSERT_TRUE(w.m[0] >> 63);
   }
   for (int64_t n : {1LL, -1LL, 3LL, -7LL, 1LL << 62, -(1LL << 62) - 5, 123456789LL}) {
-    to_mpfr(a, vl::wide_from_int(n));
+    wide_to_mpfr(a, vl::wide_from_int(n));
     EXPECT_EQ(mpfr_cmp_si(a, static_cast<long>(n)), 0) << n;
   }
   mpfr_clear(a);
@@ -127,8 +118,8 @@ TEST(KitWide, OperationsWithinTheirBounds) {
     } else if (kind == 2) {  // exponents far apart
       b.e = a.e - 60 - static_cast<int64_t>(g() % 200);
     }
-    to_mpfr(A, a);
-    to_mpfr(B, b);
+    wide_to_mpfr(A, a);
+    wide_to_mpfr(B, b);
 
     mpfr_mul(R, A, B, MPFR_RNDN);
     worst_mul = std::max(worst_mul, rel_err_log2(vl::wide_mul(a, b), R));
@@ -139,7 +130,7 @@ TEST(KitWide, OperationsWithinTheirBounds) {
       // |r - (a+b)| < 2^-191 |a+b| + 2^-255 max(|a|,|b|)
       mpfr_t G, D, M;
       mpfr_inits2(1024, G, D, M, static_cast<mpfr_ptr>(nullptr));
-      to_mpfr(G, s);
+      wide_to_mpfr(G, s);
       mpfr_sub(D, G, R, MPFR_RNDN);
       mpfr_abs(D, D, MPFR_RNDN);
       mpfr_abs(M, R, MPFR_RNDN);
@@ -164,7 +155,7 @@ TEST(KitWide, OperationsWithinTheirBounds) {
 
     wide pa = a;
     pa.sign = 0;
-    to_mpfr(A, pa);
+    wide_to_mpfr(A, pa);
     mpfr_sqrt(R, A, MPFR_RNDN);
     worst_sqrt = std::max(worst_sqrt, rel_err_log2(vl::wide_sqrt(pa), R));
 
@@ -217,7 +208,7 @@ void check_round(RoundCheck& c, const wide& v, uint64_t err) {
   static const mpfr_rnd_t kR[4] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
   mpfr_t V, lo, hi, E;
   mpfr_inits2(400, V, lo, hi, E, static_cast<mpfr_ptr>(nullptr));
-  to_mpfr(V, v);
+  wide_to_mpfr(V, v);
   mpfr_set_ui(E, static_cast<unsigned long>(err), MPFR_RNDN);
   mpfr_mul_2si(E, E, v.e - 192, MPFR_RNDN);
   mpfr_sub(lo, V, E, MPFR_RNDN);
@@ -346,7 +337,7 @@ TEST(KitWide, ConstantsRoundToNearest) {
     mpfr_mul_si(v, c, k == 0 ? 7 : k, MPFR_RNDN);
     mpfr_div_ui(v, v, 3, MPFR_RNDN);
     WideConst w = wide_const_of(v);
-    to_mpfr(back, wide{{w.m[0], w.m[1], w.m[2]}, w.e, static_cast<uint64_t>(w.sign)});
+    wide_to_mpfr(back, wide{{w.m[0], w.m[1], w.m[2]}, w.e, static_cast<uint64_t>(w.sign)});
     mpfr_sub(d, back, v, MPFR_RNDN);
     mpfr_div(d, d, v, MPFR_RNDN);
     mpfr_abs(d, d, MPFR_RNDN);

@@ -12,21 +12,15 @@
 
 #include "exp/exp_wide.h"
 #include "harness.h"
+#include "wide_mpfr.h"
 #include "../../tools/wide_const.h"
 
 namespace {
 
+using vlt::wide_to_mpfr;
+
 using vl::wide;
 
-void to_mpfr(mpfr_t r, const wide& a) {
-  mpfr_set_ui(r, 0, MPFR_RNDN);
-  for (int i = 0; i < 3; i++) {
-    mpfr_mul_2ui(r, r, 64, MPFR_RNDN);
-    mpfr_add_ui(r, r, static_cast<unsigned long>(a.m[i]), MPFR_RNDN);
-  }
-  mpfr_mul_2si(r, r, a.e - 192, MPFR_RNDN);
-  if (a.sign) mpfr_neg(r, r, MPFR_RNDN);
-}
 
 void expect_const(const wide& w, mpfr_srcptr v, const char* what) {
   WideConst c = wide_const_of(v);
@@ -67,12 +61,12 @@ struct Checker {
   ~Checker() { mpfr_clears(xm, ref, got, (mpfr_ptr)0); }
   // Returns log2 |f(x) - exact| / |exact|.
   double rel_log2(const wide& x, const wide& v, bool minus_one) {
-    to_mpfr(xm, x);
+    wide_to_mpfr(xm, x);
     if (minus_one)
       mpfr_expm1(ref, xm, MPFR_RNDN);
     else
       mpfr_exp(ref, xm, MPFR_RNDN);
-    to_mpfr(got, v);
+    wide_to_mpfr(got, v);
     if (mpfr_zero_p(ref)) return mpfr_zero_p(got) ? -1000 : 1000;
     mpfr_sub(got, got, ref, MPFR_RNDN);
     if (mpfr_zero_p(got)) return -1000;
@@ -92,7 +86,7 @@ struct Checker {
   static double x_double(const wide& x) {
     mpfr_t t;
     mpfr_init2(t, 192);
-    to_mpfr(t, x);
+    wide_to_mpfr(t, x);
     double d = mpfr_get_d(t, MPFR_RNDN);
     mpfr_clear(t);
     return d;

@@ -14,24 +14,14 @@
 
 #include "harness.h"
 #include "kit/vl_kit.h"
+#include "wide_mpfr.h"
 #include "trig/trig_reduce.h"
 #include "trig_family_cases.h"
 
 namespace {
 
-// The harness narrows MPFR's exponent range to that of binary64; the exact
-// computations here need the full range while a test runs.
-struct FullExponentRange {
-  mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
-  FullExponentRange() {
-    mpfr_set_emin(mpfr_get_emin_min());
-    mpfr_set_emax(mpfr_get_emax_max());
-  }
-  ~FullExponentRange() {
-    mpfr_set_emin(emin);
-    mpfr_set_emax(emax);
-  }
-};
+using vlt::FullExponentRange;
+
 
 const int kDirs[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
 

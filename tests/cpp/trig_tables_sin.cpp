@@ -8,23 +8,13 @@
 #include <cstdint>
 
 #include "kit/vl_kit.h"
+#include "wide_mpfr.h"
 #include "trig/trig_reduce.h"  // includes trig/trig_tables.inc
 
 namespace {
 
-// The harness narrows MPFR's exponent range to that of binary64; the exact
-// computations here need the full range while a test runs.
-struct FullExponentRange {
-  mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
-  FullExponentRange() {
-    mpfr_set_emin(mpfr_get_emin_min());
-    mpfr_set_emax(mpfr_get_emax_max());
-  }
-  ~FullExponentRange() {
-    mpfr_set_emin(emin);
-    mpfr_set_emax(emax);
-  }
-};
+using vlt::FullExponentRange;
+
 
 // ulp of a finite non-zero double: 2^(floor(log2 |d|) - 52).
 double ulp_of(double d) {

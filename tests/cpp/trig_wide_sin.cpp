@@ -15,41 +15,18 @@
 #include "harness.h"
 #include "kit/vl_kit.h"
 #include "kit/vl_wide.h"
+#include "wide_mpfr.h"
 #include "tan_points.h"
 #include "trig_family_cases.h"
 #include "trig/trig_wide.h"
 
 namespace {
 
-// MPFR's whole exponent range for the duration of a test (the oracle narrows
-// it to binary64's).
-struct FullExponentRange {
-  mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
-  FullExponentRange() {
-    mpfr_set_emin(mpfr_get_emin_min());
-    mpfr_set_emax(mpfr_get_emax_max());
-  }
-  ~FullExponentRange() {
-    mpfr_set_emin(emin);
-    mpfr_set_emax(emax);
-  }
-};
+using vlt::FullExponentRange;
 
-void wide_to_mpfr(mpfr_t out, const vl::wide& w) {
-  // Exact assembly through an integer.
-  mpz_t z, t;
-  mpz_inits(z, t, nullptr);
-  for (int i = 0; i < 3; i++) {
-    mpz_mul_2exp(z, z, 64);
-    mpz_set_ui(t, static_cast<unsigned long>(w.m[i] >> 32));
-    mpz_mul_2exp(t, t, 32);
-    mpz_add(z, z, t);
-    mpz_add_ui(z, z, static_cast<unsigned long>(w.m[i] & 0xffffffffULL));
-  }
-  mpfr_set_z_2exp(out, z, w.e - 192, MPFR_RNDN);  // out has >= 192 bits: exact
-  if (w.sign) mpfr_neg(out, out, MPFR_RNDN);
-  mpz_clears(z, t, nullptr);
-}
+using vlt::wide_to_mpfr;
+
+
 
 // |a/b - 1| as a double (rounded up), b non-zero.
 double rel_err(mpfr_t a, mpfr_t b) {

@@ -18,6 +18,7 @@
 #include "fast_accurate_agreement.h"
 #include "harness.h"
 #include "kit/vl_wide.h"
+#include "wide_mpfr.h"
 #include "log/log_wide.h"
 
 extern "C" void vl_test_log_accurate_terms(double, double*);
@@ -31,24 +32,10 @@ namespace log10_accurate_tables {
 
 namespace {
 
+using vlt::wide_to_mpfr;
+
 using namespace vlt;
 
-// A wide as an MPFR value (exact at 192 bits or more).
-void wide_to_mpfr(mpfr_ptr r, const vl::wide& w) {
-  mpz_t z;
-  mpz_init_set_ui(z, 0);
-  for (int i = 0; i < 3; i++) {
-    mpz_mul_2exp(z, z, 64);
-    mpz_t l;
-    mpz_init(l);
-    mpz_import(l, 1, 1, sizeof(uint64_t), 0, 0, &w.m[i]);
-    mpz_add(z, z, l);
-    mpz_clear(l);
-  }
-  mpfr_set_z_2exp(r, z, w.e - 192, MPFR_RNDN);
-  if (w.sign) mpfr_neg(r, r, MPFR_RNDN);
-  mpz_clear(z);
-}
 
 bool same_wide(const vl::wide& a, const WideConst& b) {
   return a.m[0] == b.m[0] && a.m[1] == b.m[1] && a.m[2] == b.m[2] && a.e == b.e &&
