@@ -11,6 +11,7 @@
 #include <random>
 
 #include "exp/exp_wide.h"
+#include "accurate_parts.h"
 #include "harness.h"
 #include "wide_mpfr.h"
 #include "../../tools/wide_const.h"
@@ -175,28 +176,7 @@ namespace {
 // |hi + lo - target| / bound for the parts of the accurate path, in `mode`;
 // target = e^x 2^-e, plus the anchor 2^(-1022-e) for subnormal results.
 double exp_parts_ratio(double x, int mode) {
-  double hi, lo, bound;
-  int64_t e;
-  std::fesetround(mode);
-  vl_test_exp_accurate_parts(x, &hi, &lo, &bound, &e);
-  std::fesetround(FE_TONEAREST);
-  mpfr_t v, s;
-  mpfr_inits2(400, v, s, (mpfr_ptr)0);
-  mpfr_set_d(v, x, MPFR_RNDN);
-  mpfr_exp(v, v, MPFR_RNDN);
-  mpfr_mul_2si(v, v, -e, MPFR_RNDN);
-  if (x < -0x1.6232bdd7abcd2p+9) {
-    mpfr_set_ui_2exp(s, 1, -1022 - e, MPFR_RNDN);
-    mpfr_add(v, v, s, MPFR_RNDN);
-  }
-  mpfr_set_d(s, hi, MPFR_RNDN);
-  mpfr_add_d(s, s, lo, MPFR_RNDN);
-  mpfr_sub(s, s, v, MPFR_RNDN);
-  mpfr_abs(s, s, MPFR_RNDN);
-  mpfr_div_d(s, s, bound, MPFR_RNDU);
-  double r = mpfr_get_d(s, MPFR_RNDU);
-  mpfr_clears(v, s, (mpfr_ptr)0);
-  return r;
+  return vlt::accurate_parts_ratio(vl_test_exp_accurate_parts, mpfr_exp, x, mode, x < -0x1.6232bdd7abcd2p+9);
 }
 
 // The proven bound (21 units of 2^-104 against kAccBound = 2^-98) holds with

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "accurate_parts.h"
 #include "harness.h"
 #include "kit/vl_kit.h"
 #include "../../tools/exp_family_hard_args.h"
@@ -20,24 +21,7 @@ namespace {
 
 // |hi + lo - (e^x - 1) 2^-e| / bound, the parts computed in `mode`.
 double expm1_parts_ratio(double x, int mode) {
-  double hi, lo, bound;
-  int64_t e;
-  std::fesetround(mode);
-  vl_test_expm1_accurate_parts(x, &hi, &lo, &bound, &e);
-  std::fesetround(FE_TONEAREST);
-  mpfr_t v, s;
-  mpfr_inits2(400, v, s, (mpfr_ptr)0);
-  mpfr_set_d(v, x, MPFR_RNDN);
-  mpfr_expm1(v, v, MPFR_RNDN);
-  mpfr_mul_2si(v, v, -e, MPFR_RNDN);
-  mpfr_set_d(s, hi, MPFR_RNDN);
-  mpfr_add_d(s, s, lo, MPFR_RNDN);
-  mpfr_sub(s, s, v, MPFR_RNDN);
-  mpfr_abs(s, s, MPFR_RNDN);
-  mpfr_div_d(s, s, bound, MPFR_RNDU);
-  double r = mpfr_get_d(s, MPFR_RNDU);
-  mpfr_clears(v, s, (mpfr_ptr)0);
-  return r;
+  return vlt::accurate_parts_ratio(vl_test_expm1_accurate_parts, mpfr_expm1, x, mode, false);
 }
 
 TEST(expm1_accurate, ErrorWithinItsBound) {
