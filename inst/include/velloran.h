@@ -10,6 +10,8 @@
 #ifndef VELLORAN_H
 #define VELLORAN_H
 
+#include "velloran_functions.h"
+
 #ifndef VL_API
 #if defined(__GNUC__) || defined(__clang__)
 #define VL_API __attribute__((visibility("default")))
@@ -22,21 +24,11 @@
 extern "C" {
 #endif
 
-VL_API double vl_cr_exp(double x);
-VL_API double vl_cr_expm1(double x);
-VL_API double vl_cr_sinh(double x);
-VL_API double vl_cr_cosh(double x);
-VL_API double vl_cr_tanh(double x);
-VL_API double vl_cr_log(double x);
-VL_API double vl_cr_log2(double x);
-VL_API double vl_cr_log10(double x);
-VL_API double vl_cr_log1p(double x);
-VL_API double vl_cr_sin(double x);
-VL_API double vl_cr_cos(double x);
-VL_API double vl_cr_tan(double x);
-VL_API double vl_cr_atan(double x);
-VL_API double vl_cr_asin(double x);
-VL_API double vl_cr_acos(double x);
+/* double vl_cr_<name>(double x), one for every row of the list in
+ * velloran_functions.h (vl_cr_exp, vl_cr_log, vl_cr_sin, ...). */
+#define VL_DECLARE_FUNCTION_(name, family, what) VL_API double vl_cr_##name(double x);
+VL_FUNCTIONS(VL_DECLARE_FUNCTION_)
+#undef VL_DECLARE_FUNCTION_
 
 #ifdef __cplusplus
 }

@@ -55,7 +55,7 @@ namespace {
 
 using vl::bits;
 using vl::dd;
-using vl::fma_soft;
+using vl::fmadd;
 using vl::from_bits;
 
 #include "exp_tables.inc"
@@ -139,7 +139,7 @@ inline vl::wide cosh_last_value(double x) {
 [[gnu::noinline]] double cosh_last(double x) {
   VL_COUNT_PATH(2);
   uint64_t a = bits(x) & ~kSignMask;
-  if (a <= kTinyBorder) return fma_soft(from_bits(a), 0x1p-55, 1.0);
+  if (a <= kTinyBorder) return fmadd(from_bits(a), 0x1p-55, 1.0);
   if (a > kOverflow) {
     if (a > kInfinity) return x + x;
     if (a == kInfinity) return from_bits(a);
@@ -156,21 +156,21 @@ inline vl::wide cosh_last_value(double x) {
 template <Mode kMode>
 double cosh_small_accurate(double x, AccValue* val) {
   double a = x * x;
-  double al = fma_soft(x, x, -a);
+  double al = fmadd(x, x, -a);
   double w = (((g16 * a + g14) * a + g12) * a + g10) * a;
   double m = w + g8.hi;
   double l = (w - (m - g8.hi)) + g8.lo;
   constexpr dd tail[3] = {g6, g4, g2};
   for (const dd& c : tail) {
     double q = m * a;
-    double r = fma_soft(m, a, -q);
+    double r = fmadd(m, a, -q);
     double mp = c.hi + q;
     l = ((((l * a) + r) + m * al) + c.lo) + (q - (mp - c.hi));
     m = mp;
   }
   // 1 + (a + al) (m + l) = h + s + b.
   double p = a * m;
-  double r = fma_soft(a, m, -p);
+  double r = fmadd(a, m, -p);
   double b = ((al * m) + r) + a * l;
   double h = p + 1.0;
   double s = p - (h - 1.0);
@@ -193,7 +193,7 @@ template <Mode kMode>
   uint64_t a = bits(x) & ~kSignMask;
   double ax = from_bits(a);
   if (a <= kSmallBorder) {
-    if (a <= kTinyBorder) return fma_soft(ax, 0x1p-55, 1.0);
+    if (a <= kTinyBorder) return fmadd(ax, 0x1p-55, 1.0);
     return cosh_small_accurate<kMode>(x, val);
   }
   if (a > kOverflow) {
@@ -265,7 +265,7 @@ extern "C" double vl_cr_cosh(double x) {
     // cosh x - 1 and x 2^-55 both lie strictly between 0 and half an ulp of 1
     // here (x^2/2 < 2^-53), so 1 + |x| 2^-55 rounded once rounds like cosh x;
     // x = 0 gives 1 exactly.
-    if (a <= kTinyBorder) return fma_soft(from_bits(a), 0x1p-55, 1.0);
+    if (a <= kTinyBorder) return fmadd(from_bits(a), 0x1p-55, 1.0);
     double x2 = x * x, x4 = x2 * x2;
     double g = ((((k4 * x2 + k3) + k5 * x4) * x4) + (k2 * x2 + 0.5)) * x2;
     double b = 0x1.84p-51 * x2;

@@ -56,7 +56,7 @@ namespace {
 
 using vl::bits;
 using vl::dd;
-using vl::fma_soft;
+using vl::fmadd;
 using vl::from_bits;
 
 #include "exp_tables.inc"
@@ -123,8 +123,8 @@ inline AccParts exp_accurate_parts(double x) {
   double m = kAccPoly[6].hi, l = kAccPoly[6].lo;
   for (int j = 5; j >= 0; j--) {
     double ch = kAccPoly[j].hi, cl = kAccPoly[j].lo;
-    double u = fma_soft(zh, m, ch);
-    double v = fma_soft(zh, m, ch - u);
+    double u = fmadd(zh, m, ch);
+    double v = fmadd(zh, m, ch - u);
     l = ((cl + v) + l * zh) + m * zl;
     m = u;
   }

@@ -35,7 +35,7 @@ inline vl::dd exp_reduced_arg(double x, double kd) {
   double a = x - kd * kC1;
   double p = kd * kC2;
   double zh = a + p;
-  double d = vl::fma_soft(kC2, kd, -p);
+  double d = vl::fmadd(kC2, kd, -p);
   double zl = ((kC3 * kd) + d) + ((a - zh) + p);
   return vl::dd{zh, zl};
 }

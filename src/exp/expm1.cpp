@@ -60,7 +60,7 @@ namespace {
 
 using vl::bits;
 using vl::dd;
-using vl::fma_soft;
+using vl::fmadd;
 using vl::from_bits;
 
 #include "exp_tables.inc"
@@ -135,23 +135,23 @@ struct AccParts {
   for (int n = 9; n >= 0; n--) {  // d12 .. d3
     double ch = expm1_small_poly_dd[n].hi, cl = expm1_small_poly_dd[n].lo;
     double q = x * m;
-    double r = fma_soft(x, m, -q);
+    double r = fmadd(x, m, -q);
     double mp = ch + q;
     l = ((r + l * x) + cl) + (q - (mp - ch));
     m = mp;
   }
   // y + tail ~ x^3 (m + l)
   double e1 = x * m;
-  double f = fma_soft(x, m, -e1);
+  double f = fmadd(x, m, -e1);
   double g = x * e1;
-  double h = fma_soft(x, e1, -g);
+  double h = fmadd(x, e1, -g);
   double y = x * g;
-  double l2 = fma_soft(x, g, -y);
+  double l2 = fmadd(x, g, -y);
   double tail = (((l * x + f) * x + h) * x) + l2;
   // y2 + o = x^2/2 exactly
   double mh = 0.5 * x;
   double y2 = x * mh;
-  double o = fma_soft(x, mh, -y2);
+  double o = fmadd(x, mh, -y2);
 
   double r = y2 + y;
   double g1 = (y - (r - y2)) + (o + tail);
@@ -185,7 +185,7 @@ struct AccParts {
   for (int n = 5; n >= 0; n--) {  // c6 .. c1
     double ch = expm1_exp_poly[n].hi, cl = expm1_exp_poly[n].lo;
     double q = m * zh;
-    double r = fma_soft(m, zh, -q);
+    double r = fmadd(m, zh, -q);
     double mp = ch + q;
     l = ((r + (m * zl + l * zh)) + cl) + (q - (mp - ch));
     m = mp;
@@ -251,7 +251,7 @@ extern "C" double vl_cr_expm1(double x) {
       // |x| < 2^-53: e^x - 1 = x + x^2/2 + ..., and x + 2^-54 |x| rounds the
       // same way in every direction.
       if (ax == 0) return x;
-      return fma_soft(0x1p-54, from_bits(ax), x);
+      return fmadd(0x1p-54, from_bits(ax), x);
     }
     double t = 128.0 * x;
     double jd = vl::roundeven_exact(t);
@@ -265,7 +265,7 @@ extern "C" double vl_cr_expm1(double x) {
     double v = (h - (s - T.hi)) + (o + T.lo);
     double q = (T.lo * h + o * T.hi);
     double sm = s + m;
-    double g = (m - (sm - s)) + ((q + fma_soft(h, T.hi, -m)) + v);
+    double g = (m - (sm - s)) + ((q + fmadd(h, T.hi, -m)) + v);
     double w = u2 * 0x1.ap-65 + 0x1p-104;
     double left = (g - w) + sm;
     double right = (g + w) + sm;

@@ -38,7 +38,7 @@ struct Reduction {
 };
 
 inline Reduction hyp_reduce(double ax) {
-  double y = fma_soft(ax, kInvStep, kShifterHalf);
+  double y = fmadd(ax, kInvStep, kShifterHalf);
   uint64_t yb = bits(y);
   double A = from_bits(yb & ~((1ULL << 26) - 1)) - kShifter;
   int64_t k = static_cast<int64_t>((yb >> 26) & 0xffffff);
@@ -51,7 +51,7 @@ inline dd hyp_table(int64_t k) {
   const dd& T1 = exp_coarse_table[(k >> 6) & 63];
   const dd& T0 = exp_fine_table[k & 63];
   double th = T1.hi * T0.hi;
-  double tl = ((T0.lo * T1.hi) + (T1.lo * T0.hi)) + fma_soft(T1.hi, T0.hi, -th);
+  double tl = ((T0.lo * T1.hi) + (T1.lo * T0.hi)) + fmadd(T1.hi, T0.hi, -th);
   return dd{th, tl};
 }
 
@@ -90,7 +90,7 @@ dd hyp_exp_accurate(double xp, double Ap, double sh, double sl) {
   double a = xp - C1 * Ap;
   double p = Ap * C2;
   double zh = a + p;
-  double zl = ((C3 * Ap) + fma_soft(C2, Ap, -p)) + ((a - zh) + p);
+  double zl = ((C3 * Ap) + fmadd(C2, Ap, -p)) + ((a - zh) + p);
   // Polynomial: the three highest terms in double, the rest in double-double.
   double h = ((b6 * zh + b5) * zh + b4) * zh;
   double m = h + c3.hi;
@@ -98,17 +98,17 @@ dd hyp_exp_accurate(double xp, double Ap, double sh, double sl) {
   constexpr dd tail[2] = {c2, c1};
   for (const dd& c : tail) {
     double q = zh * m;
-    double r = fma_soft(zh, m, -q);
+    double r = fmadd(zh, m, -q);
     double mp = c.hi + q;
     l = ((((l * zh) + r) + m * zl) + c.lo) + (q - (mp - c.hi));
     m = mp;
   }
   // (qh, ql) ~ e^z - 1.
   double qh = zh * m;
-  double ql = ((zh * l) + fma_soft(zh, m, -qh)) + zl * m;
+  double ql = ((zh * l) + fmadd(zh, m, -qh)) + zl * m;
   // (sh + sl) * (1 + qh + ql).
   double cq = sh * qh;
-  double e2 = fma_soft(sh, qh, -cq);
+  double e2 = fmadd(sh, qh, -cq);
   double v = sh + cq;
   double w = sl + v;
   double g = ((ql * sh) + e2) + qh * sl;

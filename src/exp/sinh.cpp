@@ -64,7 +64,7 @@ namespace {
 
 using vl::bits;
 using vl::dd;
-using vl::fma_soft;
+using vl::fmadd;
 using vl::from_bits;
 
 #include "exp_tables.inc"
@@ -155,7 +155,7 @@ inline vl::wide sinh_last_value(double x) {
 [[gnu::noinline]] double sinh_last(double x) {
   VL_COUNT_PATH(2);
   uint64_t a = bits(x) & ~kSignMask;
-  if (a <= kTinyBorder) return fma_soft(x, 0x1p-55, x);
+  if (a <= kTinyBorder) return fmadd(x, 0x1p-55, x);
   if (a > kOverflow) {
     if (a > kMaxFinite) return x + x;
     return vl::overflow_value((bits(x) & kSignMask) != 0);
@@ -171,22 +171,22 @@ inline vl::wide sinh_last_value(double x) {
 template <Mode kMode>
 double sinh_small_accurate(double x, AccValue* val) {
   double x2 = x * x;
-  double x2l = fma_soft(x, x, -x2);
+  double x2l = fmadd(x, x, -x2);
   double w = ((d17 * x2 + d15) * x2 + d13) * x2;
   double m = w + d11.hi;
   double l = (w - (m - d11.hi)) + d11.lo;
   constexpr dd tail[4] = {d9, d7, d5, d3};
   for (const dd& c : tail) {
     double q = m * x2;
-    double r = fma_soft(x2, m, -q);
+    double r = fmadd(x2, m, -q);
     double mp = c.hi + q;
     l = ((((l * x2) + r) + m * x2l) + c.lo) + (q - (mp - c.hi));
     m = mp;
   }
   // x + x^3 (m + l), with x^2 = x2 + x2l.
   double g = x * m;
-  double f = fma_soft(m, x, -g);
-  double hh = fma_soft(g, x2, -(x2 * g));
+  double f = fmadd(m, x, -g);
+  double hh = fmadd(g, x2, -(x2 * g));
   double s = x + x2 * g;
   double r = x2 * g - (s - x);
   double b = ((x2l * g) + hh) + x2 * ((l * x) + f);
@@ -209,7 +209,7 @@ template <Mode kMode>
   VL_COUNT_PATH(1);
   uint64_t a = bits(x) & ~kSignMask;
   if (a <= kSmallBorder) {
-    if (a <= kTinyBorder) return fma_soft(x, 0x1p-55, x);
+    if (a <= kTinyBorder) return fmadd(x, 0x1p-55, x);
     return sinh_small_accurate<kMode>(x, val);
   }
   if (a > kOverflow) {
@@ -279,7 +279,7 @@ extern "C" double vl_cr_sinh(double x) {
   if (a <= kSmallBorder) {
     // sinh x - x and x 2^-55 both lie strictly between 0 and half an ulp of x
     // here, so x (1 + 2^-55) rounded once rounds like sinh x.
-    if (a <= kTinyBorder) return fma_soft(x, 0x1p-55, x);
+    if (a <= kTinyBorder) return fmadd(x, 0x1p-55, x);
     double x2 = x * x, x4 = x2 * x2, x3 = x * x2;
     double f = ((s3 * x2 + s2) + ((s5 * x2 + s4) + s6 * x4) * x4) * x3;
     double b = x3 * 0x1.cp-53;

@@ -60,7 +60,7 @@ namespace {
 
 using vl::bits;
 using vl::dd;
-using vl::fma_soft;
+using vl::fmadd;
 using vl::from_bits;
 
 #include "exp_tables.inc"
@@ -160,7 +160,7 @@ struct Reduction {
 };
 
 inline Reduction tanh_reduce(double ax) {
-  double y = fma_soft(ax, kMinusInvHalfStep, kShifterHalf);
+  double y = fmadd(ax, kMinusInvHalfStep, kShifterHalf);
   uint64_t yb = bits(y);
   double A = from_bits(yb & ~((1ULL << 27) - 1)) - kShifter;
   uint64_t i0 = (yb >> 27) & 63, i1 = (yb >> 33) & 63;
@@ -176,7 +176,7 @@ inline Reduction tanh_reduce(double ax) {
 
 inline double tanh_reduce_low(const Reduction& R) {
   double fg = R.f * R.g;
-  return (((R.gl * R.f) + (R.fl * R.g)) + fma_soft(R.f, R.g, -fg)) * R.sc;
+  return (((R.gl * R.f) + (R.fl * R.g)) + fmadd(R.f, R.g, -fg)) * R.sc;
 }
 
 // (sh + sl) * e^(xp - Ap * ln 2/4096) as a double-double, for a reduced
@@ -186,7 +186,7 @@ dd tanh_exp_accurate(double xp, double Ap, double sh, double sl) {
   double a = xp - C1 * Ap;
   double p = Ap * C2;
   double zh = a + p;
-  double zl = ((C3 * Ap) + fma_soft(C2, Ap, -p)) + ((a - zh) + p);
+  double zl = ((C3 * Ap) + fmadd(C2, Ap, -p)) + ((a - zh) + p);
   // Polynomial: the three highest terms in double, the rest in double-double.
   double h = ((b6 * zh + b5) * zh + b4) * zh;
   double m = h + c3.hi;
@@ -194,7 +194,7 @@ dd tanh_exp_accurate(double xp, double Ap, double sh, double sl) {
   constexpr dd tail[2] = {c2, c1};
   for (const dd& c : tail) {
     double q = zh * m;
-    double r = ((zl * m) + (l * zh)) + fma_soft(zh, m, -q);
+    double r = ((zl * m) + (l * zh)) + fmadd(zh, m, -q);
     double u = q + r;
     double mp = c.hi + u;
     l = (u - (mp - c.hi)) + ((r - (u - q)) + c.lo);
@@ -202,10 +202,10 @@ dd tanh_exp_accurate(double xp, double Ap, double sh, double sl) {
   }
   // q + bb ~ e^z - 1.
   double q = zh * m;
-  double bb = ((zl * m) + (l * zh)) + fma_soft(zh, m, -q);
+  double bb = ((zl * m) + (l * zh)) + fmadd(zh, m, -q);
   double R = q + bb;
   // (sh + sl) * (1 + R + (bb - (R - q))).
-  double b2 = ((sl * R) + ((bb - (R - q)) * sh)) + fma_soft(sh, R, -(sh * R));
+  double b2 = ((sl * R) + ((bb - (R - q)) * sh)) + fmadd(sh, R, -(sh * R));
   double t = sh * R + b2;
   double u = sl + (sh + t);
   double b3 = b2 - (t - sh * R);
@@ -260,7 +260,7 @@ inline vl::wide tanh_last_value(double x) {
     if (a == kInfinity) return neg ? -1.0 : 1.0;
     return tanh_saturated(neg);
   }
-  if (a <= kTinyBorder) return (a == 0) ? x : fma_soft(x, -0x1p-55, x);
+  if (a <= kTinyBorder) return (a == 0) ? x : fmadd(x, -0x1p-55, x);
   vl::wide v = tanh_last_value(x);
   double out;
   vl::wide_round(v, (1ULL << 15) + 1, &out);
@@ -281,9 +281,9 @@ template <Mode kMode>
   double u = h + 1.0;
   double v = (h - (u - 1.0)) + hl;
   double w = 1.0 / (v + u);
-  double A3 = fma_soft(w, v + u, -1.0);
+  double A3 = fmadd(w, v + u, -1.0);
   // Bq + (tt - (Bq - h w)) ~ E/(1 + E).
-  double tt = ((hl * w) + ((((v - ((v + u) - u)) * w) + A3) * (-w)) * h) + fma_soft(h, w, -(h * w));
+  double tt = ((hl * w) + ((((v - ((v + u) - u)) * w) + A3) * (-w)) * h) + fmadd(h, w, -(h * w));
   double Bq = h * w + tt;
   // 1/2 - E/(1 + E) = K + B2, then K + B2 = (B2 + K) + D.
   double K = 0.5 - Bq;
@@ -306,14 +306,14 @@ template <Mode kMode>
 [[gnu::noinline]] double tanh_small_accurate(double x, AccValue* val = nullptr) {
   VL_COUNT_PATH(1);
   double x2 = x * x;
-  double x2l = fma_soft(x, x, -x2);
+  double x2l = fmadd(x, x, -x2);
   double w = ((((t29 * x2 + t27) * x2 + t25) * x2 + t23) * x2 + t21) * x2;
   double d = w + t19.hi;
   double e = (w - (d - t19.hi)) + t19.lo;
   constexpr dd tail[8] = {t17, t15, t13, t11, t9, t7, t5, t3};
   for (const dd& c : tail) {
     double q = d * x2;
-    double r = ((d * x2l) + (e * x2)) + fma_soft(x2, d, -q);
+    double r = ((d * x2l) + (e * x2)) + fmadd(x2, d, -q);
     double u = q + r;
     double dp = c.hi + u;
     e = (u - (dp - c.hi)) + ((r - (u - q)) + c.lo);
@@ -321,10 +321,10 @@ template <Mode kMode>
   }
   // x + x^2 (x (d + e)), with x^2 = x2 + x2l.
   double g1 = x * d;
-  double f = fma_soft(d, x, -g1);
+  double f = fmadd(d, x, -g1);
   double ex = e * x + f;
   double g = g1 + ex;
-  double f2 = (((ex - (g - g1)) * x2) + x2l * g) + fma_soft(g, x2, -(x2 * g));
+  double f2 = (((ex - (g - g1)) * x2) + x2l * g) + fmadd(g, x2, -(x2 * g));
   double hh = x2 * g + f2;
   double f3 = f2 - (hh - x2 * g);
   double l = x + hh;
@@ -355,7 +355,7 @@ template <Mode kMode>
     return tanh_saturated(neg);
   }
   if (a <= kSmallBorder) {
-    if (a <= kTinyBorder) return (a == 0) ? x : fma_soft(x, -0x1p-55, x);
+    if (a <= kTinyBorder) return (a == 0) ? x : fmadd(x, -0x1p-55, x);
     return tanh_small_accurate<kMode>(x, val);
   }
   double ax = from_bits(a);
@@ -377,7 +377,7 @@ extern "C" double vl_cr_tanh(double x) {
     // x - tanh x and x 2^-55 both lie strictly between 0 and half the spacing
     // of the doubles just below |x| here, so x (1 - 2^-55) rounded once rounds
     // like tanh x.
-    if (a <= kTinyBorder) return (a == 0) ? x : fma_soft(x, -0x1p-55, x);
+    if (a <= kTinyBorder) return (a == 0) ? x : fmadd(x, -0x1p-55, x);
     double x2 = x * x, x4 = x2 * x2, x3 = x * x2;
     double u = ((((a17 * x2 - a15) * x4 + (x2 * a13 - a11)) * (x4 * x4)) + ((a9 * x2 - a7) * x4 + (a5 * x2 - a3))) * x3;
     double b = x3 * 0x1.cp-52;
@@ -394,7 +394,7 @@ extern "C" double vl_cr_tanh(double x) {
   if (a > kQuotientBorder) {
     // tanh |x| = 1 - 2E/(1 + E), with E ~ m (1 + P(t)), t half the reduced
     // argument.
-    double t = fma_soft(kMinusHalfStep, R.A, -ax);
+    double t = fmadd(kMinusHalfStep, R.A, -ax);
     double E = ((((p4 * t + p3) * (t * t) + ((t + t) + 2.0)) * t) + 0x1.3p-54 * ax) * m + m;
     double B = 0x1.1p-49 * E;
     double q = (E + E) / (E + 1.0);
@@ -413,10 +413,10 @@ extern "C" double vl_cr_tanh(double x) {
   // Division: BA + w2 ~ E/(1 + E).
   double B = 1.0 / (A2 + 1.0);
   double cq = ((A2 - ((A2 + 1.0) - 1.0)) + Wl) * B;
-  double K = fma_soft(B, A2 + 1.0, -1.0);
+  double K = fmadd(B, A2 + 1.0, -1.0);
   double BA = B * A2;
   cq = ((cq + K) * (-B)) * A2;
-  double D = fma_soft(A2, B, -BA);
+  double D = fmadd(A2, B, -BA);
   double w2 = ((Wl * B) + cq) + D;
   double Q = BA + w2;
   double w3 = (((0.5 - (0.5 - Q)) - Q) - (w2 - (Q - BA))) * o;

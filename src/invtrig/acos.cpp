@@ -41,7 +41,7 @@ namespace {
 
 using vl::bits;
 using vl::dd;
-using vl::fma_soft;
+using vl::fmadd;
 using vl::from_bits;
 using vl::roundeven_exact;
 using vl::two_sum;
@@ -90,7 +90,7 @@ double acos_accurate(double x, double y, double* parts = nullptr) {
   double F = series.hi, G = series.lo;
   // -sg arcsin(A) = H2 + lowP.
   double H2 = sA_hi * F;
-  double H2_err = fma_soft(sA_hi, F, -H2);
+  double H2_err = fmadd(sA_hi, F, -H2);
   double lowP = ((G * sA_hi) + (sA_lo * F)) + H2_err;
 
   // Add N pi/64 = K + J + K3 (K and J exact): R_hi + R_mid + t_err.
@@ -143,7 +143,7 @@ inline FastSum acos_fast(double x, uint64_t h) {
   if (h <= 0x7fc0000000000000ULL) {
     // |x| <= 1/2: arccos(x) = pi/2 + z F(x^2) with z = -x.
     i = roundeven_exact((x * x) * 128.0);
-    b = fma_soft(x, x, -0x1p-7 * i);
+    b = fmadd(x, x, -0x1p-7 * i);
     z = -x;
     g = 0.0;
     e_hi = kPio2Hi;
@@ -158,7 +158,7 @@ inline FastSum acos_fast(double x, uint64_t h) {
     i = roundeven_exact(32.0 * l);
     double q = __builtin_sqrt(l);
     z = x > 0 ? q : -q;
-    double r = fma_soft(z, z, -l);
+    double r = fmadd(z, z, -l);
     g = r * ((-0.5 / l) * z);
     b = 0.25 * l - 0x1p-7 * i;
     e_hi = x > 0 ? 0.0 : kPiHi;
@@ -169,7 +169,7 @@ inline FastSum acos_fast(double x, uint64_t h) {
   double b2 = b * b;
   double A = z * P[0];
   double V = ((((P[7] * b + P[6]) * b2 + (P[5] * b + P[4])) * b2 + (P[3] * b + P[2])) * b + P[1]) * z + g * P[0];
-  double A_err = fma_soft(z, P[0], -A);
+  double A_err = fmadd(z, P[0], -A);
   double S = e_hi + A;
   V = (V + A_err) + e_lo;
   double L = (A - (S - e_hi)) + V;

@@ -55,7 +55,7 @@ namespace {
 
 using vl::bits;
 using vl::dd;
-using vl::fma_soft;
+using vl::fmadd;
 using vl::from_bits;
 using vl::roundeven_exact;
 
@@ -100,7 +100,7 @@ double asin_accurate(double x, double y, double* parts = nullptr) {
   double F = series.hi, G = series.lo;
   // sg arcsin(A) = H2 + lowP.
   double H2 = sA_hi * F;
-  double H2_err = fma_soft(F, sA_hi, -H2);
+  double H2_err = fmadd(F, sA_hi, -H2);
   double lowP = ((G * sA_hi) + (sA_lo * F)) + H2_err;
 
   // Add D pi/64 = K + J + K3 (K and J exact) and renormalise to R_hi + R_lo.
@@ -142,7 +142,7 @@ inline FastSum asin_fast(double x, uint64_t h) {
   if (h <= 0x7fc0000000000000ULL) {
     // |x| <= 1/2: arcsin(x) = x F(x^2), b = x^2 - i/128.
     i = roundeven_exact((x * x) * 128.0);
-    b = fma_soft(x, x, -0x1p-7 * i);
+    b = fmadd(x, x, -0x1p-7 * i);
     z = x;
     g = 0.0;
     e_hi = 0.0;
@@ -157,7 +157,7 @@ inline FastSum asin_fast(double x, uint64_t h) {
     i = roundeven_exact(32.0 * l);
     double q = __builtin_sqrt(l);
     z = x > 0 ? -q : q;
-    double r = fma_soft(z, z, -l);
+    double r = fmadd(z, z, -l);
     g = ((-0.5 / l) * z) * r;
     b = 0.25 * l - 0x1p-7 * i;
     e_hi = x > 0 ? kPio2Hi : -kPio2Hi;
@@ -168,7 +168,7 @@ inline FastSum asin_fast(double x, uint64_t h) {
   double b2 = b * b;
   double A = z * P[0];
   double V = ((((P[7] * b + P[6]) * b2 + (P[5] * b + P[4])) * b2 + (P[3] * b + P[2])) * b + P[1]) * z + g * P[0];
-  double A_err = fma_soft(P[0], z, -A);
+  double A_err = fmadd(P[0], z, -A);
   double S = e_hi + A;
   V = (V + A_err) + e_lo;
   double L = (A - (S - e_hi)) + V;
@@ -197,7 +197,7 @@ extern "C" double vl_cr_asin(double x) {
     // strictly between x and x plus half an ulp away from zero, and so does
     // x + x 2^-55: one rounding of the latter is right in every direction
     // (zero returns itself).
-    return fma_soft(0x1p-55, x, x);
+    return fmadd(0x1p-55, x, x);
   }
   if (h > 0x7fdfffffffffffffULL) {
     if (h == 0x7fe0000000000000ULL) {

@@ -17,13 +17,13 @@ struct AsinRoot {
 inline AsinRoot asin_root(double x) {
   // 1 - x^2 = d + dl.
   double p = x * x;
-  double p_err = fma_soft(x, x, -p);
+  double p_err = fmadd(x, x, -p);
   double d = 1.0 - p;
   double dl = ((-p) - (d - 1.0)) - p_err;
   double v = dl + d;
   double dl2 = dl - (v - d);
   double e = __builtin_sqrt(v);
-  double e_err = fma_soft(e, e, -v);
+  double e_err = fmadd(e, e, -v);
   double ec = (dl2 - e_err) * (0.5 / e);
   return AsinRoot{e, ec};
 }
@@ -41,7 +41,7 @@ inline AsinRotated asin_rotate(double ax, AsinRoot root, int ki) {
     // about 2^-103 absolute, large next to A when |x| is next to 1.
     double A_hi = -root.e, A_lo = -root.ec;
     double B = A_hi * A_hi;
-    double B_err = fma_soft(A_hi, A_hi, -B);
+    double B_err = fmadd(A_hi, A_hi, -B);
     double t2 = A_hi * A_lo;
     return AsinRotated{A_hi, A_lo, B, (t2 + t2) + B_err};
   }
@@ -53,18 +53,18 @@ inline AsinRotated asin_rotate(double ax, AsinRoot root, int ki) {
   // and db = |x| - h2, both products taken exactly around the offset.
   double da = e - h1;
   double db = ax - h2;
-  double u = fma_soft(h2, da, kOffset);
+  double u = fmadd(h2, da, kOffset);
   double up = u - kOffset;
-  double u_err = fma_soft(h2, da, -up);
-  double w = fma_soft(h1, db, kOffset);
+  double u_err = fmadd(h2, da, -up);
+  double w = fmadd(h1, db, kOffset);
   double wp = w - kOffset;
-  double w_err = fma_soft(h1, db, -wp);
+  double w_err = fmadd(h1, db, -wp);
   double A0 = wp - up;
   double low = (((g1 * db) - (h1 * g2)) - ((h2 * (ec - g1)) + (g2 * da))) - (u_err - w_err);
   double A_hi = low + A0;
   double A_lo = low - (A_hi - A0);
   double B = A_hi * A_hi;
-  double B_err = fma_soft(A_hi, A_hi, -B);
+  double B_err = fmadd(A_hi, A_hi, -B);
   double t2 = A_hi * A_lo;
   double B_lo = (t2 + t2) + B_err;
   return AsinRotated{A_hi, A_lo, B, B_lo};
@@ -78,7 +78,7 @@ inline dd asin_series(double B, double B_lo) {
   for (int j = 0; j < 4; j++) {
     double C_hi = asin_series_pairs[j][0], C_lo = asin_series_pairs[j][1];
     double H = F * B;
-    double H_err = fma_soft(F, B, -H);
+    double H_err = fmadd(F, B, -H);
     double Fp = C_hi + H;
     G = (((H_err + ((G * B) + (F * B_lo))) + C_lo) + (H - (Fp - C_hi)));
     F = Fp;

@@ -62,7 +62,7 @@ namespace {
 
 using vl::bits;
 using vl::dd;
-using vl::fma_soft;
+using vl::fmadd;
 using vl::from_bits;
 
 #include "atan_tables.inc"
@@ -118,19 +118,19 @@ double atan_accurate(double x, double r, double* parts = nullptr) {
   double f, g;
   if (k == 128) {
     f = -1.0 / x;
-    g = fma_soft(f, x, 1.0) * f;
+    g = fmadd(f, x, 1.0) * f;
   } else {
     double h = with_sign_of(atan_point_table[k][0], x);
     double p = x * h;
-    double pl = fma_soft(x, h, -p);
+    double pl = fmadd(x, h, -p);
     double m = p + 1.0;
     double o = 1.0 / m;
     // 1 + x*h = m + ml: the rounding error of p + 1, plus that of x*h.
     double ml = ((p + (1.0 - m)) - (((1.0 - m) + m) - 1.0)) + pl;
-    double q = fma_soft(o, -m, 1.0);  // 1 - o*m, exact
+    double q = fmadd(o, -m, 1.0);  // 1 - o*m, exact
     double dx = x - h;                 // exact: x and h are within a factor 2
     f = dx * o;
-    double tf = fma_soft(o, dx, -f);
+    double tf = fmadd(o, dx, -f);
     // 1/(m + ml) = o*(1 + q - ml*o) to second order.
     g = dx * ((q - ml * o) * o) + tf;
   }
@@ -219,7 +219,7 @@ inline double atan_fast(double x, uint64_t ax, double* r2) {
     // atan(e) = e*(1 - z/3 + z^2/5 - z^3/7), z = e^2, |e| < 0.0068.
     double z = e * e;
     double p = (-0x1.248d2c8444ac6p-3 * z + 0x1.9999999069c2p-3) * (z * z) + (z * (-0x1.555555555552bp-2) + 1.0);
-    double g = fma_soft(e, p, kl);
+    double g = fmadd(e, p, kl);
     // Error of kh + g, in units eps = 2^-52 of |e|, for any rounding
     // direction (each operation errs by at most one unit of its result, all
     // the same way): e up to 3 (t*x, + 1 and the division; 1 for -1/x), p up
@@ -269,7 +269,7 @@ extern "C" double vl_cr_atan(double x) {
     }
   } else {
     if (ax == 0) return x;
-    if (ax <= kTinyBound) return fma_soft(-0x1p-54, x, x);
+    if (ax <= kTinyBound) return fmadd(-0x1p-54, x, x);
   }
   double r2;
   double r = atan_fast(x, ax, &r2);

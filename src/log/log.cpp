@@ -63,7 +63,7 @@
 
 namespace {
 
-using vl::fma_soft;
+using vl::fmadd;
 
 #include "log_tables.inc"
 
@@ -131,18 +131,18 @@ inline bool log_fast(double x, double* res) {
     th = log_neglog_table[j][0];
     tl = log_neglog_table[j][1];
   }
-  double z = fma_soft(r, tp, -1.0);  // exact
+  double z = fmadd(r, tp, -1.0);  // exact
   double z2 = z * z;
-  double p = fma_soft(C6, z, C5);
-  double q = fma_soft(C4, z, C3);
-  p = fma_soft(p, z2, q);
-  p = fma_soft(p, z, C2);
+  double p = fmadd(C6, z, C5);
+  double q = fmadd(C4, z, C3);
+  p = fmadd(p, z2, q);
+  p = fmadd(p, z, C2);
   double w = z2 * p;  // log(1 + z) - z
   double ed = static_cast<double>(e);
-  double a = fma_soft(ed, LOG2_HI, th);  // exact
+  double a = fmadd(ed, LOG2_HI, th);  // exact
   vl::dd s = vl::fast_two_sum(a, z);     // a = 0 or |a| > |z|
   double t = (s.lo + tl) + w;
-  double l = fma_soft(ed, LOG2_LO, t);
+  double l = fmadd(ed, LOG2_LO, t);
   double lo_end = (l - EPS) + s.hi;
   double hi_end = (l + EPS) + s.hi;
   *res = lo_end;

@@ -43,7 +43,7 @@
 
 namespace {
 
-using vl::fma_soft;
+using vl::fmadd;
 
 #include "log10_tables.inc"
 
@@ -111,23 +111,23 @@ inline bool log10_fast(uint64_t ux, int64_t e, double* res) {
   double r = log10_inverse_table[j];
   double th = log10_neglog_table[j][0];
   double tl = log10_neglog_table[j][1];
-  double z = fma_soft(r, tp, -1.0);  // exact
+  double z = fmadd(r, tp, -1.0);  // exact
   double z2 = z * z;
-  double p = fma_soft(C6, z, C5);
-  double q = fma_soft(C4, z, C3);
-  p = fma_soft(p, z2, q);
-  p = fma_soft(p, z, C2);
+  double p = fmadd(C6, z, C5);
+  double q = fmadd(C4, z, C3);
+  p = fmadd(p, z2, q);
+  p = fmadd(p, z, C2);
   double w = z2 * p;  // log(1 + z) - z
   double ed = static_cast<double>(e);
-  double a = fma_soft(ed, LOG2_HI, th);  // exact
+  double a = fmadd(ed, LOG2_HI, th);  // exact
   vl::dd s = vl::fast_two_sum(a, z);     // exponent of a >= exponent of z
   double t = (s.lo + tl) + w;
-  double l = fma_soft(ed, LOG2_LO, t);
+  double l = fmadd(ed, LOG2_LO, t);
   // (s + l) / log 10 as at + g.
   double at = s.hi * INVLN10_HI;
-  double er = fma_soft(s.hi, INVLN10_HI, -at);  // exact error of at
-  double m1 = fma_soft(l, INVLN10_HI, er);
-  double g = fma_soft(s.hi, INVLN10_LO, m1);
+  double er = fmadd(s.hi, INVLN10_HI, -at);  // exact error of at
+  double m1 = fmadd(l, INVLN10_HI, er);
+  double g = fmadd(s.hi, INVLN10_LO, m1);
   double lo_end = (g - EPS10) + at;
   double hi_end = (g + EPS10) + at;
   *res = lo_end;

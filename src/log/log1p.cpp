@@ -59,7 +59,7 @@
 
 namespace {
 
-using vl::fma_soft;
+using vl::fmadd;
 
 #include "log1p_tables.inc"
 
@@ -108,7 +108,7 @@ constexpr double LOG1P_TOP_SCALE[3] = {0.5, 0.25, 0.125};  // for k = 1022, 1023
 // asks for it; zeros keep their sign.
 inline double log1p_tiny(double x) {
   if (x == 0) return x;
-  return fma_soft(vl::from_bits(vl::bits(x) & 0x7fffffffffffffffULL), LOG1P_NEG_TINY, x);
+  return fmadd(vl::from_bits(vl::bits(x) & 0x7fffffffffffffffULL), LOG1P_NEG_TINY, x);
 }
 
 // The fast approximation g + h of log(1 + x) with its error bound l (|l| is
@@ -123,8 +123,8 @@ inline void log1p_fast_eval(double x, double& g, double& h, double& l) {
       double x4 = x2 * x2;
       double hx = -0.5 * x;
       double x3 = x * x2;
-      g = fma_soft(hx, x, x);
-      double rho = fma_soft(hx, x, x - g);
+      g = fmadd(hx, x, x);
+      double rho = fmadd(hx, x, x - g);
       double Q = ((LOG1P_C7P * x + LOG1P_C7Q) * x2 + (LOG1P_C6P * x + LOG1P_C6Q)) * x4 +
                  ((LOG1P_C5P * x + LOG1P_C5Q) * x2 + (LOG1P_C4P * x + LOG1P_C4Q));
       Q = Q * x4 + ((LOG1P_C3P * x + LOG1P_C3Q) * x2 + (LOG1P_C2P * x + LOG1P_C2Q));
@@ -173,7 +173,7 @@ inline void log1p_fast_eval(double x, double& g, double& h, double& l) {
 
   double t = d * f;
   double rho = d * m;
-  double u = fma_soft(d, f, -t);
+  double u = fmadd(d, f, -t);
   double t1 = t - 1.0;  // exact
   double sg = rho + u;
   double v = t1 + sg;
@@ -202,22 +202,22 @@ Log1pTerms log1p_accurate_terms(double x, double y) {
   if (a2 <= 0x7e9fffffffffffffULL) {
     // |x| < 2^-10: x - x^2/2 + x^3*(t3 + t4*x + ...).
     double d = x * x;
-    double e = fma_soft(x, x, -d);  // x^2 = d + e exactly
+    double e = fmadd(x, x, -d);  // x^2 = d + e exactly
     double f3 = x * d;
-    double t = fma_soft(d, x, -f3);
+    double t = fmadd(d, x, -f3);
     double f3lo = x * e + t;  // x^3 ~ f3 + f3lo
     double q = ((LOG1P_T11 * x - LOG1P_T10) * d + (LOG1P_T9 * x - LOG1P_T8)) * x;
     double H = q + LOG1P_T7_HI;
     double Lh = (q - (H - LOG1P_T7_HI)) + LOG1P_T7_LO;
     for (int n = 0; n < 4; n++) {
       double p = x * H;
-      double pe = fma_soft(H, x, -p);
+      double pe = fmadd(H, x, -p);
       double H2 = LOG1P_THI[n] + p;
       Lh = ((pe + Lh * x) + LOG1P_TLO[n]) + (p - (H2 - LOG1P_THI[n]));
       H = H2;
     }
     double J = H * f3;
-    double low = (f3lo * H + Lh * f3) + fma_soft(f3, H, -J);
+    double low = (f3lo * H + Lh * f3) + fmadd(f3, H, -J);
     double S = -0.5 * d + J;
     double S_lo = (-0.5 * e + low) + (J - (S - (-0.5 * d)));
     return Log1pTerms{x, S, S_lo};
@@ -259,19 +259,19 @@ Log1pTerms log1p_accurate_terms(double x, double y) {
   double o = log1p_factor_table[0][d1] * log1p_factor_table[1][d2];  // exact
   double r = log1p_factor_table[2][d3] * log1p_factor_table[3][d4];  // exact
   double t = o * r;
-  double te = fma_soft(o, r, -t);  // t + te = F1*F2*F3*F4 exactly
+  double te = fmadd(o, r, -t);  // t + te = F1*F2*F3*F4 exactly
 
   double w = fp * t;
-  double A = fma_soft(t, fp, -w);
+  double A = fmadd(t, fp, -w);
   double B = fp * te;
-  double Be = fma_soft(te, fp, -B);
+  double Be = fmadd(te, fp, -B);
   double sg = (w - 1.0) + A;
   double D = B + sg;
   double E = (B - (D - sg)) + ((A - (sg - (w - 1.0))) + Be);
   if (m != 0) {
     double mp = vl::from_bits(vl::bits(m) - kshift);  // m*2^-k
     double Fm = mp * t;
-    double err = fma_soft(t, mp, -Fm);
+    double err = fmadd(t, mp, -Fm);
     double D2 = Fm + D;
     E = ((mp * te + err) + E) + (Fm - (D2 - D));
     D = D2;
@@ -284,13 +284,13 @@ Log1pTerms log1p_accurate_terms(double x, double y) {
   for (int c = 0; c < 4; c++) {
     double J = G * D;
     double I = Hh * D + G * E;
-    double Lr = fma_soft(G, D, -J);
+    double Lr = fmadd(G, D, -J);
     double G2 = LOG1P_KHI[c] + J;
     Hh = ((Lr + I) + LOG1P_KLO[c]) + (J - (G2 - LOG1P_KHI[c]));
     G = G2;
   }
   double J = D * G;
-  double IY = (Hh * D + E * G) + fma_soft(G, D, -J);
+  double IY = (Hh * D + E * G) + fmadd(G, D, -J);
 
   if (k != 0) {
     double K = static_cast<double>(k);

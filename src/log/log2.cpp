@@ -62,7 +62,7 @@
 
 namespace {
 
-using vl::fma_soft;
+using vl::fmadd;
 
 #include "log2_tables.inc"
 
@@ -115,7 +115,7 @@ inline void log2_fast_eval(Log2Split sp, double& s, double& ev) {
   double r = log2_inverse_table[i] * log2_fine_inverse_table[j];  // exact
   double M = vl::from_bits(m | 0x3ff0000000000000ULL);
   double u = M * r;
-  double v = fma_soft(r, M, -u);  // M*r = u + v exactly
+  double v = fmadd(r, M, -u);  // M*r = u + v exactly
 
   double E = static_cast<double>(sp.e);
   double a = (log2_log_table[i].hi + log2_fine_log_table[j].hi) + E;  // exact
@@ -165,13 +165,13 @@ Log2Terms log2_accurate_terms(double x, double y) {
   double o = log2_factor_table[0][d1] * log2_factor_table[1][d2];  // exact
   double r = log2_factor_table[2][d3] * log2_factor_table[3][d4];  // exact
   double t = o * r;
-  double te = fma_soft(o, r, -t);
+  double te = fmadd(o, r, -t);
 
   // D + Ed ~ M*(t + te) - 1.
   double w = M * t;
-  double A = fma_soft(t, M, -w);
+  double A = fmadd(t, M, -w);
   double Bp = M * te;
-  double Be = fma_soft(te, M, -Bp);
+  double Be = fmadd(te, M, -Bp);
   double wm = w - 1.0;  // exact
   double sg = wm + A;
   double D = Bp + sg;
@@ -186,7 +186,7 @@ Log2Terms log2_accurate_terms(double x, double y) {
   const double clo[2] = {LOG2_A2_LO, LOG2_A1_LO};
   for (int k = 0; k < 2; k++) {
     double J = G * D;
-    double Lr = fma_soft(G, D, -J);
+    double Lr = fmadd(G, D, -J);
     double O = (G * Ed + H * D) + Lr;
     double Q = J + O;
     double N = chi[k] + Q;
@@ -194,7 +194,7 @@ Log2Terms log2_accurate_terms(double x, double y) {
     G = N;
   }
   double J = D * G;
-  double I = (Ed * G + H * D) + fma_soft(G, D, -J);
+  double I = (Ed * G + H * D) + fmadd(G, D, -J);
 
   // hs + ms + ls + J + I, rounded once.
   double Op = J + I;

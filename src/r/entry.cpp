@@ -27,26 +27,11 @@ struct FunctionRow {
   double (*fn)(double);
 };
 
-// The sixteen functions reachable by name; lookups are bounded by the count.
-constexpr int kFunctionCount = 16;
-const FunctionRow kFunctions[kFunctionCount] = {
-    {"exp", vl_cr_exp},
-    {"log", vl_cr_log},
-    {"sin", vl_cr_sin},
-    {"cos", vl_cr_cos},
-    {"tan", vl_cr_tan},
-    {"sinh", vl_cr_sinh},
-    {"cosh", vl_cr_cosh},
-    {"tanh", vl_cr_tanh},
-    {"sqrt", sqrt_entry},
-    {"expm1", vl_cr_expm1},
-    {"log1p", vl_cr_log1p},
-    {"log2", vl_cr_log2},
-    {"log10", vl_cr_log10},
-    {"asin", vl_cr_asin},
-    {"acos", vl_cr_acos},
-    {"atan", vl_cr_atan},
-};
+// The functions reachable by name: every row of the library's list, and sqrt.
+#define VL_ENTRY_ROW_(name, family, what) {#name, vl_cr_##name},
+const FunctionRow kFunctions[] = {VL_FUNCTIONS(VL_ENTRY_ROW_){"sqrt", sqrt_entry}};
+#undef VL_ENTRY_ROW_
+constexpr int kFunctionCount = static_cast<int>(sizeof kFunctions / sizeof kFunctions[0]);
 
 bool is_plain_nan(double v) {
   uint64_t b;

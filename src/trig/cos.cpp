@@ -111,7 +111,7 @@ extern "C" double vl_cr_cos(double x) {
   if (ab <= cos_tiny_bits) {
     // 1 - |x| 2^-28 and cos x lie in the same interval (1 - 2^-54, 1], so the
     // single rounding is correct in every direction; x = 0 gives 1 exactly.
-    return vl::fma_soft(std::fabs(x), -0x1p-28, 1.0);
+    return vl::fmadd(std::fabs(x), -0x1p-28, 1.0);
   }
   cos_fast_result r = cos_fast(x);
   double low = (r.lo - r.err) + r.hi;

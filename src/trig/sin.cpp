@@ -116,7 +116,7 @@ extern "C" double vl_cr_sin(double x) {
     // Here sin x and x - x 2^-54 both lie strictly between x and x minus half
     // an ulp toward zero, so this single rounding is correct in every
     // direction.
-    return vl::fma_soft(x, -0x1p-54, x);
+    return vl::fmadd(x, -0x1p-54, x);
   }
   sin_fast_result r = sin_fast(x);
   // Both ends of [hi + lo - err, hi + lo + err], rounded in the current

@@ -176,13 +176,13 @@ double tan_accurate(double x) { return tan_accurate_t<true>(x); }
 // below tan_err_factor.  Returns false for the arguments left to the accurate
 // path.
 static inline bool tan_fast(double ax, double& q, double& ql, uint64_t& odd) {
-  using vl::fma_soft;
+  using vl::fmadd;
   uint64_t ab = vl::bits(ax);
   // Turn fraction H + I of ax/(2 pi), 0 <= H < 1.
   double H, I;
   if (ab <= tan_short_bits) {
     H = ax * tan_inv_two_pi_hi;
-    I = fma_soft(tan_inv_two_pi_lo, ax, fma_soft(tan_inv_two_pi_hi, ax, -H));
+    I = fmadd(tan_inv_two_pi_lo, ax, fmadd(tan_inv_two_pi_hi, ax, -H));
   } else if (!tan_reduce_long(ax, H, I)) {
     return false;
   }
@@ -191,7 +191,7 @@ static inline bool tan_fast(double ax, double& q, double& ql, uint64_t& odd) {
   // 0 <= u < 2^-11.
   double M = std::floor(2048.0 * H);
   uint64_t bi = static_cast<uint64_t>(M);
-  double u = fma_soft(M, -0x1p-11, H);
+  double u = fmadd(M, -0x1p-11, H);
   uint64_t j;
   double J, L;
   bool cot;
@@ -216,44 +216,44 @@ static inline bool tan_fast(double ax, double& q, double& ql, uint64_t& odd) {
   double dl = L - (d - u1);
   // t^2 = (e, f).
   double e = d * d;
-  double f = fma_soft(d + d, dl, fma_soft(d, d, -e));
+  double f = fmadd(d + d, dl, fmadd(d, d, -e));
   // sin(2 pi t) = (sm, sl).
-  double g = fma_soft(fma_soft(tan_S3, e, tan_S2), e, tan_S1);
+  double g = fmadd(fmadd(tan_S3, e, tan_S2), e, tan_S1);
   double eg = e * g;
-  double h = fma_soft(g, f, fma_soft(g, e, -eg));
+  double h = fmadd(g, f, fmadd(g, e, -eg));
   double pp = eg + tan_two_pi_hi;
   double sm = d * pp;
   double ppl = ((eg - (pp - tan_two_pi_hi)) + tan_two_pi_lo) + h;
-  double sl = fma_soft(pp, dl, fma_soft(ppl, d, fma_soft(pp, d, -sm)));
+  double sl = fmadd(pp, dl, fmadd(ppl, d, fmadd(pp, d, -sm)));
   // cos(2 pi t) = (v, vl).
-  double o = fma_soft(fma_soft(tan_C3, e, tan_C2), e, tan_C1);
+  double o = fmadd(fmadd(tan_C3, e, tan_C2), e, tan_C1);
   double eo = e * o;
-  double ol = fma_soft(o, f, fma_soft(o, e, -eo));
+  double ol = fmadd(o, f, fmadd(o, e, -eo));
   double v = 1.0 + eo;
   double vl = ((eo - (v - 1.0)) - tan_cos_offset) + ol;
   // Sine of the whole angle: s_j (v, vl) + co_j (sm, sl).
   double tm = coj * sm;
-  double tl = fma_soft(coj, sl, fma_soft(coj, sm, -tm));
+  double tl = fmadd(coj, sl, fmadd(coj, sm, -tm));
   double bv = sj * v;
   double sw = bv + tm;
-  double ww = fma_soft(sj, vl, fma_soft(sj, v, -bv));
+  double ww = fmadd(sj, vl, fmadd(sj, v, -bv));
   double swl = (tm - (sw - bv)) + (ww + tl);
   // Cosine of the whole angle: co_j (v, vl) - s_j (sm, sl).
   double cv = coj * v;
   double bm = sj * sm;
-  double cvl = fma_soft(coj, vl, fma_soft(coj, v, -cv));
-  double bml = fma_soft(sj, sl, fma_soft(sj, sm, -bm));
+  double cvl = fmadd(coj, vl, fmadd(coj, v, -cv));
+  double bml = fmadd(sj, sl, fmadd(sj, sm, -bm));
   double cw = cv - bm;
   double cwl = (-bm - (cw - cv)) + (cvl - bml);
   // Quotient q + ql, the correction being the exact-product residual of q.
   if (!cot) {
     double y = 1.0 / cw;
     q = sw * y;
-    ql = (fma_soft(cwl, -q, swl) + fma_soft(cw, -q, sw)) * y;
+    ql = (fmadd(cwl, -q, swl) + fmadd(cw, -q, sw)) * y;
   } else {
     double y = 1.0 / sw;
     q = cw * y;
-    ql = (fma_soft(swl, -q, cwl) + fma_soft(sw, -q, cw)) * y;
+    ql = (fmadd(swl, -q, cwl) + fmadd(sw, -q, cw)) * y;
   }
   odd = (bi >> 9) & 1;
   return true;
@@ -262,7 +262,7 @@ static inline bool tan_fast(double ax, double& q, double& ql, uint64_t& odd) {
 }  // namespace
 
 extern "C" double vl_cr_tan(double x) {
-  using vl::fma_soft;
+  using vl::fmadd;
   uint64_t b = vl::bits(x);
   uint64_t ab = b & 0x7fffffffffffffffULL;
   if ((ab >> 52) == 0x7ff) {
@@ -274,7 +274,7 @@ extern "C" double vl_cr_tan(double x) {
     // tan x lies strictly between x and x plus half an ulp away from zero,
     // and so does x (1 + 2^-54): this one rounding is correct in every
     // direction (and raises underflow for a subnormal x).
-    return fma_soft(x, 0x1p-54, x);
+    return fmadd(x, 0x1p-54, x);
   }
   uint64_t neg = b >> 63;
   double ax = vl::from_bits(ab);

@@ -57,7 +57,7 @@ static inline trig_fast_reduction trig_reduce_fast(double a) {
     // a/(2 pi) < 1: one rounded product and its exact error, plus the low part
     // of 1/(2 pi); the relative error is below 2^-104.
     g_hi = a * trig_inv_two_pi_hi;
-    g_lo = vl::fma_soft(trig_inv_two_pi_lo, a, vl::fma_soft(trig_inv_two_pi_hi, a, -g_hi));
+    g_lo = vl::fmadd(trig_inv_two_pi_lo, a, vl::fmadd(trig_inv_two_pi_hi, a, -g_hi));
     eps = 0x1.d9p-105 * g_hi;
   } else {
     // Exact products of the 53-bit mantissa with a window of the bits of
@@ -123,7 +123,7 @@ static inline trig_fast_reduction trig_reduce_fast(double a) {
   // Turn index: g_hi < 1, so 2048 g_hi is exact and its floor is 0 ... 2047;
   // t = g_hi - k2048/2048 is exact as well.
   double k2048 = std::floor(2048.0 * g_hi);
-  double t = vl::fma_soft(k2048, -0x1p-11, g_hi);
+  double t = vl::fmadd(k2048, -0x1p-11, g_hi);
   trig_fast_reduction r;
   r.e = static_cast<uint64_t>(k2048);
   uint64_t i = r.e & 511;
@@ -354,32 +354,32 @@ static constexpr double trig_err_cosine_comb = 0x1.81p-69;
 
 // sin and cos of 2 pi (u + l) as double-doubles (S, C).
 static inline void trig_fast_sincos(double u, double l, vl::dd& S, vl::dd& C) {
-  using vl::fma_soft;
+  using vl::fmadd;
   double z_hi = u * u;
-  double z_lo = fma_soft(u + u, l, fma_soft(u, u, -z_hi));
+  double z_lo = fmadd(u + u, l, fmadd(u, u, -z_hi));
   // sine
-  double Ps = fma_soft(fma_soft(trig_a7, z_hi, trig_a5), z_hi, trig_a3);
+  double Ps = fmadd(fmadd(trig_a7, z_hi, trig_a5), z_hi, trig_a3);
   double t1 = z_hi * Ps;
-  double t1_lo = fma_soft(Ps, z_lo, fma_soft(Ps, z_hi, -t1));
+  double t1_lo = fmadd(Ps, z_lo, fmadd(Ps, z_hi, -t1));
   double A_hi = t1 + trig_two_pi_hi;
   double A_lo = ((t1 - (A_hi - trig_two_pi_hi)) + trig_two_pi_lo) + t1_lo;
   S.hi = A_hi * u;
-  S.lo = fma_soft(A_hi, l, fma_soft(A_lo, u, fma_soft(A_hi, u, -S.hi)));
+  S.lo = fmadd(A_hi, l, fmadd(A_lo, u, fmadd(A_hi, u, -S.hi)));
   // cosine
-  double Pc = fma_soft(fma_soft(trig_b6, z_hi, trig_b4), z_hi, trig_b2);
+  double Pc = fmadd(fmadd(trig_b6, z_hi, trig_b4), z_hi, trig_b2);
   double t2 = z_hi * Pc;
   C.hi = t2 + 1.0;
-  double t2_lo = fma_soft(Pc, z_lo, fma_soft(Pc, z_hi, -t2));
+  double t2_lo = fmadd(Pc, z_lo, fmadd(Pc, z_hi, -t2));
   C.lo = ((t2 - (C.hi - 1.0)) - trig_k0) + t2_lo;
 }
 
 // sin(2 pi x_j) cos + cos(2 pi x_j) sin, from the table values s, co.
 static inline vl::dd trig_fast_sine_comb(double s, double co, vl::dd S, vl::dd C) {
-  using vl::fma_soft;
+  using vl::fmadd;
   double P1 = S.hi * co;
   double P2 = C.hi * s;
-  double e1 = fma_soft(co, S.lo, fma_soft(co, S.hi, -P1));
-  double e2 = fma_soft(s, C.lo, fma_soft(s, C.hi, -P2));
+  double e1 = fmadd(co, S.lo, fmadd(co, S.hi, -P1));
+  double e2 = fmadd(s, C.lo, fmadd(s, C.hi, -P2));
   double R_hi = P2 + P1;
   double R_lo = (P1 - (R_hi - P2)) + (e2 + e1);
   return vl::dd{R_hi, R_lo};
@@ -387,11 +387,11 @@ static inline vl::dd trig_fast_sine_comb(double s, double co, vl::dd S, vl::dd C
 
 // cos(2 pi x_j) cos - sin(2 pi x_j) sin, from the table values s, co.
 static inline vl::dd trig_fast_cosine_comb(double s, double co, vl::dd S, vl::dd C) {
-  using vl::fma_soft;
+  using vl::fmadd;
   double P1 = C.hi * co;
   double P2 = S.hi * s;
-  double e1 = fma_soft(co, C.lo, fma_soft(co, C.hi, -P1));
-  double e2 = fma_soft(s, S.lo, fma_soft(s, S.hi, -P2));
+  double e1 = fmadd(co, C.lo, fmadd(co, C.hi, -P1));
+  double e2 = fmadd(s, S.lo, fmadd(s, S.hi, -P2));
   double R_hi = P1 - P2;
   double R_lo = (-P2 - (R_hi - P1)) + (e1 - e2);
   return vl::dd{R_hi, R_lo};

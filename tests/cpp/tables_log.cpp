@@ -183,7 +183,7 @@ TEST(log_tables, SisterUnitsDifferOnlyInRows149And150) {
   for (int k = 0; k < 4; k++) EXPECT_EQ(ln_tables::log_wide_log2[0][k], lg10_tables::log10_wide_log2[0][k]);
 }
 
-// z = r t' - 1 computed by fma_soft is the exact value for every t' of the
+// z = r t' - 1 computed by fmadd is the exact value for every t' of the
 // row (both ends and random doubles between them), in every direction, and
 // lies in [-0x1.0ap-9, 0x1.16p-9).
 TEST(log_tables, ReductionIsExactOnEveryRow) {
@@ -205,7 +205,7 @@ TEST(log_tables, ReductionIsExactOnEveryRow) {
         mpfr_sub_ui(ex, ex, 1, MPFR_RNDN);
         for (int m : modes) {
           std::fesetround(m);
-          double z = vl::fma_soft(r, tp, -1.0);
+          double z = vl::fmadd(r, tp, -1.0);
           std::fesetround(FE_TONEAREST);
           mpfr_set_d(zz, z, MPFR_RNDN);
           ASSERT_TRUE(mpfr_equal_p(zz, ex)) << t.name << " row " << j << " t'=" << hex(tp) << " z=" << hex(z);

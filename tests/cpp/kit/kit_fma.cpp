@@ -1,4 +1,4 @@
-// The arithmetic kit: fma_soft against the hardware fused multiply-add in all
+// The arithmetic kit: fmadd against the hardware fused multiply-add in all
 // four directions (bits and flags), the error-free steps, roundeven_exact, and
 // ext128 against MPFR.
 #include <gtest/gtest.h>
@@ -30,12 +30,12 @@ double hw_fma(double x, double y, double z) {
   return std::fma(a, b, c);
 }
 
-// Signaling NaNs are excluded: fma_soft returns a NaN z unchanged, while the
+// Signaling NaNs are excluded: fmadd returns a NaN z unchanged, while the
 // hardware quiets it and signals invalid.
 bool is_snan(double v) { return std::isnan(v) && !((bits(v) >> 51) & 1); }
 
 // 0 * inf + quiet NaN: whether invalid is signaled is left to the
-// implementation; fma_soft signals it (its ordinary x*y + z), the hardware
+// implementation; fmadd signals it (its ordinary x*y + z), the hardware
 // does not.  Both return a NaN, which the comparison still checks.
 bool zero_times_inf_plus_nan(double x, double y, double z) {
   return std::isnan(z) && ((x == 0 && std::isinf(y)) || (std::isinf(x) && y == 0));
@@ -48,7 +48,7 @@ struct FmaCheck {
     for (int m : vlt::kModes) {
       std::fesetround(m);
       std::feclearexcept(FE_ALL_EXCEPT);
-      double r1 = vl::fma_soft_int(x, y, z);
+      double r1 = vl::fmadd_integer(x, y, z);
       int f1 = raised_flags();
       std::feclearexcept(FE_ALL_EXCEPT);
       double r2 = hw_fma(x, y, z);
@@ -75,7 +75,7 @@ double rand_with_exponent(vlt::Rng& r, int lo, int hi) {
   return from_bits((r() & 0x800fffffffffffffULL) | (e << 52));
 }
 
-TEST(kit, FmaSoftMatchesHardwareOnRandomOperands) {
+TEST(kit, FmaddMatchesHardwareOnRandomOperands) {
   vlt::Rng r(vlt::seed_for("kit/fma"));
   FmaCheck c;
   long n = vlt::scaled(60000);
@@ -121,7 +121,7 @@ TEST(kit, FmaSoftMatchesHardwareOnRandomOperands) {
   EXPECT_EQ(c.bad, 0) << c.bad << " of " << c.count << " disagree:\n" << c.first;
 }
 
-TEST(kit, FmaSoftMatchesHardwareOnEdgeOperands) {
+TEST(kit, FmaddMatchesHardwareOnEdgeOperands) {
   const double edge[] = {0.0,  -0.0,        1.0,          -1.0,          0x1p-1074,      -0x1p-1074,   0x1p-1022,
                          0x1.fffffffffffffp-1023,  0x1.fffffffffffffp+1023, -0x1.fffffffffffffp+1023,
                          INFINITY, -INFINITY,   NAN,          0x1p-600,      -0x1p-600,      0x1p+600,
@@ -133,31 +133,31 @@ TEST(kit, FmaSoftMatchesHardwareOnEdgeOperands) {
   EXPECT_EQ(c.bad, 0) << c.bad << " of " << c.count << " disagree:\n" << c.first;
 }
 
-TEST(kit, FmaSoftNamedCases) {
+TEST(kit, FmaddNamedCases) {
   // Exact rounding error of a product.
   double a = 1 + 0x1p-30;
-  EXPECT_EQ(vl::fma_soft_int(a, a, -(1 + 0x1p-29)), 0x1p-60);
+  EXPECT_EQ(vl::fmadd_integer(a, a, -(1 + 0x1p-29)), 0x1p-60);
   // Exact cancellation: +0, except -0 when rounding downward.
   for (int m : vlt::kModes) {
     std::fesetround(m);
-    double r = vl::fma_soft_int(2, 3, -6);
+    double r = vl::fmadd_integer(2, 3, -6);
     std::fesetround(FE_TONEAREST);
     EXPECT_EQ(r, 0.0);
     EXPECT_EQ(std::signbit(r), m == FE_DOWNWARD) << "mode " << m;
   }
   // An underflowing product plus +0 keeps the sign of the exact product.
-  double r = vl::fma_soft_int(-0x1p-600, 0x1p-600, 0.0);
+  double r = vl::fmadd_integer(-0x1p-600, 0x1p-600, 0.0);
   EXPECT_EQ(bits(r), bits(-0.0));
   // z far below the product acts through the sticky bit only.
-  EXPECT_EQ(vl::fma_soft_int(1, 1, 0x1p-200), 1.0);
+  EXPECT_EQ(vl::fmadd_integer(1, 1, 0x1p-200), 1.0);
   std::fesetround(FE_UPWARD);
-  double up = vl::fma_soft_int(1, 1, 0x1p-200);
+  double up = vl::fmadd_integer(1, 1, 0x1p-200);
   std::fesetround(FE_TONEAREST);
   EXPECT_EQ(up, 1 + 0x1p-52);
-  EXPECT_TRUE(std::isnan(vl::fma_soft_int(INFINITY, 0, 1)));
-  EXPECT_EQ(vl::fma_soft_int(2, 3, INFINITY), INFINITY);
+  EXPECT_TRUE(std::isnan(vl::fmadd_integer(INFINITY, 0, 1)));
+  EXPECT_EQ(vl::fmadd_integer(2, 3, INFINITY), INFINITY);
   double payload = from_bits(0x7ff8000000000123ULL);
-  EXPECT_EQ(bits(vl::fma_soft_int(2, 3, payload)), 0x7ff8000000000123ULL);
+  EXPECT_EQ(bits(vl::fmadd_integer(2, 3, payload)), 0x7ff8000000000123ULL);
 }
 
 TEST(kit, ErrorFreeSteps) {

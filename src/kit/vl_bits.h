@@ -1,0 +1,60 @@
+// Bit access and special values: the bit pattern of a double and back, exact
+// powers of two, a barrier against compile-time evaluation, and the results
+// (with their flags) of overflow, underflow, invalid arguments and poles.
+#ifndef VL_BITS_H
+#define VL_BITS_H
+
+#include <bit>
+#include <cstdint>
+
+namespace vl {
+
+__extension__ typedef unsigned __int128 u128;
+
+static inline uint64_t bits(double x) { return std::bit_cast<uint64_t>(x); }
+static inline double from_bits(uint64_t u) { return std::bit_cast<double>(u); }
+
+// 2^k for -1022 <= k <= 1023, built from its exponent bits.
+static inline double pow2i(int64_t k) { return from_bits(static_cast<uint64_t>(k + 1023) << 52); }
+
+// Hides a value from the optimiser, so that an expression whose only purpose
+// is its rounding or its status flags is evaluated at run time.
+static inline double opaque(double x) {
+  volatile double v = x;
+  return v;
+}
+
+// Raises overflow and inexact, returns +inf or the largest double as the
+// direction decides; `neg` selects the sign.
+static inline double overflow_value(bool neg) {
+  double h = opaque(neg ? -0x1p+1023 : 0x1p+1023);
+  return opaque(h * 0x1p+1023);  // the sign is in the product, so the direction acts on it
+}
+
+// Raises underflow and inexact, returns +0 or the smallest subnormal as the
+// direction decides; `neg` selects the sign.
+static inline double underflow_value(bool neg) {
+  double t = opaque(neg ? -0x1p-1022 : 0x1p-1022);
+  return opaque(t * 0x1p-1022);  // the sign is in the product, so the direction acts on it
+}
+
+// NaN with the invalid flag (0/0 at run time), for arguments outside the
+// domain.
+static inline double invalid_value() {
+  double zero = opaque(0.0);
+  return zero / zero;
+}
+
+// -infinity with the divide-by-zero flag (-1/0 at run time), for a pole.
+static inline double pole_value() { return -1.0 / opaque(0.0); }
+
+// Raises underflow and inexact without touching any result: for routines
+// that assemble a subnormal result on its bit pattern.
+static inline void raise_underflow() {
+  volatile double sink = opaque(0x1p-1022) * 0x1p-1022;
+  (void)sink;
+}
+
+}  // namespace vl
+
+#endif  // VL_BITS_H
