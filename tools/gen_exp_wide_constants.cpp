@@ -14,7 +14,7 @@
 
 #include <cstdio>
 
-#include "wide_const.h"
+#include "../common/wide_const.h"
 
 int main() {
   mpfr_t ln2, hi, lo, v;

@@ -12,7 +12,7 @@
 
 #include <cstdio>
 
-#include "wide_const.h"
+#include "../common/wide_const.h"
 
 int main() {
   mpfr_t v;

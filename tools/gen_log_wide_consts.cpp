@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-#include "wide_const.h"
+#include "../common/wide_const.h"
 
 // |s| <= 0.18 gives s^2 <= 2^-4.94, so the remainder after 40 terms is below
 // 2^-197 relative (src/log/log_wide.h).

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "wide_const.h"
+#include "../common/wide_const.h"
 
 int main() {
   const int kWords = 24;

@@ -14,7 +14,7 @@
 #include "accurate_parts.h"
 #include "harness.h"
 #include "wide_mpfr.h"
-#include "../../tools/wide_const.h"
+#include "tools/common/wide_const.h"
 
 namespace {
 

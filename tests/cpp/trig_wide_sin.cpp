@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/wide_const.h"
+#include "tools/common/wide_const.h"
 #include "harness.h"
 #include "kit/vl_kit.h"
 #include "kit/vl_wide.h"

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <string>
 
-#include "../../tools/wide_const.h"
+#include "tools/common/wide_const.h"
 #include "fast_accurate_agreement.h"
 #include "harness.h"
 #include "kit/vl_wide.h"

@@ -14,7 +14,7 @@
 #include "harness.h"
 #include "kit/vl_wide.h"
 #include "wide_mpfr.h"
-#include "tools/wide_const.h"
+#include "tools/common/wide_const.h"
 
 namespace {
 
