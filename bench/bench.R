@@ -1,5 +1,7 @@
 # Times cr_<f> against base R's <f> on a 10^6-element vector and prints the
-# ratio; each function is a row.  Usage: Rscript bench/bench.R
+# ratio; each function of the library (and sqrt) is a row, on the arguments
+# below or, for a function not named there, on [-10, 10].
+# Usage: Rscript bench/bench.R
 library(Velloran)
 
 n <- 1e6
@@ -19,8 +21,8 @@ best_time <- function(expr_fun, reps = 7) {
 }
 
 cat(sprintf("%-6s %12s %12s %7s\n", "fn", "cr_ ms", "base ms", "ratio"))
-for (f in names(cases)) {
-  x <- cases[[f]]
+for (f in c(Velloran:::.cr_functions$name, "sqrt")) {
+  x <- if (is.null(cases[[f]])) runif(n, -10, 10) else cases[[f]]
   ok <- tryCatch({ cr_math(f, x[1:2]); TRUE }, error = function(e) FALSE)
   if (!ok) next
   base_f <- get(f, baseenv())

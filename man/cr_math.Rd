@@ -1,7 +1,11 @@
 \name{cr_math}
 \alias{cr_math}
+% generated aliases (tools/r/gen_r_api.R)
 \alias{cr_exp}
 \alias{cr_expm1}
+\alias{cr_sinh}
+\alias{cr_cosh}
+\alias{cr_tanh}
 \alias{cr_log}
 \alias{cr_log2}
 \alias{cr_log10}
@@ -9,13 +13,11 @@
 \alias{cr_sin}
 \alias{cr_cos}
 \alias{cr_tan}
+\alias{cr_atan}
 \alias{cr_asin}
 \alias{cr_acos}
-\alias{cr_atan}
-\alias{cr_sinh}
-\alias{cr_cosh}
-\alias{cr_tanh}
 \alias{cr_sqrt}
+% end aliases
 \title{Correctly Rounded Elementary Functions}
 \description{
   Vectorised elementary functions whose every result is the exact
@@ -28,8 +30,12 @@
 \usage{
 cr_math(fun, x)
 
+% generated usage (tools/r/gen_r_api.R)
 cr_exp(x)
 cr_expm1(x)
+cr_sinh(x)
+cr_cosh(x)
+cr_tanh(x)
 cr_log(x)
 cr_log2(x)
 cr_log10(x)
@@ -37,23 +43,44 @@ cr_log1p(x)
 cr_sin(x)
 cr_cos(x)
 cr_tan(x)
+cr_atan(x)
 cr_asin(x)
 cr_acos(x)
-cr_atan(x)
-cr_sinh(x)
-cr_cosh(x)
-cr_tanh(x)
 cr_sqrt(x)
+% end usage
 }
 \arguments{
-  \item{fun}{one function name: \code{"exp"}, \code{"expm1"}, \code{"log"},
-    \code{"log2"}, \code{"log10"}, \code{"log1p"}, \code{"sin"},
-    \code{"cos"}, \code{"tan"}, \code{"asin"}, \code{"acos"},
-    \code{"atan"}, \code{"sinh"}, \code{"cosh"}, \code{"tanh"} or
-    \code{"sqrt"} (exact, case-sensitive).}
+% generated fun (tools/r/gen_r_api.R)
+  \item{fun}{one function name: \code{"exp"}, \code{"expm1"}, \code{"sinh"},
+  \code{"cosh"}, \code{"tanh"}, \code{"log"}, \code{"log2"}, \code{"log10"},
+  \code{"log1p"}, \code{"sin"}, \code{"cos"}, \code{"tan"}, \code{"atan"},
+  \code{"asin"}, \code{"acos"} or \code{"sqrt"} (exact, case-sensitive).}
+% end fun
   \item{x}{a numeric (double or integer) vector, matrix or array.}
 }
 \details{
+  The functions:
+% generated functions (tools/r/gen_r_api.R)
+  \tabular{ll}{
+    \code{cr_exp} \tab exponential e^x \cr
+    \code{cr_expm1} \tab e^x - 1 \cr
+    \code{cr_sinh} \tab hyperbolic sine \cr
+    \code{cr_cosh} \tab hyperbolic cosine \cr
+    \code{cr_tanh} \tab hyperbolic tangent \cr
+    \code{cr_log} \tab natural logarithm \cr
+    \code{cr_log2} \tab base-2 logarithm \cr
+    \code{cr_log10} \tab base-10 logarithm \cr
+    \code{cr_log1p} \tab log(1 + x) \cr
+    \code{cr_sin} \tab sine (radians) \cr
+    \code{cr_cos} \tab cosine (radians) \cr
+    \code{cr_tan} \tab tangent (radians) \cr
+    \code{cr_atan} \tab arc tangent \cr
+    \code{cr_asin} \tab arc sine \cr
+    \code{cr_acos} \tab arc cosine \cr
+    \code{cr_sqrt} \tab square root (the IEEE operation) \cr
+  }
+% end functions
+
   Each element is passed to the compiled routine of the function, except
   that \code{NA} gives \code{NA} and any other \code{NaN} gives \code{NaN}.
   Integer input is converted to double first.  Infinities and signed zeros

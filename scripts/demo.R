@@ -26,11 +26,12 @@ funs <- list(exp = c(-700, 700), expm1 = c(-40, 40), log = c(1e-300, 1e300), log
              log10 = c(1e-300, 1e300), log1p = c(-0.99, 1e10), sin = c(-10, 10), cos = c(-10, 10),
              tan = c(-10, 10), asin = c(-1, 1), acos = c(-1, 1), atan = c(-100, 100),
              sinh = c(-700, 700), cosh = c(-700, 700), tanh = c(-20, 20), sqrt = c(0, 1e10))
-for (f in names(funs)) {
-  r <- funs[[f]]
+# (a function not named above is sampled on [-10, 10])
+for (f in c(Velloran:::.cr_functions$name, "sqrt")) {
+  r <- if (is.null(funs[[f]])) c(-10, 10) else funs[[f]]
   x <- runif(1e5, r[1], r[2])
   ours <- cr_math(f, x)
-  theirs <- get(f, baseenv())(x)
+  theirs <- suppressWarnings(get(f, baseenv())(x))
   ulp <- 2^(floor(log2(abs(ours))) - 52)
   d <- abs(ours - theirs) / ulp
   cat(sprintf("  %-6s %6d of %d results differ from base R (at most %.0f ulp)\n",

@@ -96,13 +96,17 @@ test_that("the sqrt row follows IEEE 754", {
 test_that("every row of the function table computes its own function", {
   # Each row against base R at arguments inside every domain: base R's libm is
   # within a unit in the last place, so a larger difference means a wrong row.
-  x <- c(-0.9, -0.3, 0.1, 0.5, 0.75, 0.99)
-  funs <- c("exp", "log", "sin", "cos", "tan", "sinh", "cosh", "tanh", "sqrt",
-            "expm1", "log1p", "log2", "log10", "asin", "acos", "atan")
+  # Arguments are kept where base R's result is finite, so every function is
+  # checked inside its domain.
+  x <- c(-0.9, -0.3, 0.1, 0.5, 0.75, 0.99, 1.5, 3)
+  funs <- c(Velloran:::.cr_functions$name, "sqrt")
+  expect_true(all(c("exp", "log", "sin", "atan") %in% funs))
   for (f in funs) {
-    arg <- if (f %in% c("log", "log2", "log10", "sqrt")) abs(x) else x
+    ref <- suppressWarnings(get(f, baseenv())(x))
+    arg <- x[is.finite(ref)]
+    ref <- ref[is.finite(ref)]
+    expect_true(length(arg) >= 2, label = f)
     ours <- cr_math(f, arg)
-    ref <- get(f, baseenv())(arg)
     ulp <- 2^(floor(log2(abs(ref))) - 52)
     expect_true(all(abs(ours - ref) <= ulp), label = f)
     expect_identical(get(paste0("cr_", f))(arg), ours)
