@@ -5,10 +5,12 @@
 #   make bench   C++ and R benchmarks against the platform libm / base R
 #                (VL_BENCH="exp log" limits the C++ benchmark to some functions)
 #   make check   R CMD build + R CMD check
+#   make tables  regenerate every table, polynomial and the R interface from
+#                their generators (tools/) and fail on any difference
 R ?= R
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps demo install test soak bench check cmake clean
+.PHONY: deps demo install test soak bench check cmake clean tables
 
 deps:
 	@sh scripts/deps.sh
@@ -44,6 +46,9 @@ bench: cmake
 check: deps
 	rm -rf build/check && mkdir -p build/check
 	cd build/check && $(R) CMD build ../.. && _R_CHECK_FORCE_SUGGESTS_=false $(R) CMD check --no-manual Velloran_*.tar.gz
+
+tables: deps
+	bash tools/regen.sh
 
 clean:
 	rm -rf build build-* 

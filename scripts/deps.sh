@@ -2,7 +2,7 @@
 # Installs what building and testing Velloran needs on Debian: as root the
 # missing packages are installed with apt-get; otherwise they are listed.
 set -e
-PKGS="g++ make cmake r-base-dev r-cran-testthat libmpfr-dev libgmp-dev libgtest-dev"
+PKGS="g++ make cmake r-base-dev r-cran-testthat libmpfr-dev libgmp-dev libgtest-dev sollya"
 missing=""
 for p in ${PKGS}; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -1,7 +1,9 @@
 #!/bin/bash
-# Runs every test: the C++ oracle tests (default flags and -march=native), the
-# C interface example, and the R package tests against a fresh install.  Ends
-# with one summary line "N passed, M failed".
+# Runs every test: the C++ oracle tests (default flags and -march=native, on
+# the test build and on the shipped shared library), the fingerprint of the
+# shipped objects of each variant, the C interface example, the generated
+# sources against their generators, and the R package tests against a fresh
+# install.  Ends with one summary line "N passed, M failed".
 set -u
 cd "$(dirname "$0")/.."
 sh scripts/deps.sh || exit 1
@@ -37,6 +39,24 @@ run_cpp() {  # build dir, label, extra cmake args...
   fi
   "./$dir/vl_tests" --gtest_brief=1 2>&1 | tee "$log/tests-$label.txt" | grep -v '^\[ *\(RUN\|OK\) *\]'
   count_gtest "$log/tests-$label.txt"
+  echo "== C++ oracle tests on the shipped library ($label: $dir/libvelloran.so) =="
+  "./$dir/vl_tests" --gtest_brief=1 --shipped="$dir/libvelloran.so" --gtest_filter='Shipped.*' 2>&1 |
+    tee "$log/shipped-$label.txt" | grep -v '^\[ *\(RUN\|OK\) *\]'
+  count_gtest "$log/shipped-$label.txt"
+  echo "== Fingerprint of results and flags ($label) =="
+  local fp
+  for fp in vl_fingerprint vl_fingerprint_soft vl_fingerprint_fma; do
+    [ -x "$dir/$fp" ] || continue
+    if [ "$fp" = vl_fingerprint_fma ] && ! grep -qw fma /proc/cpuinfo 2>/dev/null; then continue; fi
+    if "./$dir/$fp" | diff - tests/fingerprint/expected.txt >"$log/fp.txt"; then
+      echo "$fp: same as tests/fingerprint/expected.txt"
+      passed=$((passed + 1))
+    else
+      echo "$fp: DIFFERS from tests/fingerprint/expected.txt"
+      head -20 "$log/fp.txt"
+      failed=$((failed + 1))
+    fi
+  done
 }
 
 run_cpp build default
@@ -45,6 +65,15 @@ if [ -x build/vl_c_example ]; then
   if ./build/vl_c_example; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 fi
 run_cpp build-native "-march=native" -DVELLORAN_NATIVE=ON
+
+echo "== Generated sources against their generators =="
+if bash tools/regen.sh >"$log/regen.txt" 2>&1; then
+  tail -1 "$log/regen.txt"
+  passed=$((passed + 1))
+else
+  grep -v '^  same:' "$log/regen.txt" | tail -40
+  failed=$((failed + 1))
+fi
 
 echo "== R package =="
 mkdir -p build/Rlib

@@ -1,11 +1,21 @@
 // Test driver: registers, for every described function, the oracle checks of
 // the harness as GoogleTest cases named <function>.<check>, then runs them
 // together with the plain TESTs of the other files (kit, tables, ...).
+//
+//   vl_tests --shipped=PATH [gtest flags]
+// also loads the shared library at PATH (the library as installed, with its
+// variant selection) and registers the oracle checks of its vl_cr_<f>
+// routines as Shipped.<function>_<check>.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cfenv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
+
+#include <velloran.h>
 
 #include "harness.h"
 
@@ -210,10 +220,64 @@ void register_function_tests() {
   }
 }
 
+// The oracle checks of the whole routines, with each routine taken from the
+// shared library at `path` instead of the test build.
+bool register_shipped_tests(const std::string& path) {
+  void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (lib == nullptr) {
+    std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), dlerror());
+    return false;
+  }
+  static std::vector<FunctionDesc> shipped;
+  shipped.reserve(registry().size());
+  for (const FunctionDesc& s : registry()) {
+    void* sym = dlsym(lib, ("vl_cr_" + s.name).c_str());
+    if (sym == nullptr) {
+      std::fprintf(stderr, "%s has no vl_cr_%s\n", path.c_str(), s.name.c_str());
+      return false;
+    }
+    FunctionDesc d = s;
+    d.fn = reinterpret_cast<Fn>(sym);
+    shipped.push_back(d);
+  }
+  for (const FunctionDesc& s : shipped) {
+    const FunctionDesc* sp = &s;
+    add_test("Shipped", s.name + "_EdgePointsAndBorders", [sp] { check_points(*sp, sp->points, true); });
+    add_test("Shipped", s.name + "_HardCasesBothSigns", [sp] {
+      std::vector<double> all = sp->hard_cases;
+      all.insert(all.end(), sp->beyond_accurate.begin(), sp->beyond_accurate.end());
+      check_points(*sp, all, false);
+    });
+    add_test("Shipped", s.name + "_RandomAllDirections",
+             [sp] { check_random(*sp, sp->fn, scaled(20000), "random", nullptr, true); });
+  }
+  return true;
+}
+
 }  // namespace
+
+// Every row of the library's function list has its test description (in a
+// build of all units).
+#ifdef VELLORAN_ALL_UNITS
+TEST(FunctionList, EveryFunctionHasItsDescription) {
+#define VL_EXPECT_DESCRIBED_(name, family, what) \
+  EXPECT_NE(vlt::find_function(#name), nullptr) << "no tests/cpp/functions/" #name ".cpp";
+  VL_FUNCTIONS(VL_EXPECT_DESCRIBED_)
+#undef VL_EXPECT_DESCRIBED_
+  int rows = 0;
+#define VL_COUNT_ROW_(name, family, what) rows++;
+  VL_FUNCTIONS(VL_COUNT_ROW_)
+#undef VL_COUNT_ROW_
+  EXPECT_EQ(static_cast<int>(vlt::registry().size()), rows) << "a description without a row in the list";
+}
+#endif
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  std::string shipped;
+  for (int i = 1; i < argc; i++)
+    if (std::strncmp(argv[i], "--shipped=", 10) == 0) shipped = argv[i] + 10;
   register_function_tests();
+  if (!shipped.empty() && !register_shipped_tests(shipped)) return 2;
   return RUN_ALL_TESTS();
 }

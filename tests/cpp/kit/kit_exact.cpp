@@ -1,0 +1,126 @@
+// The kit's exact steps: error-free sums and products, double-double product
+// and sum against their bounds, and roundeven_exact in every direction.
+
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "kit/vl_kit.h"
+#include <velloran.h>
+
+
+namespace {
+
+using vl::bits;
+using vl::from_bits;
+
+double rand_with_exponent(vlt::Rng& r, int lo, int hi) {
+  uint64_t e = static_cast<uint64_t>(lo + static_cast<int>(r() % static_cast<uint64_t>(hi - lo + 1)));
+  return from_bits((r() & 0x800fffffffffffffULL) | (e << 52));
+}
+
+
+TEST(KitFma, ErrorFreeSteps) {
+  vl::dd s = vl::fast_two_sum(1, 0x1p-60);
+  EXPECT_EQ(s.hi, 1.0);
+  EXPECT_EQ(s.lo, 0x1p-60);
+  s = vl::two_sum(0x1p-60, 1);
+  EXPECT_EQ(s.hi, 1.0);
+  EXPECT_EQ(s.lo, 0x1p-60);
+  // two_mul is exact in every direction, two_sum and fast_two_sum in
+  // round-to-nearest: check with MPFR.
+  vlt::Rng r(vlt::seed_for("kit/eft"));
+  mpfr_t u, v;
+  mpfr_init2(u, 2200);
+  mpfr_init2(v, 2200);
+  long bad = 0;
+  for (long i = 0; i < vlt::scaled(20000); i++) {
+    double a = rand_with_exponent(r, 900, 1100), b = rand_with_exponent(r, 900, 1100);
+    for (int m : vlt::kModes) {
+      std::fesetround(m);
+      vl::dd p = vl::two_mul(a, b);
+      vl::dd q = vl::two_sum(a, b);
+      vl::dd f = std::fabs(a) >= std::fabs(b) ? vl::fast_two_sum(a, b) : vl::fast_two_sum(b, a);
+      std::fesetround(FE_TONEAREST);
+      mpfr_set_d(u, a, MPFR_RNDN);
+      mpfr_mul_d(u, u, b, MPFR_RNDN);
+      mpfr_set_d(v, p.hi, MPFR_RNDN);
+      mpfr_add_d(v, v, p.lo, MPFR_RNDN);
+      bad += mpfr_cmp(u, v) != 0;
+      mpfr_set_d(u, a, MPFR_RNDN);
+      mpfr_add_d(u, u, b, MPFR_RNDN);
+      mpfr_set_d(v, q.hi, MPFR_RNDN);
+      mpfr_add_d(v, v, q.lo, MPFR_RNDN);
+      if (m == FE_TONEAREST) bad += mpfr_cmp(u, v) != 0;
+      mpfr_set_d(v, f.hi, MPFR_RNDN);
+      mpfr_add_d(v, v, f.lo, MPFR_RNDN);
+      if (m == FE_TONEAREST) bad += mpfr_cmp(u, v) != 0;
+    }
+  }
+  EXPECT_EQ(bad, 0);
+  mpfr_clear(u);
+  mpfr_clear(v);
+}
+
+TEST(KitFma, DoubleDoubleProductAndSumAreAccurate) {
+  vlt::Rng r(vlt::seed_for("kit/dd"));
+  mpfr_t exact, got;
+  mpfr_init2(exact, 400);
+  mpfr_init2(got, 400);
+  double worst_mul = 0, worst_add = 0;
+  for (long i = 0; i < vlt::scaled(20000); i++) {
+    double ah = vlt::uniform(r, 1, 2), bh = vlt::uniform(r, 1, 2);
+    double al = vlt::uniform(r, -0.5, 0.5) * 0x1p-52 * ah, bl = vlt::uniform(r, -0.5, 0.5) * 0x1p-52 * bh;
+    vl::dd p = vl::dd_mul({ah, al}, {bh, bl});
+    mpfr_set_d(exact, ah, MPFR_RNDN);
+    mpfr_add_d(exact, exact, al, MPFR_RNDN);
+    mpfr_set_d(got, bh, MPFR_RNDN);
+    mpfr_add_d(got, got, bl, MPFR_RNDN);
+    mpfr_mul(exact, exact, got, MPFR_RNDN);
+    mpfr_set_d(got, p.hi, MPFR_RNDN);
+    mpfr_add_d(got, got, p.lo, MPFR_RNDN);
+    mpfr_sub(got, got, exact, MPFR_RNDN);
+    mpfr_div(got, got, exact, MPFR_RNDN);
+    worst_mul = std::max(worst_mul, std::fabs(mpfr_get_d(got, MPFR_RNDN)));
+    EXPECT_EQ(p.hi, ah * bh);
+    vl::dd s = vl::dd_add({2 * ah, 2 * al}, {bh, bl});
+    mpfr_set_d(exact, 2 * ah, MPFR_RNDN);
+    mpfr_add_d(exact, exact, 2 * al, MPFR_RNDN);
+    mpfr_add_d(exact, exact, bh, MPFR_RNDN);
+    mpfr_add_d(exact, exact, bl, MPFR_RNDN);
+    mpfr_set_d(got, s.hi, MPFR_RNDN);
+    mpfr_add_d(got, got, s.lo, MPFR_RNDN);
+    mpfr_sub(got, got, exact, MPFR_RNDN);
+    mpfr_div(got, got, exact, MPFR_RNDN);
+    worst_add = std::max(worst_add, std::fabs(mpfr_get_d(got, MPFR_RNDN)));
+  }
+  EXPECT_LT(worst_mul, 0x1p-102);
+  EXPECT_LT(worst_add, 0x1p-103);
+  mpfr_clear(exact);
+  mpfr_clear(got);
+}
+
+TEST(KitFma, RoundevenExactIgnoresTheRoundingDirection) {
+  vlt::Rng r(vlt::seed_for("kit/roundeven"));
+  std::vector<double> xs = {0.5, -0.5, 1.5, 2.5, -2.5, 0.49999999999999994, 0x1p52, 0x1p52 + 1, 0x1p51 + 0.5,
+                            -0x1p51 - 0.5, 0.0, -0.0, 1e300, 0.75, -0.75, 3.5};
+  for (int i = 0; i < 20000; i++) xs.push_back(vlt::uniform(r, -1e6, 1e6) * std::ldexp(1.0, static_cast<int>(r() % 60) - 20));
+  for (double x : xs) {
+    double want = std::nearbyint(x);  // round-to-nearest-even in the default mode
+    for (int m : vlt::kModes) {
+      std::fesetround(m);
+      double got = vl::roundeven_exact(x);
+      std::fesetround(FE_TONEAREST);
+      ASSERT_EQ(bits(got), bits(want)) << std::hexfloat << x << " mode " << m;
+    }
+  }
+}
+
+
+}  // namespace
