@@ -48,11 +48,11 @@ run_cpp() {  # build dir, label, extra cmake args...
   for fp in vl_fingerprint vl_fingerprint_soft vl_fingerprint_fma; do
     [ -x "$dir/$fp" ] || continue
     if [ "$fp" = vl_fingerprint_fma ] && ! grep -qw fma /proc/cpuinfo 2>/dev/null; then continue; fi
-    if "./$dir/$fp" | diff - tests/fingerprint/expected.txt >"$log/fp.txt"; then
-      echo "$fp: same as tests/fingerprint/expected.txt"
+    if "./$dir/$fp" --check tests/fingerprint/expected.txt >"$log/fp.txt"; then
+      echo "$fp: $(tail -1 "$log/fp.txt")"
       passed=$((passed + 1))
     else
-      echo "$fp: DIFFERS from tests/fingerprint/expected.txt"
+      echo "$fp: DIFFERS"
       head -20 "$log/fp.txt"
       failed=$((failed + 1))
     fi
