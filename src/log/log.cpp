@@ -58,40 +58,21 @@
 #include <limits>
 
 #include "../kit/vl_kit.h"
-#include "log_ext.h"
-#include "log_wide.h"
+#include "log_consts.h"
+#include "log_core.h"
+#include "log_data.h"
 
 namespace {
 
 using vl::fmadd;
 
-#include "log_tables.inc"
-
-constexpr double LOG2_HI = 0x1.62e42fefa38p-1;   // 42 bits: e*LOG2_HI is exact
-constexpr double LOG2_LO = 0x1.ef35793c7673p-45;
-constexpr double C2 = -0x1.ffffffffffffap-2;
-constexpr double C3 = 0x1.555555554f4d8p-2;
-constexpr double C4 = -0x1.0000000537df6p-2;
-constexpr double C5 = 0x1.999a14758b084p-3;
-constexpr double C6 = -0x1.55362255e0f63p-3;
-constexpr double EPS = 0x1.b6p-69;                 // absolute error bound of s + l
-constexpr uint64_t SQRT2_MANT = 0x6a09e667f3bccULL;  // largest m with 1.m < sqrt(2)
-
-const LogExtTables log_wide_tables{log_wide_inverse_table, log_wide_neglog_table, log_wide_coefficients,
-                                   log_wide_log2[0]};
-
-// 2^31 units of 2^(expo - 127): the accurate path's bound (see the top);
-// 2^8 next to 1.
-constexpr uint64_t kAccurateUnits = 1ULL << 31;
-constexpr uint64_t kAccurateUnitsNearOne = 1ULL << 8;
-inline uint64_t accurate_units(double x) {
-  return (x >= 0x1.ffffff8p-1 && x <= 0x1.00000004p+0) ? kAccurateUnitsNearOne : kAccurateUnits;
-}
+using vl::data::kLogFastInverse;
+using vl::data::kLogFastNeglog;
 
 // The last step, for a positive finite x other than 1.
 [[gnu::noinline]] double log_last(double x) {
   VL_COUNT_PATH(2);
-  return logw_round(logw_log(x));
+  return vl::log_wide_round(vl::log_wide_log(x));
 }
 
 // The accurate path, for a positive finite x other than 1; with Last false it
@@ -100,7 +81,7 @@ template <bool Last>
 [[gnu::noinline]] double log_accurate(double x) {
   VL_COUNT_PATH(1);
   double r;
-  if (log_ext_round_test(log_ext_log(x, log_wide_tables), accurate_units(x), &r) || !Last) return r;
+  if (vl::log_f128_round_test(vl::log_accurate_value(x), vl::log_accurate_units(x), &r) || !Last) return r;
   return log_last(x);
 }
 
@@ -123,28 +104,28 @@ inline bool log_fast(double x, double* res) {
     th = 0.0;
     tl = 0.0;
   } else {
-    uint64_t f = m > SQRT2_MANT;
+    uint64_t f = m > vl::kLogSqrt2Mant;
     e += static_cast<int64_t>(f);
     tp = vl::from_bits(((1023 - f) << 52) | m);  // (1 + m 2^-52) 2^-f
     uint64_t j = (((1ULL << 52) + m) >> (43 + f)) - 362;
-    r = log_inverse_table[j];
-    th = log_neglog_table[j][0];
-    tl = log_neglog_table[j][1];
+    r = kLogFastInverse[j];
+    th = kLogFastNeglog[j][0];
+    tl = kLogFastNeglog[j][1];
   }
   double z = fmadd(r, tp, -1.0);  // exact
   double z2 = z * z;
-  double p = fmadd(C6, z, C5);
-  double q = fmadd(C4, z, C3);
+  double p = fmadd(vl::kLogFastC6, z, vl::kLogFastC5);
+  double q = fmadd(vl::kLogFastC4, z, vl::kLogFastC3);
   p = fmadd(p, z2, q);
-  p = fmadd(p, z, C2);
+  p = fmadd(p, z, vl::kLogFastC2);
   double w = z2 * p;  // log(1 + z) - z
   double ed = static_cast<double>(e);
-  double a = fmadd(ed, LOG2_HI, th);  // exact
+  double a = fmadd(ed, vl::kLogFastLn2Hi, th);  // exact
   vl::dd s = vl::fast_two_sum(a, z);     // a = 0 or |a| > |z|
   double t = (s.lo + tl) + w;
-  double l = fmadd(ed, LOG2_LO, t);
-  double lo_end = (l - EPS) + s.hi;
-  double hi_end = (l + EPS) + s.hi;
+  double l = fmadd(ed, vl::kLogFastLn2Lo, t);
+  double lo_end = (l - vl::kLogFastErr) + s.hi;
+  double hi_end = (l + vl::kLogFastErr) + s.hi;
   *res = lo_end;
   return lo_end == hi_end;
 }
@@ -159,7 +140,7 @@ inline bool log_fast(double x, double* res) {
 
 extern "C" double vl_cr_log(double x) {
   double special;
-  if (log_special(x, &special)) return special;
+  if (vl::log_special(x, &special)) return special;
   uint64_t ux = vl::bits(x);
   if (ux == 0x3ff0000000000000ULL) return 0.0;  // log 1 = +0 in every direction
   double r;
@@ -169,7 +150,7 @@ extern "C" double vl_cr_log(double x) {
 
 #ifdef VELLORAN_TEST_HOOKS
 // The accurate path's 128-bit value as three doubles of exact sum.
-extern "C" void vl_test_log_accurate_terms(double x, double* t) { log_ext_split3(log_ext_log(x, log_wide_tables), t); }
+extern "C" void vl_test_log_accurate_terms(double x, double* t) { vl::log_f128_split3(vl::log_accurate_value(x), t); }
 #endif
 VL_TEST_HOOK(log_accurate, log_accurate<true>)
 VL_TEST_HOOK(log_nolast, log_accurate<false>)

@@ -38,42 +38,22 @@
 #include <limits>
 
 #include "../kit/vl_kit.h"
-#include "log_ext.h"
-#include "log_wide.h"
+#include "log_consts.h"
+#include "log_core.h"
+#include "log_data.h"
 
 namespace {
 
 using vl::fmadd;
 
-#include "log10_tables.inc"
-
-constexpr double LOG2_HI = 0x1.62e42fefa38p-1;   // 42 bits: e*LOG2_HI is exact
-constexpr double LOG2_LO = 0x1.ef35793c7673p-45;
-constexpr double C2 = -0x1.ffffffffffffap-2;
-constexpr double C3 = 0x1.555555554f4d8p-2;
-constexpr double C4 = -0x1.0000000537df6p-2;
-constexpr double C5 = 0x1.999a14758b084p-3;
-constexpr double C6 = -0x1.55362255e0f63p-3;
-constexpr double INVLN10_HI = log10_invln10[0];
-constexpr double INVLN10_LO = log10_invln10[1];
-constexpr double EPS10 = 0x1.04p-69;               // absolute error bound of at + g
-constexpr uint64_t SQRT2_MANT = 0x6a09e667f3bccULL;  // largest m with 1.m < sqrt(2)
-
-const LogExtTables log10_wide_tables{log10_wide_inverse_table, log10_wide_neglog_table,
-                                     log10_wide_coefficients, log10_wide_log2[0]};
-
-// 2^31 units of 2^(expo - 127): the accurate path's bound (see the top);
-// 2^8 next to 1.
-constexpr uint64_t kAccurateUnits = 1ULL << 31;
-constexpr uint64_t kAccurateUnitsNearOne = 1ULL << 8;
-inline uint64_t accurate_units(double x) {
-  return (x >= 0x1.ffffff8p-1 && x <= 0x1.00000004p+0) ? kAccurateUnitsNearOne : kAccurateUnits;
-}
+using vl::data::kLog10FastInverse;
+using vl::data::kLog10FastNeglog;
+using vl::data::kLog10InvLn10;
 
 // The last step, for a positive finite x that is not a power of ten.
 [[gnu::noinline]] double log10_last(double x) {
   VL_COUNT_PATH(2);
-  return logw_round(logw_log10(x));
+  return vl::log_wide_round(vl::log_wide_log10(x));
 }
 
 // The accurate path, for a positive finite x that is not a power of ten;
@@ -82,9 +62,8 @@ inline uint64_t accurate_units(double x) {
 template <bool Last>
 [[gnu::noinline]] double log10_accurate(double x) {
   VL_COUNT_PATH(1);
-  ext128 y = log_ext_log(x, log10_wide_tables);
   double r;
-  if (log_ext_round_test(log_ext_mul(y, log_ext_row(log10_wide_invln10[0])), accurate_units(x), &r) || !Last) return r;
+  if (vl::log_f128_round_test(vl::log10_accurate_value(x), vl::log_accurate_units(x), &r) || !Last) return r;
   return log10_last(x);
 }
 
@@ -104,32 +83,32 @@ inline uint64_t log10_split(double x, int64_t* e) {
 // finite x: true, with the result in *res, when the rounding test passes.
 inline bool log10_fast(uint64_t ux, int64_t e, double* res) {
   uint64_t m = ux & 0x000fffffffffffffULL;
-  uint64_t f = m > SQRT2_MANT;
+  uint64_t f = m > vl::kLogSqrt2Mant;
   e += static_cast<int64_t>(f);
   double tp = vl::from_bits(((1023 - f) << 52) | m);  // (1 + m 2^-52) 2^-f
   uint64_t j = (((1ULL << 52) + m) >> (43 + f)) - 362;
-  double r = log10_inverse_table[j];
-  double th = log10_neglog_table[j][0];
-  double tl = log10_neglog_table[j][1];
+  double r = kLog10FastInverse[j];
+  double th = kLog10FastNeglog[j][0];
+  double tl = kLog10FastNeglog[j][1];
   double z = fmadd(r, tp, -1.0);  // exact
   double z2 = z * z;
-  double p = fmadd(C6, z, C5);
-  double q = fmadd(C4, z, C3);
+  double p = fmadd(vl::kLogFastC6, z, vl::kLogFastC5);
+  double q = fmadd(vl::kLogFastC4, z, vl::kLogFastC3);
   p = fmadd(p, z2, q);
-  p = fmadd(p, z, C2);
+  p = fmadd(p, z, vl::kLogFastC2);
   double w = z2 * p;  // log(1 + z) - z
   double ed = static_cast<double>(e);
-  double a = fmadd(ed, LOG2_HI, th);  // exact
+  double a = fmadd(ed, vl::kLogFastLn2Hi, th);  // exact
   vl::dd s = vl::fast_two_sum(a, z);     // exponent of a >= exponent of z
   double t = (s.lo + tl) + w;
-  double l = fmadd(ed, LOG2_LO, t);
+  double l = fmadd(ed, vl::kLogFastLn2Lo, t);
   // (s + l) / log 10 as at + g.
-  double at = s.hi * INVLN10_HI;
-  double er = fmadd(s.hi, INVLN10_HI, -at);  // exact error of at
-  double m1 = fmadd(l, INVLN10_HI, er);
-  double g = fmadd(s.hi, INVLN10_LO, m1);
-  double lo_end = (g - EPS10) + at;
-  double hi_end = (g + EPS10) + at;
+  double at = s.hi * kLog10InvLn10[0];
+  double er = fmadd(s.hi, kLog10InvLn10[0], -at);  // exact error of at
+  double m1 = fmadd(l, kLog10InvLn10[0], er);
+  double g = fmadd(s.hi, kLog10InvLn10[1], m1);
+  double lo_end = (g - vl::kLog10FastErr) + at;
+  double hi_end = (g + vl::kLog10FastErr) + at;
   *res = lo_end;
   return lo_end == hi_end;
 }
@@ -146,7 +125,7 @@ inline bool log10_fast(uint64_t ux, int64_t e, double* res) {
 
 extern "C" double vl_cr_log10(double x) {
   double special;
-  if (log_special(x, &special)) return special;
+  if (vl::log_special(x, &special)) return special;
   int64_t e;
   uint64_t ux = log10_split(x, &e);
   // 10^k has exponent floor(k log2 10); k = floor((e + 1) log10 2) for
@@ -155,7 +134,7 @@ extern "C" double vl_cr_log10(double x) {
   // pattern that no positive finite x has, or a power of ten of another
   // exponent.
   uint32_t k = (static_cast<uint32_t>(e + 1) * 40357794u) >> 27;
-  if (ux == log10_power_table[k]) return static_cast<double>(k);
+  if (ux == vl::data::kLog10Powers[k]) return static_cast<double>(k);
   double r;
   if (log10_fast(ux, e, &r)) return r;
   return log10_accurate<true>(x);
@@ -164,7 +143,7 @@ extern "C" double vl_cr_log10(double x) {
 #ifdef VELLORAN_TEST_HOOKS
 // The accurate path's 128-bit value as three doubles of exact sum.
 extern "C" void vl_test_log10_accurate_terms(double x, double* t) {
-  log_ext_split3(log_ext_mul(log_ext_log(x, log10_wide_tables), log_ext_row(log10_wide_invln10[0])), t);
+  vl::log_f128_split3(vl::log10_accurate_value(x), t);
 }
 #endif
 VL_TEST_HOOK(log10_accurate, log10_accurate<true>)

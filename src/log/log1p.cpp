@@ -55,60 +55,21 @@
 #include <velloran.h>
 
 #include "../kit/vl_kit.h"
-#include "log_wide.h"
+#include "log_consts.h"
+#include "log_core.h"
+#include "log_data.h"
 
 namespace {
 
 using vl::fmadd;
 
-#include "log1p_tables.inc"
-
-constexpr double LOG1P_L2HI = 0x1.62e42fefa4p-1;  // log 2 on the 2^-39 grid
-constexpr double LOG1P_L2LO = -0x1.8432a1b0e2634p-43;
-constexpr double LOG1P_ERR_MAIN = 0x1.ap-65;
-constexpr double LOG1P_ERR_SMALL = 0x1.ap-64;
-constexpr double LOG1P_ERR_MID = 0x1.a8p-52;
-constexpr double LOG1P_NEG_TINY = -0x1p-54;
-
-constexpr double LOG1P_A3 = 0x1.55555555558f7p-2, LOG1P_A2 = 0x1.00000000001d1p-1;
-constexpr double LOG1P_B5 = 0x1.99999b442f73fp-3, LOG1P_B4 = 0x1.000000d5555e1p-2;
-constexpr double LOG1P_B3 = 0x1.5555555555551p-2, LOG1P_B2 = 0x1.ffffffffffffdp-2;
-// Pairs (p, q) of the regime 2^-12 <= |x| < 2^-4, each used as p*x + q.
-constexpr double LOG1P_C7P = -0x1.28558ad5a7ac4p-4, LOG1P_C7Q = 0x1.3ed68744f3d18p-4;
-constexpr double LOG1P_C6P = -0x1.554fb43e54e0fp-4, LOG1P_C6Q = 0x1.7457e81b175f6p-4;
-constexpr double LOG1P_C5P = -0x1.99999de10510fp-4, LOG1P_C5Q = 0x1.c71c75511d70bp-4;
-constexpr double LOG1P_C4P = -0x1.fffffffe42e43p-4, LOG1P_C4Q = 0x1.24924923f39e0p-3;
-constexpr double LOG1P_C3P = -0x1.555555555583bp-3, LOG1P_C3Q = 0x1.9999999999b41p-3;
-constexpr double LOG1P_C2P = -0x1p-2, LOG1P_C2Q = 0x1.5555555555555p-2;
-constexpr double LOG1P_M7 = 0x1.247b887a6e5edp-3, LOG1P_M6 = 0x1.555d345bfe6fdp-3;
-constexpr double LOG1P_M5 = 0x1.99999a3661724p-3, LOG1P_M4 = 0x1.ffffffeca2939p-3;
-constexpr double LOG1P_M3 = 0x1.5555555554cf5p-2, LOG1P_M2 = 0x1.000000000003dp-1;
-
-// log 2 as a triple-double for the accurate path.
-constexpr double LOG1P_L2MID = -0x1.8432a1b0e28p-43;
-constexpr double LOG1P_L2LOW = 0x1.cc01f97b57a08p-87;
-constexpr double LOG1P_INV_L2_16 = 0x1.71547652b82fep+16;  // 2^16/log 2
-// log(1 + D) = D - D^2/2 + D^3/3 - D^4/4 + D^5*(k5 - k6*D + k7*D^2 - k8*D^3 + k9*D^4).
-constexpr double LOG1P_K9 = 0x1.c71c71c802f68p-4, LOG1P_K8 = 0x1.0000000073334p-3;
-constexpr double LOG1P_K7 = 0x1.2492492492492p-3, LOG1P_K6 = 0x1.5555555555555p-3;
-constexpr double LOG1P_K5_HI = 0x1.999999999999ap-3, LOG1P_K5_LO = -0x1.9999999999991p-57;
-constexpr double LOG1P_KHI[4] = {-0x1p-2, 0x1.5555555555555p-2, -0x1p-1, 1.0};
-constexpr double LOG1P_KLO[4] = {-0x1.80007ed9858b7p-107, 0x1.5555555555555p-56, 0.0, 0.0};
-// log(1 + x) = x - x^2/2 + x^3*(t3 + t4*x + ... + t7*x^4 - t8*x^5 + t9*x^6 - t10*x^7 + t11*x^8).
-constexpr double LOG1P_T11 = 0x1.745d51f1817c7p-4, LOG1P_T10 = 0x1.9999d44449a31p-4;
-constexpr double LOG1P_T9 = 0x1.c71c71c7185aap-4, LOG1P_T8 = 0x1.fffffffffc555p-4;
-constexpr double LOG1P_T7_HI = 0x1.2492492492492p-3, LOG1P_T7_LO = 0x1.28c490abc528fp-57;
-constexpr double LOG1P_THI[4] = {-0x1.5555555555555p-3, 0x1.999999999999ap-3, -0x1p-2, 0x1.5555555555555p-2};
-constexpr double LOG1P_TLO[4] = {-0x1.588aab185593ap-57, -0x1.999999a91d6cap-57, 0x1.25558eff3c1efp-86,
-                                 0x1.5555555555556p-56};
-
-constexpr double LOG1P_TOP_SCALE[3] = {0.5, 0.25, 0.125};  // for k = 1022, 1023, 1024
+using namespace vl::data;
 
 // |x| < 2^-53: x itself, or its neighbour toward -inf where the direction
 // asks for it; zeros keep their sign.
 inline double log1p_tiny(double x) {
   if (x == 0) return x;
-  return fmadd(vl::from_bits(vl::bits(x) & 0x7fffffffffffffffULL), LOG1P_NEG_TINY, x);
+  return fmadd(vl::from_bits(vl::bits(x) & 0x7fffffffffffffffULL), vl::kLog1pNegTiny, x);
 }
 
 // The fast approximation g + h of log(1 + x) with its error bound l (|l| is
@@ -125,19 +86,19 @@ inline void log1p_fast_eval(double x, double& g, double& h, double& l) {
       double x3 = x * x2;
       g = fmadd(hx, x, x);
       double rho = fmadd(hx, x, x - g);
-      double Q = ((LOG1P_C7P * x + LOG1P_C7Q) * x2 + (LOG1P_C6P * x + LOG1P_C6Q)) * x4 +
-                 ((LOG1P_C5P * x + LOG1P_C5Q) * x2 + (LOG1P_C4P * x + LOG1P_C4Q));
-      Q = Q * x4 + ((LOG1P_C3P * x + LOG1P_C3Q) * x2 + (LOG1P_C2P * x + LOG1P_C2Q));
+      double Q = ((vl::kLog1pC7P * x + vl::kLog1pC7Q) * x2 + (vl::kLog1pC6P * x + vl::kLog1pC6Q)) * x4 +
+                 ((vl::kLog1pC5P * x + vl::kLog1pC5Q) * x2 + (vl::kLog1pC4P * x + vl::kLog1pC4Q));
+      Q = Q * x4 + ((vl::kLog1pC3P * x + vl::kLog1pC3Q) * x2 + (vl::kLog1pC2P * x + vl::kLog1pC2Q));
       h = Q * x3 + rho;
-      l = x3 * LOG1P_ERR_MID;
+      l = x3 * vl::kLog1pErrMid;
     } else if (a2 > 0x7d4335ffffffffffULL) {
-      h = x2 * ((LOG1P_B5 * x - LOG1P_B4) * x2 + (LOG1P_B3 * x - LOG1P_B2));
+      h = x2 * ((vl::kLog1pB5 * x - vl::kLog1pB4) * x2 + (vl::kLog1pB3 * x - vl::kLog1pB2));
       g = x;
-      l = LOG1P_ERR_SMALL * x;
+      l = vl::kLog1pErrSmall * x;
     } else {
-      h = x2 * (x * LOG1P_A3 - LOG1P_A2);
+      h = x2 * (x * vl::kLog1pA3 - vl::kLog1pA2);
       g = x;
-      l = LOG1P_ERR_SMALL * x;
+      l = vl::kLog1pErrSmall * x;
     }
     return;
   }
@@ -163,12 +124,12 @@ inline void log1p_fast_eval(double x, double& g, double& h, double& l) {
   int64_t k = e >> 52;
   double d;
   if (may_scale && k > 1021) {
-    double sc = LOG1P_TOP_SCALE[k - 1022];
+    double sc = vl::kLog1pTopScale[k - 1022];
     f = f * sc;
     m = m * sc;
-    d = vl::from_bits(vl::bits(log1p_inverse_table[i]) - 0x3fd0000000000000ULL);
+    d = vl::from_bits(vl::bits(kLog1pInverse[i]) - 0x3fd0000000000000ULL);
   } else {
-    d = vl::from_bits(vl::bits(log1p_inverse_table[i]) - (static_cast<uint64_t>(k) << 52));
+    d = vl::from_bits(vl::bits(kLog1pInverse[i]) - (static_cast<uint64_t>(k) << 52));
   }
 
   double t = d * f;
@@ -179,14 +140,14 @@ inline void log1p_fast_eval(double x, double& g, double& h, double& l) {
   double v = t1 + sg;
 
   double K = static_cast<double>(k);
-  double w = K * LOG1P_L2HI + log1p_neglog_table[i].hi;  // exact
-  double cl = K * LOG1P_L2LO + log1p_neglog_table[i].lo;
+  double w = K * vl::kLog1pLn2Hi + kLog1pNeglog[i].hi;  // exact
+  double cl = K * vl::kLog1pLn2Lo + kLog1pNeglog[i].lo;
   double vv = v * v;
-  double P = ((LOG1P_M7 * v - LOG1P_M6) * vv + (LOG1P_M5 * v - LOG1P_M4)) * vv + (LOG1P_M3 * v - LOG1P_M2);
+  double P = ((vl::kLog1pM7 * v - vl::kLog1pM6) * vv + (vl::kLog1pM5 * v - vl::kLog1pM4)) * vv + (vl::kLog1pM3 * v - vl::kLog1pM2);
   P = P * vv;
   g = w + v;
   h = ((P + (sg - (v - t1))) + cl) + (v - (g - w));
-  l = LOG1P_ERR_MAIN;
+  l = vl::kLog1pErrMain;
 }
 
 // The accurate approximation a + s + s_lo of log(1 + x), for a finite
@@ -206,14 +167,14 @@ Log1pTerms log1p_accurate_terms(double x, double y) {
     double f3 = x * d;
     double t = fmadd(d, x, -f3);
     double f3lo = x * e + t;  // x^3 ~ f3 + f3lo
-    double q = ((LOG1P_T11 * x - LOG1P_T10) * d + (LOG1P_T9 * x - LOG1P_T8)) * x;
-    double H = q + LOG1P_T7_HI;
-    double Lh = (q - (H - LOG1P_T7_HI)) + LOG1P_T7_LO;
+    double q = ((vl::kLog1pT11 * x - vl::kLog1pT10) * d + (vl::kLog1pT9 * x - vl::kLog1pT8)) * x;
+    double H = q + vl::kLog1pT7Hi;
+    double Lh = (q - (H - vl::kLog1pT7Hi)) + vl::kLog1pT7Lo;
     for (int n = 0; n < 4; n++) {
       double p = x * H;
       double pe = fmadd(H, x, -p);
-      double H2 = LOG1P_THI[n] + p;
-      Lh = ((pe + Lh * x) + LOG1P_TLO[n]) + (p - (H2 - LOG1P_THI[n]));
+      double H2 = vl::kLog1pTHi[n] + p;
+      Lh = ((pe + Lh * x) + vl::kLog1pTLo[n]) + (p - (H2 - vl::kLog1pTHi[n]));
       H = H2;
     }
     double J = H * f3;
@@ -224,7 +185,7 @@ Log1pTerms log1p_accurate_terms(double x, double y) {
   }
 
   // N ~ 2^16*log2(1 + x) = 65536*k + sum (d_j - 8)*16^(4-j).
-  double z = y * LOG1P_INV_L2_16;
+  double z = y * vl::kLog1pInvLn2x16;
   int64_t N = static_cast<int64_t>(vl::roundeven_exact(z));
   int64_t n = N + 0x8888;
   unsigned d1 = static_cast<unsigned>((n >> 12) & 15);
@@ -233,10 +194,10 @@ Log1pTerms log1p_accurate_terms(double x, double y) {
   unsigned d4 = static_cast<unsigned>(n & 15);
   int64_t k = n >> 16;
 
-  const double* l1 = log1p_factor_log_table[0][d1];
-  const double* l2 = log1p_factor_log_table[1][d2];
-  const double* l3 = log1p_factor_log_table[2][d3];
-  const double* l4 = log1p_factor_log_table[3][d4];
+  const double* l1 = kLog1pFactorLog[0][d1];
+  const double* l2 = kLog1pFactorLog[1][d2];
+  const double* l3 = kLog1pFactorLog[2][d3];
+  const double* l4 = kLog1pFactorLog[3][d4];
   double Hs = (l1[0] + l2[0]) + (l3[0] + l4[0]);  // exact
   double Ms = (l1[1] + l2[1]) + (l3[1] + l4[1]);  // exact
   double Ls = (l1[2] + l2[2]) + (l3[2] + l4[2]);
@@ -256,8 +217,8 @@ Log1pTerms log1p_accurate_terms(double x, double y) {
 
   uint64_t kshift = static_cast<uint64_t>(k) << 52;
   double fp = vl::from_bits(vl::bits(f) - kshift);  // f*2^-k
-  double o = log1p_factor_table[0][d1] * log1p_factor_table[1][d2];  // exact
-  double r = log1p_factor_table[2][d3] * log1p_factor_table[3][d4];  // exact
+  double o = kLog1pFactor[0][d1] * kLog1pFactor[1][d2];  // exact
+  double r = kLog1pFactor[2][d3] * kLog1pFactor[3][d4];  // exact
   double t = o * r;
   double te = fmadd(o, r, -t);  // t + te = F1*F2*F3*F4 exactly
 
@@ -278,15 +239,15 @@ Log1pTerms log1p_accurate_terms(double x, double y) {
   }
 
   // log(1 + D + E) ~ J + IY.
-  double q = ((LOG1P_K9 * D - LOG1P_K8) * (D * D) + (LOG1P_K7 * D - LOG1P_K6)) * D;
-  double G = q + LOG1P_K5_HI;
-  double Hh = (q - (G - LOG1P_K5_HI)) + LOG1P_K5_LO;
+  double q = ((vl::kLog1pK9 * D - vl::kLog1pK8) * (D * D) + (vl::kLog1pK7 * D - vl::kLog1pK6)) * D;
+  double G = q + vl::kLog1pK5Hi;
+  double Hh = (q - (G - vl::kLog1pK5Hi)) + vl::kLog1pK5Lo;
   for (int c = 0; c < 4; c++) {
     double J = G * D;
     double I = Hh * D + G * E;
     double Lr = fmadd(G, D, -J);
-    double G2 = LOG1P_KHI[c] + J;
-    Hh = ((Lr + I) + LOG1P_KLO[c]) + (J - (G2 - LOG1P_KHI[c]));
+    double G2 = vl::kLog1pKHi[c] + J;
+    Hh = ((Lr + I) + vl::kLog1pKLo[c]) + (J - (G2 - vl::kLog1pKHi[c]));
     G = G2;
   }
   double J = D * G;
@@ -294,10 +255,10 @@ Log1pTerms log1p_accurate_terms(double x, double y) {
 
   if (k != 0) {
     double K = static_cast<double>(k);
-    Hs = Hs + K * LOG1P_L2HI;  // exact
-    double km = K * LOG1P_L2MID;
+    Hs = Hs + K * vl::kLog1pLn2Hi;  // exact
+    double km = K * vl::kLog1pLn2Mid;
     double M1 = Ms + km;
-    Ls = (Ms - (M1 - km)) + (K * LOG1P_L2LOW + Ls);
+    Ls = (Ms - (M1 - km)) + (K * vl::kLog1pLn2Low + Ls);
     Ms = M1;
   }
   double Lsum = Ms + J;
@@ -309,7 +270,7 @@ Log1pTerms log1p_accurate_terms(double x, double y) {
 // The last step, for a finite x > -1.
 [[gnu::noinline]] double log1p_last(double x) {
   VL_COUNT_PATH(2);
-  return logw_round(logw_log1p(x));
+  return vl::log_wide_round(vl::log_wide_log1p(x));
 }
 
 // log(1 + x) for a finite x > -1; y as for log1p_accurate_terms.  With Last

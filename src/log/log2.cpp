@@ -9,7 +9,7 @@
 //   log2 x = e + log2(CENTRE/T1[i]) - log2(T2[j]) + log2(1 + B/CENTRE),
 // where the last term is a degree-5 polynomial in B whose linear coefficient
 // 1/(CENTRE*log 2) = 1 + CW is close to one.  The result s + Ev is within
-// LOG2_EPS of log2 x; when both ends of that interval round alike the low end
+// vl::kLog2FastErr of log2 x; when both ends of that interval round alike the low end
 // is returned.
 //
 // Accurate path: the fraction of log2 x, rounded to 16 bits, is cut into four
@@ -58,30 +58,15 @@
 #include <velloran.h>
 
 #include "../kit/vl_kit.h"
-#include "log_wide.h"
+#include "log_consts.h"
+#include "log_core.h"
+#include "log_data.h"
 
 namespace {
 
 using vl::fmadd;
 
-#include "log2_tables.inc"
-
-constexpr double LOG2_CENTRE = 0x1.71548p+0;
-constexpr double LOG2_CW = -0x1.ad47a2f472159p-22;  // 1/(CENTRE*log 2) - 1
-constexpr double LOG2_K2 = 0x1.62e41d56c64p-2;
-constexpr double LOG2_K3 = 0x1.47fd2632d2d32p-3;
-constexpr double LOG2_K4 = 0x1.5504497831ba7p-4;
-constexpr double LOG2_K5 = 0x1.7a3314c5bef3cp-5;
-constexpr double LOG2_EPS = 0x1.3f280ae75d31dp-72;  // absolute error of s + Ev
-
-constexpr double LOG2_SHIFT = 0x1.00008p+0;  // 1 + 2^-17
-// Series of log2(1 + D) = D*(a1 + D*(a2 + D*(a3 + D*(-a4 + D*(a5 + D*a6))))).
-constexpr double LOG2_A6 = -0x1.ec709dc3eca5dp-3;
-constexpr double LOG2_A5 = 0x1.2776c50f1ff14p-2;
-constexpr double LOG2_A4 = 0x1.71547652b82fep-2;
-constexpr double LOG2_A3_HI = 0x1.ec709dc3a03fdp-2, LOG2_A3_LO = 0x1.d27e96be541e5p-56;
-constexpr double LOG2_A2_HI = -0x1.71547652b82fep-1, LOG2_A2_LO = -0x1.777d0ffda0d24p-57;
-constexpr double LOG2_A1_HI = 0x1.71547652b82fep+0, LOG2_A1_LO = 0x1.777d0ffda0d24p-56;
+using namespace vl::data;
 
 // x = 2^e * (1 + m*2^-52) for a positive finite non-zero x.
 struct Log2Split {
@@ -107,28 +92,28 @@ inline Log2Split log2_split(double x) {
 inline void log2_fast_eval(Log2Split sp, double& s, double& ev) {
   uint64_t m = sp.m;
   uint64_t p = m >> 47;
-  int64_t z = static_cast<int64_t>(m) + (static_cast<int64_t>(log2_index_a[p]) << 33) +
-              static_cast<int64_t>(log2_index_b[p]) * static_cast<int64_t>((m >> 16) & 0x7fffffffULL);
+  int64_t z = static_cast<int64_t>(m) + (static_cast<int64_t>(kLog2IndexA[p]) << 33) +
+              static_cast<int64_t>(kLog2IndexB[p]) * static_cast<int64_t>((m >> 16) & 0x7fffffffULL);
   int64_t i = z >> 47;
   int64_t j = (z >> 42) & 31;
 
-  double r = log2_inverse_table[i] * log2_fine_inverse_table[j];  // exact
+  double r = kLog2Inverse[i] * kLog2FineInverse[j];  // exact
   double M = vl::from_bits(m | 0x3ff0000000000000ULL);
   double u = M * r;
   double v = fmadd(r, M, -u);  // M*r = u + v exactly
 
   double E = static_cast<double>(sp.e);
-  double a = (log2_log_table[i].hi + log2_fine_log_table[j].hi) + E;  // exact
-  double lo = (log2_log_table[i].lo + log2_fine_log_table[j].lo) + v;
-  double w = u - LOG2_CENTRE;  // exact
+  double a = (kLog2Log[i].hi + kLog2FineLog[j].hi) + E;  // exact
+  double lo = (kLog2Log[i].lo + kLog2FineLog[j].lo) + v;
+  double w = u - vl::kLog2Centre;  // exact
 
   double B = v + w;
   s = w + a;
   double D = B * B;
   double t = (a - s) + w;
-  lo = lo + w * LOG2_CW;
+  lo = lo + w * vl::kLog2Cw;
   lo = lo + t;
-  double P = ((LOG2_K5 * B - LOG2_K4) * D + (LOG2_K3 * B - LOG2_K2)) * D;
+  double P = ((vl::kLog2K5 * B - vl::kLog2K4) * D + (vl::kLog2K3 * B - vl::kLog2K2)) * D;
   ev = P + lo;
 }
 
@@ -146,24 +131,24 @@ Log2Terms log2_accurate_terms(double x, double y) {
 
   // The fraction of log2 x rounded to 16 bits, as four hexadecimal digits;
   // d1 = 16 when it rounds up to one.
-  double q = (y - E) + LOG2_SHIFT;
+  double q = (y - E) + vl::kLog2DigitShift;
   uint64_t n = vl::bits(q) - 0x3ff0000000000000ULL;
   unsigned d1 = static_cast<unsigned>(n >> 48);
   unsigned d2 = static_cast<unsigned>((n >> 44) & 15);
   unsigned d3 = static_cast<unsigned>((n >> 40) & 15);
   unsigned d4 = static_cast<unsigned>((n >> 36) & 15);
 
-  const double* l1 = log2_factor_log_table[0][d1];
-  const double* l2 = log2_factor_log_table[1][d2];
-  const double* l3 = log2_factor_log_table[2][d3];
-  const double* l4 = log2_factor_log_table[3][d4];
+  const double* l1 = kLog2FactorLog[0][d1];
+  const double* l2 = kLog2FactorLog[1][d2];
+  const double* l3 = kLog2FactorLog[2][d3];
+  const double* l4 = kLog2FactorLog[3][d4];
   double hs = ((l1[0] + l2[0]) + (l3[0] + l4[0])) + E;  // exact
   double ms = (l1[1] + l2[1]) + (l3[1] + l4[1]);        // exact
   double ls = (l1[2] + l2[2]) + (l3[2] + l4[2]);
 
   // t + te = F1*F2*F3*F4 exactly.
-  double o = log2_factor_table[0][d1] * log2_factor_table[1][d2];  // exact
-  double r = log2_factor_table[2][d3] * log2_factor_table[3][d4];  // exact
+  double o = kLog2Factor[0][d1] * kLog2Factor[1][d2];  // exact
+  double r = kLog2Factor[2][d3] * kLog2Factor[3][d4];  // exact
   double t = o * r;
   double te = fmadd(o, r, -t);
 
@@ -179,11 +164,11 @@ Log2Terms log2_accurate_terms(double x, double y) {
   double Ed = (((bb - D) + sg) + (Bp - bb)) + ((A - (sg - wm)) + Be);
 
   // log2(1 + D + Ed) ~ J + I.
-  double K = ((LOG2_A6 * D + LOG2_A5) * D - LOG2_A4) * D;
-  double G = K + LOG2_A3_HI;
-  double H = LOG2_A3_LO + ((LOG2_A3_HI - G) + K);
-  const double chi[2] = {LOG2_A2_HI, LOG2_A1_HI};
-  const double clo[2] = {LOG2_A2_LO, LOG2_A1_LO};
+  double K = ((vl::kLog2A6 * D + vl::kLog2A5) * D - vl::kLog2A4) * D;
+  double G = K + vl::kLog2A3Hi;
+  double H = vl::kLog2A3Lo + ((vl::kLog2A3Hi - G) + K);
+  const double chi[2] = {vl::kLog2A2Hi, vl::kLog2A1Hi};
+  const double clo[2] = {vl::kLog2A2Lo, vl::kLog2A1Lo};
   for (int k = 0; k < 2; k++) {
     double J = G * D;
     double Lr = fmadd(G, D, -J);
@@ -211,7 +196,7 @@ Log2Terms log2_accurate_terms(double x, double y) {
 // The last step, for a positive finite x that is not a power of two.
 [[gnu::noinline]] double log2_last(double x) {
   VL_COUNT_PATH(2);
-  return logw_round(logw_log2(x));
+  return vl::log_wide_round(vl::log_wide_log2(x));
 }
 
 // log2 x for a positive finite x that is not a power of two; y as for
@@ -245,7 +230,7 @@ template <bool Last>
   Log2Split sp = log2_split(x);
   double s, ev;
   log2_fast_eval(sp, s, ev);
-  return log2_accurate<Last>(x, (ev + LOG2_EPS) + s);
+  return log2_accurate<Last>(x, (ev + vl::kLog2FastErr) + s);
 }
 
 // The fast path on its own, for a positive finite x that is not a power of
@@ -253,8 +238,8 @@ template <bool Last>
 [[maybe_unused]] double log2_fast_alone(double x) {
   double s, ev;
   log2_fast_eval(log2_split(x), s, ev);
-  double lo = (ev - LOG2_EPS) + s;
-  double hi = (ev + LOG2_EPS) + s;
+  double lo = (ev - vl::kLog2FastErr) + s;
+  double hi = (ev + vl::kLog2FastErr) + s;
   if (lo == hi) return lo;
   return vl::from_bits(0x7ff8000000000000ULL);
 }
@@ -277,8 +262,8 @@ extern "C" double vl_cr_log2(double x) {
 
   double s, ev;
   log2_fast_eval(sp, s, ev);
-  double lo = (ev - LOG2_EPS) + s;
-  double hi = (ev + LOG2_EPS) + s;
+  double lo = (ev - vl::kLog2FastErr) + s;
+  double hi = (ev + vl::kLog2FastErr) + s;
   if (lo == hi) return lo;
   return log2_accurate<true>(x, hi);
 }
@@ -289,7 +274,7 @@ extern "C" void vl_test_log2_accurate_terms(double x, double* t) {
   Log2Split sp = log2_split(x);
   double s, ev;
   log2_fast_eval(sp, s, ev);
-  Log2Terms a = log2_accurate_terms(x, (ev + LOG2_EPS) + s);
+  Log2Terms a = log2_accurate_terms(x, (ev + vl::kLog2FastErr) + s);
   t[0] = a.R;
   t[1] = a.Rm;
   t[2] = a.low;

@@ -4,9 +4,9 @@
 
 #include <velloran.h>
 
-#include "../../../tools/log_hard_case_args.h"
+#include "tools/log/log_hard_case_args.h"
 #include "harness.h"
-#include "log_cases.h"
+#include "log/log_cases.h"
 
 extern "C" double vl_test_log_accurate(double);
 extern "C" double vl_test_log_nolast(double);

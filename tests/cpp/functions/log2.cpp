@@ -6,18 +6,16 @@
 
 #include <velloran.h>
 
-#include "../../../tools/log_hard_case_args.h"
+#include "tools/log/log_hard_case_args.h"
 #include "harness.h"
 #include "kit/vl_kit.h"
-#include "log_cases.h"
+#include "log/log_data.h"
+#include "log/log_cases.h"
 
 extern "C" double vl_test_log2_accurate(double);
 extern "C" double vl_test_log2_nolast(double);
 extern "C" double vl_test_log2_last(double);
 
-namespace log2_desc_tables {
-#include "log/log2_tables.inc"
-}
 
 namespace {
 
@@ -38,7 +36,7 @@ double from_bits(uint64_t u) {
 std::vector<double> index_cell_borders() {
   std::vector<double> xs;
   for (int64_t p = 0; p < 32; p++) {
-    int64_t A = log2_desc_tables::log2_index_a[p], B = log2_desc_tables::log2_index_b[p];
+    int64_t A = vl::data::kLog2IndexA[p], B = vl::data::kLog2IndexB[p];
     int64_t c = (A << 33) - B * (p << 31);
     int64_t step = 65536 + B;
     int64_t q0 = p << 31, q1 = ((p + 1) << 31) - 1;

@@ -1,6 +1,8 @@
 // The two paths of log and log10 run separately on the same arguments: where
 // the fast path's rounding test passes, its result must be the accurate
-// path's result and MPFR's, in every rounding direction.
+// path's result and MPFR's, in every rounding direction.  And the share of
+// arguments of each function of the family that reach the accurate path and
+// the last step.
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -8,9 +10,10 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "harness.h"
-#include "log_cases.h"
+#include "log/log_cases.h"
 
 extern "C" double vl_test_log_fast(double);
 extern "C" double vl_test_log_accurate(double);
@@ -67,20 +70,45 @@ void compare_paths(const std::string& name, Fn fast, Fn accurate, MpfrFn oracle,
   EXPECT_GT(compared, tried / 2) << compared << " of " << tried;
 }
 
-TEST(log_paths, FastAgreesWithAccurateWhereItsTestPasses) {
+TEST(LogPaths, FastAgreesWithAccurateWhereItsTestPasses) {
   compare_paths("log", vl_test_log_fast, vl_test_log_accurate, mpfr_log, false);
 }
 
-TEST(log_paths, Log10FastAgreesWithAccurateWhereItsTestPasses) {
+TEST(LogPaths, Log10FastAgreesWithAccurateWhereItsTestPasses) {
   compare_paths("log10", vl_test_log10_fast, vl_test_log10_accurate, mpfr_log10, true);
 }
 
 // Next to 1 the absolute error bound of the fast path is too wide for the
 // small result, and the accurate path decides.
-TEST(log_paths, FastTestFailsNextToOne) {
+TEST(LogPaths, FastTestFailsNextToOne) {
   for (double x : {1.0 + 0x1p-52, 1.0 - 0x1p-53, 1.0 + 0x1p-30, 1.0 - 0x1p-30}) {
     EXPECT_TRUE(std::isnan(vl_test_log_fast(x))) << x;
     EXPECT_TRUE(std::isnan(vl_test_log10_fast(x))) << x;
+  }
+}
+
+// The share of arguments of each benchmark domain (typical and accurate) and
+// sampler that reach the accurate path and the last step (counted by
+// VL_COUNT_PATH).  Below one in
+// a million for the last step; none at all in the CI sizes, as the accurate
+// bounds leave about 2^-40 of the accurate calls to it.
+TEST(LogPaths, PathShares) {
+  for (const char* name : {"log", "log2", "log10", "log1p"}) {
+    const FunctionDesc* s = find_function(name);
+    if (!s) continue;
+    std::vector<Sampler> domains = s->samplers;
+    domains.insert(domains.begin(), {s->bench_typical, s->bench_accurate});
+    for (const Sampler& sm : domains) {
+      Rng rng(seed_for(std::string(name) + "/path-shares/" + sm.name));
+      long n = sm.name == s->bench_typical.name ? scaled(200000) : scaled(20000);
+      take_path_counts();
+      volatile double sink = 0;
+      for (long i = 0; i < n; i++) sink = sink + s->fn(sm.draw(rng));
+      PathCounts pc = take_path_counts();
+      std::printf("%-6s %-48s n=%ld accurate %.3g last %.3g\n", name, sm.name.c_str(), n,
+                  static_cast<double>(pc.accurate) / n, static_cast<double>(pc.last) / n);
+      EXPECT_LE(pc.last * 1000000, n) << name << " / " << sm.name;
+    }
   }
 }
 

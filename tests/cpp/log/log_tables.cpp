@@ -1,6 +1,7 @@
 // The tables of the natural and base-10 logarithm units against their rules,
 // re-derived with integer arithmetic and MPFR, and the 128-bit operations of
-// those units against exact MPFR results.
+// their accurate paths (log_f128, src/log/log_core.h) against exact MPFR
+// results.
 #include <gtest/gtest.h>
 #include <gmp.h>
 #include <mpfr.h>
@@ -15,17 +16,13 @@
 
 #include "harness.h"
 #include "kit/vl_kit.h"
-#include "log/log_ext.h"
-
-namespace ln_tables {
-#include "log/log_tables.inc"
-}  // namespace ln_tables
-namespace lg10_tables {
-#include "log/log10_tables.inc"
-}  // namespace lg10_tables
+#include "log/log_core.h"
+#include "log/log_data.h"
 
 namespace {
 
+using namespace vl::data;
+using vl::log_f128;
 using vl::u128;
 
 constexpr double kTLow = 0x1.6a09e667f3bcdp-1;   // smallest reduced mantissa t'
@@ -40,8 +37,8 @@ struct FastTables {
 };
 
 const FastTables kFast[2] = {
-    {"log", ln_tables::log_inverse_table, ln_tables::log_neglog_table, true},
-    {"log10", lg10_tables::log10_inverse_table, lg10_tables::log10_neglog_table, false},
+    {"log", kLogFastInverse, kLogFastNeglog, true},
+    {"log10", kLog10FastInverse, kLog10FastNeglog, false},
 };
 
 struct WideTables {
@@ -52,11 +49,9 @@ struct WideTables {
   const uint64_t (*log2)[4];
 };
 
-const WideTables kWide[2] = {
-    {"log", ln_tables::log_wide_inverse_table, ln_tables::log_wide_neglog_table, ln_tables::log_wide_coefficients,
-     ln_tables::log_wide_log2},
-    {"log10", lg10_tables::log10_wide_inverse_table, lg10_tables::log10_wide_neglog_table,
-     lg10_tables::log10_wide_coefficients, lg10_tables::log10_wide_log2},
+// One set, shared by the accurate paths of log and log10.
+const WideTables kWide[1] = {
+    {"log and log10", kLogAccurateInverse, kLogAccurateNeglog, kLogAccuratePoly, &kLogAccurateLn2},
 };
 
 // Exact value of a {hi, lo, expo, sign} entry.
@@ -70,7 +65,7 @@ void set_wide(mpfr_ptr v, const uint64_t (&w)[4]) {
   mpz_clear(m);
 }
 
-void set_ext(mpfr_ptr v, const vl::ext128& a) {
+void set_ext(mpfr_ptr v, const log_f128& a) {
   uint64_t w[4] = {a.hi, a.lo, static_cast<uint64_t>(a.expo), a.sign};
   set_wide(v, w);
 }
@@ -154,7 +149,7 @@ double rule_inverse(int u) {
   return std::ldexp(static_cast<double>(best), -10);
 }
 
-TEST(log_tables, InverseRowsFollowTheRule) {
+TEST(LogTables, InverseRowsFollowTheRule) {
   for (const FastTables& t : kFast)
     for (int j = 0; j < 363; j++) {
       double want = (t.forced_one && (j == 149 || j == 150)) ? 1.0 : rule_inverse(j + 362);
@@ -165,28 +160,19 @@ TEST(log_tables, InverseRowsFollowTheRule) {
     }
 }
 
-TEST(log_tables, SisterUnitsDifferOnlyInRows149And150) {
+TEST(LogTables, FastTablesDifferOnlyInRows149And150) {
   for (int j = 0; j < 363; j++) {
     if (j == 149 || j == 150) continue;
-    EXPECT_EQ(ln_tables::log_inverse_table[j], lg10_tables::log10_inverse_table[j]) << "row " << j;
-    EXPECT_EQ(ln_tables::log_neglog_table[j][0], lg10_tables::log10_neglog_table[j][0]) << "row " << j;
-    EXPECT_EQ(ln_tables::log_neglog_table[j][1], lg10_tables::log10_neglog_table[j][1]) << "row " << j;
+    EXPECT_EQ(kLogFastInverse[j], kLog10FastInverse[j]) << "row " << j;
+    EXPECT_EQ(kLogFastNeglog[j][0], kLog10FastNeglog[j][0]) << "row " << j;
+    EXPECT_EQ(kLogFastNeglog[j][1], kLog10FastNeglog[j][1]) << "row " << j;
   }
-  for (int i = 0; i < 182; i++)
-    for (int k = 0; k < 4; k++) {
-      EXPECT_EQ(ln_tables::log_wide_inverse_table[i][k], lg10_tables::log10_wide_inverse_table[i][k]) << i;
-      EXPECT_EQ(ln_tables::log_wide_neglog_table[i][k], lg10_tables::log10_wide_neglog_table[i][k]) << i;
-    }
-  for (int n = 0; n < 13; n++)
-    for (int k = 0; k < 4; k++)
-      EXPECT_EQ(ln_tables::log_wide_coefficients[n][k], lg10_tables::log10_wide_coefficients[n][k]) << n;
-  for (int k = 0; k < 4; k++) EXPECT_EQ(ln_tables::log_wide_log2[0][k], lg10_tables::log10_wide_log2[0][k]);
 }
 
 // z = r t' - 1 computed by fmadd is the exact value for every t' of the
 // row (both ends and random doubles between them), in every direction, and
 // lies in [-0x1.0ap-9, 0x1.16p-9).
-TEST(log_tables, ReductionIsExactOnEveryRow) {
+TEST(LogTables, ReductionIsExactOnEveryRow) {
   std::mt19937_64 rng(0x10c);
   mpfr_t ex, zz;
   mpfr_init2(ex, 256);
@@ -219,7 +205,7 @@ TEST(log_tables, ReductionIsExactOnEveryRow) {
 
 // hi is -log r rounded to the nearest multiple of 2^-42, lo the double
 // nearest to the rest, and e*LOG2_HI + hi is exact for every exponent e.
-TEST(log_tables, NeglogRowsAreSplitLogarithms) {
+TEST(LogTables, NeglogRowsAreSplitLogarithms) {
   mpfr_t v, h, rest;
   mpfr_inits2(400, v, h, rest, (mpfr_ptr)0);
   const int64_t L = static_cast<int64_t>(std::ldexp(kLog2Hi, 42));
@@ -250,7 +236,7 @@ TEST(log_tables, NeglogRowsAreSplitLogarithms) {
   mpfr_clears(v, h, rest, (mpfr_ptr)0);
 }
 
-TEST(log_tables, FrozenFastRowsAreKept) {
+TEST(LogTables, FrozenFastRowsAreKept) {
   struct Row {
     const FastTables& t;
     int j;
@@ -283,7 +269,7 @@ TEST(log_tables, FrozenFastRowsAreKept) {
 
 // ---- accurate path tables ------------------------------------------------------
 
-TEST(log_tables, WideInversesFollowTheRule) {
+TEST(LogTables, WideInversesFollowTheRule) {
   for (const WideTables& t : kWide)
     for (int i = 181; i <= 362; i++) {
       const uint64_t(&w)[4] = t.inverse[i - 181];
@@ -309,7 +295,7 @@ TEST(log_tables, WideInversesFollowTheRule) {
 }
 
 // z = R_i x' - 1 stays in [-2^-8, 1/181 + 2^-60] over each row i of x'.
-TEST(log_tables, WideInversesKeepTheReducedArgumentSmall) {
+TEST(LogTables, WideInversesKeepTheReducedArgumentSmall) {
   mpfr_t R, x, z;
   mpfr_inits2(300, R, x, z, (mpfr_ptr)0);
   for (int i = 181; i <= 362; i++) {
@@ -327,7 +313,7 @@ TEST(log_tables, WideInversesKeepTheReducedArgumentSmall) {
 }
 
 // T_i is -log(R_i) of the stored R_i rounded toward +infinity to 128 bits.
-TEST(log_tables, WideNeglogsAreRoundedUp) {
+TEST(LogTables, WideNeglogsAreRoundedUp) {
   mpfr_t R, v;
   mpfr_inits2(500, R, v, (mpfr_ptr)0);
   for (const WideTables& t : kWide)
@@ -348,7 +334,7 @@ TEST(log_tables, WideNeglogsAreRoundedUp) {
   mpfr_clears(R, v, (mpfr_ptr)0);
 }
 
-TEST(log_tables, WideConstantsAreRoundedTo128Bits) {
+TEST(LogTables, WideConstantsAreRoundedTo128Bits) {
   mpfr_t v, d;
   mpfr_inits2(500, v, d, (mpfr_ptr)0);
   uint64_t want[4], trunc[4];
@@ -366,51 +352,51 @@ TEST(log_tables, WideConstantsAreRoundedTo128Bits) {
   round_wide(v, MPFR_RNDN, want);
   round_wide(v, MPFR_RNDZ, trunc);
   for (int k = 0; k < 4; k++) {
-    EXPECT_EQ(lg10_tables::log10_wide_invln10[0][k], want[k]) << "1/log 10 word " << k;
-    EXPECT_EQ(lg10_tables::log10_wide_invln10[0][k], trunc[k]) << "1/log 10 word " << k;
+    EXPECT_EQ(kLog10AccurateInvLn10[k], want[k]) << "1/log 10 word " << k;
+    EXPECT_EQ(kLog10AccurateInvLn10[k], trunc[k]) << "1/log 10 word " << k;
   }
   // The double-double 1/log 10: hi nearest, lo nearest to the rest.
   double hi = mpfr_get_d(v, MPFR_RNDN);
   mpfr_sub_d(d, v, hi, MPFR_RNDN);
-  EXPECT_EQ(lg10_tables::log10_invln10[0], hi);
-  EXPECT_EQ(lg10_tables::log10_invln10[1], mpfr_get_d(d, MPFR_RNDN));
+  EXPECT_EQ(kLog10InvLn10[0], hi);
+  EXPECT_EQ(kLog10InvLn10[1], mpfr_get_d(d, MPFR_RNDN));
   mpfr_clears(v, d, (mpfr_ptr)0);
 }
 
-TEST(log_tables, FrozenWideRowsAreKept) {
+TEST(LogTables, FrozenWideRowsAreKept) {
   const uint64_t M1 = static_cast<uint64_t>(-1), M2 = static_cast<uint64_t>(-2), M9 = static_cast<uint64_t>(-9);
   struct Row {
     const uint64_t (*table)[4];
     int i;
     uint64_t w[4];
   } rows[] = {
-      {ln_tables::log_wide_inverse_table, 181, {0xb509e68a9b948220ULL, 0, 0, 0}},
-      {ln_tables::log_wide_inverse_table, 182, {0xb40b40b40b40b40cULL, 0, 0, 0}},
-      {ln_tables::log_wide_inverse_table, 254, {0x8102040810204082ULL, 0, 0, 0}},
-      {ln_tables::log_wide_inverse_table, 255, {0x8000000000000000ULL, 0, 0, 0}},
-      {ln_tables::log_wide_inverse_table, 256, {0x8000000000000000ULL, 0, 0, 0}},
-      {ln_tables::log_wide_inverse_table, 257, {0xff00ff00ff00ff02ULL, 0, M1, 0}},
-      {ln_tables::log_wide_inverse_table, 362, {0xb509e68a9b948220ULL, 0, M1, 0}},
-      {ln_tables::log_wide_neglog_table, 181, {0xb1801859d56249deULL, 0x98ce51fff99479cbULL, M2, 1}},
-      {ln_tables::log_wide_neglog_table, 182, {0xaeadeefacaf97d37ULL, 0x9dd6e688ebb13b01ULL, M2, 1}},
-      {ln_tables::log_wide_neglog_table, 255, {0, 0, 0, 0}},
-      {ln_tables::log_wide_neglog_table, 256, {0, 0, 0, 0}},
-      {ln_tables::log_wide_neglog_table, 257, {0xff805515885e014eULL, 0x435ab4da6a5bb50fULL, M9, 0}},
-      {ln_tables::log_wide_neglog_table, 362, {0xb1641795ce3ca978ULL, 0xfaf915300e517393ULL, M2, 0}},
-      {ln_tables::log_wide_log2, 0, {0xb17217f7d1cf79abULL, 0xc9e3b39803f2f6afULL, M1, 0}},
-      {lg10_tables::log10_wide_invln10, 0, {0xde5bd8a937287195ULL, 0x355baaafad33dc32ULL, M2, 0}},
+      {kLogAccurateInverse, 181, {0xb509e68a9b948220ULL, 0, 0, 0}},
+      {kLogAccurateInverse, 182, {0xb40b40b40b40b40cULL, 0, 0, 0}},
+      {kLogAccurateInverse, 254, {0x8102040810204082ULL, 0, 0, 0}},
+      {kLogAccurateInverse, 255, {0x8000000000000000ULL, 0, 0, 0}},
+      {kLogAccurateInverse, 256, {0x8000000000000000ULL, 0, 0, 0}},
+      {kLogAccurateInverse, 257, {0xff00ff00ff00ff02ULL, 0, M1, 0}},
+      {kLogAccurateInverse, 362, {0xb509e68a9b948220ULL, 0, M1, 0}},
+      {kLogAccurateNeglog, 181, {0xb1801859d56249deULL, 0x98ce51fff99479cbULL, M2, 1}},
+      {kLogAccurateNeglog, 182, {0xaeadeefacaf97d37ULL, 0x9dd6e688ebb13b01ULL, M2, 1}},
+      {kLogAccurateNeglog, 255, {0, 0, 0, 0}},
+      {kLogAccurateNeglog, 256, {0, 0, 0, 0}},
+      {kLogAccurateNeglog, 257, {0xff805515885e014eULL, 0x435ab4da6a5bb50fULL, M9, 0}},
+      {kLogAccurateNeglog, 362, {0xb1641795ce3ca978ULL, 0xfaf915300e517393ULL, M2, 0}},
+      {&kLogAccurateLn2, 0, {0xb17217f7d1cf79abULL, 0xc9e3b39803f2f6afULL, M1, 0}},
+      {&kLog10AccurateInvLn10, 0, {0xde5bd8a937287195ULL, 0x355baaafad33dc32ULL, M2, 0}},
   };
   for (const Row& r : rows) {
     int idx = r.i >= 181 ? r.i - 181 : r.i;
     for (int k = 0; k < 4; k++) EXPECT_EQ(r.table[idx][k], r.w[k]) << "row " << r.i << " word " << k;
   }
-  EXPECT_EQ(lg10_tables::log10_invln10[0], 0x1.bcb7b1526e50ep-2);
-  EXPECT_EQ(lg10_tables::log10_invln10[1], 0x1.95355baaafad3p-57);
+  EXPECT_EQ(kLog10InvLn10[0], 0x1.bcb7b1526e50ep-2);
+  EXPECT_EQ(kLog10InvLn10[1], 0x1.95355baaafad3p-57);
 }
 
 // The frozen coefficients, and their approximation of log(1 + z) on
 // [-2^-8, 1/181] on a dense grid.
-TEST(log_tables, CoefficientsApproximateLog1p) {
+TEST(LogTables, CoefficientsApproximateLog1p) {
   const uint64_t M2 = static_cast<uint64_t>(-2), M3 = static_cast<uint64_t>(-3), M4 = static_cast<uint64_t>(-4);
   const uint64_t frozen[13][4] = {
       {0x8000000000000000ULL, 0x0000000000000000ULL, 0, 0},
@@ -474,11 +460,11 @@ TEST(log_tables, CoefficientsApproximateLog1p) {
 
 // ---- base-10 powers ------------------------------------------------------------
 
-TEST(log_tables, PowerTableHoldsTheExactPowersOfTen) {
+TEST(LogTables, PowerTableHoldsTheExactPowersOfTen) {
   mpfr_t v;
   mpfr_init2(v, 200);
   for (int k = 0; k < 32; k++) {
-    uint64_t got = lg10_tables::log10_power_table[k];
+    uint64_t got = kLog10Powers[k];
     if (k > 22) {
       EXPECT_EQ(got, 0u) << k;
       continue;
@@ -494,7 +480,7 @@ TEST(log_tables, PowerTableHoldsTheExactPowersOfTen) {
   mpfr_clear(v);
   // The exponent of 10^k leads to row k.
   for (int k = 0; k <= 22; k++) {
-    double p = vl::from_bits(lg10_tables::log10_power_table[k]);
+    double p = vl::from_bits(kLog10Powers[k]);
     int e = std::ilogb(p);
     uint32_t row = (static_cast<uint32_t>(e + 1) * 40357794u) >> 27;
     EXPECT_EQ(row, static_cast<uint32_t>(k)) << "10^" << k;
@@ -503,8 +489,8 @@ TEST(log_tables, PowerTableHoldsTheExactPowersOfTen) {
 
 // ---- 128-bit operations ----------------------------------------------------------
 
-vl::ext128 random_ext(std::mt19937_64& r, int64_t expo_lo, int64_t expo_hi) {
-  vl::ext128 a;
+log_f128 random_ext(std::mt19937_64& r, int64_t expo_lo, int64_t expo_hi) {
+  log_f128 a;
   a.hi = r() | (1ULL << 63);
   a.lo = r();
   // Some mantissas with long runs of ones or zeros, where carries and
@@ -523,7 +509,7 @@ vl::ext128 random_ext(std::mt19937_64& r, int64_t expo_lo, int64_t expo_hi) {
 
 // |got - exact| in units of 2^(expo - 127) of the result's exponent, the
 // result being normalised.
-double error_units(const vl::ext128& got, mpfr_srcptr exact) {
+double error_units(const log_f128& got, mpfr_srcptr exact) {
   EXPECT_TRUE(got.hi >> 63) << "not normalised";
   mpfr_t g, d;
   mpfr_inits2(600, g, d, (mpfr_ptr)0);
@@ -539,13 +525,13 @@ double error_units(const vl::ext128& got, mpfr_srcptr exact) {
 // products, rounded on the first dropped bit; the unformed lo*lo and the
 // low words add less than one unit of the unnormalised product, so the error
 // is below 3 units of the result (1.5 when no normalising shift is needed).
-TEST(log_ext, MultiplicationIsWithinThreeUnits) {
+TEST(LogArith, MultiplicationIsWithinThreeUnits) {
   std::mt19937_64 rng(0x5eed);
   mpfr_t a, b, p;
   mpfr_inits2(600, a, b, p, (mpfr_ptr)0);
   for (long it = 0; it < vlt::scaled(200000); it++) {
-    vl::ext128 x = random_ext(rng, -60, 12), y = random_ext(rng, -60, 12);
-    vl::ext128 r = log_ext_mul(x, y);
+    log_f128 x = random_ext(rng, -60, 12), y = random_ext(rng, -60, 12);
+    log_f128 r = vl::log_f128_mul(x, y);
     set_ext(a, x);
     set_ext(b, y);
     mpfr_mul(p, a, b, MPFR_RNDN);
@@ -553,8 +539,8 @@ TEST(log_ext, MultiplicationIsWithinThreeUnits) {
     ASSERT_EQ(r.sign, x.sign ^ y.sign);
   }
   // 1 * 1 = 1 with the exponent of the leading bit.
-  vl::ext128 one{0, 1ULL << 63, 0, 0};
-  vl::ext128 r = log_ext_mul(one, one);
+  log_f128 one{0, 1ULL << 63, 0, 0};
+  log_f128 r = vl::log_f128_mul(one, one);
   EXPECT_EQ(r.hi, 1ULL << 63);
   EXPECT_EQ(r.lo, 0u);
   EXPECT_EQ(r.expo, 0);
@@ -565,16 +551,16 @@ TEST(log_ext, MultiplicationIsWithinThreeUnits) {
 // halved rounding half up: the error is at most half a unit of the larger
 // operand plus half a unit of the result (only the alignment error remains
 // after a cancellation, so it can be large relative to a tiny result).
-TEST(log_ext, AdditionIsWithinHalfUnitOfEachScale) {
+TEST(LogArith, AdditionIsWithinHalfUnitOfEachScale) {
   std::mt19937_64 rng(0xadd);
   mpfr_t a, b, s;
   mpfr_inits2(1200, a, b, s, (mpfr_ptr)0);
   for (long it = 0; it < vlt::scaled(300000); it++) {
-    vl::ext128 x = random_ext(rng, -20, 12);
-    vl::ext128 y = random_ext(rng, -20, 12);
+    log_f128 x = random_ext(rng, -20, 12);
+    log_f128 y = random_ext(rng, -20, 12);
     if (it % 4 == 0) y.expo = x.expo + static_cast<int64_t>(rng() % 5) - 2;  // cancellations, carries
     if (it % 16 == 1) y.expo = x.expo + 127 + static_cast<int64_t>(rng() % 3) - 1;  // alignment limits
-    vl::ext128 r = log_ext_add(x, y);
+    log_f128 r = vl::log_f128_add(x, y);
     set_ext(a, x);
     set_ext(b, y);
     mpfr_add(s, a, b, MPFR_RNDN);
@@ -600,43 +586,43 @@ TEST(log_ext, AdditionIsWithinHalfUnitOfEachScale) {
   mpfr_clears(a, b, s, (mpfr_ptr)0);
 }
 
-TEST(log_ext, AdditionSpecialCases) {
-  vl::ext128 a{0x123, 0xc000000000000000ULL, 3, 1};
-  vl::ext128 zero{0, 0, 77, 1};
-  vl::ext128 r = log_ext_add(zero, a);
+TEST(LogArith, AdditionSpecialCases) {
+  log_f128 a{0x123, 0xc000000000000000ULL, 3, 1};
+  log_f128 zero{0, 0, 77, 1};
+  log_f128 r = vl::log_f128_add(zero, a);
   EXPECT_TRUE(r.hi == a.hi && r.lo == a.lo && r.expo == a.expo && r.sign == a.sign);
-  r = log_ext_add(a, zero);
+  r = vl::log_f128_add(a, zero);
   EXPECT_TRUE(r.hi == a.hi && r.lo == a.lo && r.expo == a.expo && r.sign == a.sign);
-  r = log_ext_add(a, a);  // doubled
+  r = vl::log_f128_add(a, a);  // doubled
   EXPECT_TRUE(r.hi == a.hi && r.lo == a.lo && r.expo == a.expo + 1 && r.sign == a.sign);
-  vl::ext128 na = a;
+  log_f128 na = a;
   na.sign ^= 1;
-  r = log_ext_add(a, na);  // exact cancellation: all four fields zero
+  r = vl::log_f128_add(a, na);  // exact cancellation: all four fields zero
   EXPECT_TRUE(r.hi == 0 && r.lo == 0 && r.expo == 0 && r.sign == 0);
   // -1 + (1 - 2^-127): the bit shifted out on alignment is zero, the
   // difference is exact and renormalised.
-  vl::ext128 m1{0, 1ULL << 63, 0, 1};
-  vl::ext128 below{~0ULL - 1, ~0ULL, -1, 0};
-  r = log_ext_add(m1, below);
+  log_f128 m1{0, 1ULL << 63, 0, 1};
+  log_f128 below{~0ULL - 1, ~0ULL, -1, 0};
+  r = vl::log_f128_add(m1, below);
   EXPECT_TRUE(r.hi == 1ULL << 63 && r.lo == 0 && r.expo == -127 && r.sign == 1);
   // -1 + (1 - 2^-128): the shifted-out bit rounds the aligned operand up to
   // 1, and the sum is the zero of all four fields.
-  vl::ext128 below2{~0ULL, ~0ULL, -1, 0};
-  r = log_ext_add(m1, below2);
+  log_f128 below2{~0ULL, ~0ULL, -1, 0};
+  r = vl::log_f128_add(m1, below2);
   EXPECT_TRUE(r.hi == 0 && r.lo == 0 && r.expo == 0 && r.sign == 0);
   // 0.75 + 0.5 = 1.25 with a carry.
-  vl::ext128 a75{0, 0xc000000000000000ULL, -1, 0}, a5{0, 1ULL << 63, -1, 0};
-  r = log_ext_add(a75, a5);
+  log_f128 a75{0, 0xc000000000000000ULL, -1, 0}, a5{0, 1ULL << 63, -1, 0};
+  r = vl::log_f128_add(a75, a5);
   EXPECT_TRUE(r.hi == 0xa000000000000000ULL && r.lo == 0 && r.expo == 0 && r.sign == 0);
 }
 
-TEST(log_ext, ExponentTimesLog2IsWithinTwoUnits) {
+TEST(LogArith, ExponentTimesLog2IsWithinTwoUnits) {
   mpfr_t l2, ex;
   mpfr_inits2(600, l2, ex, (mpfr_ptr)0);
-  set_wide(l2, ln_tables::log_wide_log2[0]);
-  vl::ext128 L = log_ext_row(ln_tables::log_wide_log2[0]);
+  set_wide(l2, kLogAccurateLn2);
+  log_f128 L = vl::log_f128_row(kLogAccurateLn2);
   for (int64_t E = -1100; E <= 1100; E++) {
-    vl::ext128 r = log_ext_e_log2(E, L);
+    log_f128 r = vl::log_f128_e_log2(E, L);
     if (E == 0) {
       EXPECT_EQ(r.hi | r.lo, 0u);
       continue;
@@ -650,14 +636,14 @@ TEST(log_ext, ExponentTimesLog2IsWithinTwoUnits) {
 
 // Rounding of a 128-bit value to a double in every direction, midpoints and
 // values just off them included.
-TEST(log_ext, ConversionRoundsOnceInEveryDirection) {
+TEST(LogArith, ConversionRoundsOnceInEveryDirection) {
   std::mt19937_64 rng(0xd0);
   mpfr_t v;
   mpfr_init2(v, 200);
   const int modes[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
   const mpfr_rnd_t rnds[4] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
   for (long it = 0; it < vlt::scaled(100000); it++) {
-    vl::ext128 a = random_ext(rng, -53, 9);
+    log_f128 a = random_ext(rng, -53, 9);
     switch (it % 5) {
       case 0: a.hi = (a.hi & ~0x7ffULL) | 0x400; a.lo = 0; break;   // midpoint
       case 1: a.hi = (a.hi & ~0x7ffULL) | 0x400; a.lo = 1; break;   // just above
@@ -668,7 +654,7 @@ TEST(log_ext, ConversionRoundsOnceInEveryDirection) {
     set_ext(v, a);
     for (int m = 0; m < 4; m++) {
       std::fesetround(modes[m]);
-      double got = log_ext_to_double(a);
+      double got = vl::log_f128_to_double(a);
       std::fesetround(FE_TONEAREST);
       ASSERT_EQ(vl::bits(got), vl::bits(mpfr_get_d(v, rnds[m]))) << it << " mode " << m;
     }

@@ -22,7 +22,7 @@ bool fast_domain(double x) {
   return std::frexp(x, &e) != 0.5;
 }
 
-TEST(log2_paths, FastAndAccuratePathsAgreeWhereTheFastTestPasses) {
+TEST(Log2Paths, FastAndAccuratePathsAgreeWhereTheFastTestPasses) {
   const FunctionDesc* s = find_function("log2");
   ASSERT_NE(s, nullptr);
   ASSERT_NE(s->accurate, nullptr);
@@ -44,7 +44,7 @@ TEST(log2_paths, FastAndAccuratePathsAgreeWhereTheFastTestPasses) {
   EXPECT_GT(total.fast_failed, 0);
 }
 
-TEST(log2_paths, AccuratePathOnEdgePoints) {
+TEST(Log2Paths, AccuratePathOnEdgePoints) {
   const FunctionDesc* s = find_function("log2");
   ASSERT_NE(s, nullptr);
   check_accurate_on_points(*s, [](double x) { return x > 0 && x != 1.0 && std::isfinite(x); });
@@ -52,7 +52,7 @@ TEST(log2_paths, AccuratePathOnEdgePoints) {
 
 // The accurate path's unevaluated sum, before its final rounding, against
 // MPFR: the relative error stays far below a unit in the last place.
-TEST(log2_paths, AccurateApproximationIsWithinItsBound) {
+TEST(Log2Paths, AccurateApproximationIsWithinItsBound) {
   const FunctionDesc* s = find_function("log2");
   ASSERT_NE(s, nullptr);
   double wx = 0;

@@ -8,13 +8,11 @@
 
 #include "kit/vl_kit.h"
 
-namespace log1p_tables {
-#include "log/log1p_tables.inc"
-}  // namespace log1p_tables
+#include "log/log_data.h"
 
 namespace {
 
-using namespace log1p_tables;
+using namespace vl::data;
 
 constexpr double kBias = 0x1.cp-67;
 
@@ -54,29 +52,29 @@ void neglog(mpfr_ptr v, double a) {
 double row_start(int i) { return i <= 37 ? (90.5 + i) / 128.0 : (26.5 + i) / 64.0; }
 double row_end(int i) { return i <= 36 ? (91.5 + i) / 128.0 : (27.5 + i) / 64.0; }
 
-TEST(log1p_tables, InverseTableIsReciprocalOfCentresIn26Bits) {
+TEST(Log1pTables, InverseTableIsReciprocalOfCentresIn26Bits) {
   Mp v;
   for (int i = 0; i < 64; i++) {
     if (i == 37) {
-      EXPECT_EQ(log1p_inverse_table[i], 1.0);
+      EXPECT_EQ(kLog1pInverse[i], 1.0);
       continue;
     }
     mpfr_set_ui(v, i <= 36 ? 128 : 64, MPFR_RNDN);
     mpfr_div_ui(v, v, i <= 36 ? 91 + i : 27 + i, MPFR_RNDN);
-    EXPECT_EQ(log1p_inverse_table[i], round_bits(v, 26)) << i;
+    EXPECT_EQ(kLog1pInverse[i], round_bits(v, 26)) << i;
   }
   struct Row {
     int i;
     double r;
   } rows[] = {{0, 0x1.6816818p+0},  {1, 0x1.642c858p+0},  {36, 0x1.020408p+0},
               {37, 1.0},            {38, 0x1.f81f82p-1},  {63, 0x1.6c16c18p-1}};
-  for (const Row& r : rows) EXPECT_EQ(log1p_inverse_table[r.i], r.r) << r.i;
+  for (const Row& r : rows) EXPECT_EQ(kLog1pInverse[r.i], r.r) << r.i;
 }
 
 // The row of f' is read from its pattern: (bits(f') - bits(0x1.6ap-1)) >> 46
 // modulo 64.  Every row starts where that index changes, and r_i*f' - 1 stays
 // within 2^-7 over the row.
-TEST(log1p_tables, RowsMatchTheirIndexAndKeepTheReductionSmall) {
+TEST(Log1pTables, RowsMatchTheirIndexAndKeepTheReductionSmall) {
   Mp v;
   for (int i = 0; i < 64; i++) {
     double a = row_start(i), b = std::nextafter(row_end(i), 0.0);
@@ -85,7 +83,7 @@ TEST(log1p_tables, RowsMatchTheirIndexAndKeepTheReductionSmall) {
       EXPECT_EQ((e >> 46) & 63, i) << std::hexfloat << f;
       EXPECT_EQ(e >> 52, 0) << std::hexfloat << f;
       mpfr_set_d(v, f, MPFR_RNDN);
-      mpfr_mul_d(v, v, log1p_inverse_table[i], MPFR_RNDN);
+      mpfr_mul_d(v, v, kLog1pInverse[i], MPFR_RNDN);
       mpfr_sub_ui(v, v, 1, MPFR_RNDN);
       EXPECT_LE(std::fabs(mpfr_get_d(v, MPFR_RNDU)), 0x1p-7) << "row " << i;
     }
@@ -95,7 +93,7 @@ TEST(log1p_tables, RowsMatchTheirIndexAndKeepTheReductionSmall) {
   }
 }
 
-TEST(log1p_tables, NeglogTableIsMinusLogWithBiasedLowPart) {
+TEST(Log1pTables, NeglogTableIsMinusLogWithBiasedLowPart) {
   struct Frozen {
     int i;
     double hi, lo;
@@ -106,8 +104,8 @@ TEST(log1p_tables, NeglogTableIsMinusLogWithBiasedLowPart) {
   };
   Mp v, r;
   for (int i = 0; i < 64; i++) {
-    neglog(v, log1p_inverse_table[i]);
-    double hi = log1p_neglog_table[i].hi, lo = log1p_neglog_table[i].lo;
+    neglog(v, kLog1pInverse[i]);
+    double hi = kLog1pNeglog[i].hi, lo = kLog1pNeglog[i].lo;
     EXPECT_EQ(hi, round_grid(v, 40)) << i;
     // k*L2HI + hi is exact for |k| <= 1024: both on the 2^-40 grid, below 2^11.
     EXPECT_EQ(std::ldexp(hi, 40), std::trunc(std::ldexp(hi, 40))) << i;
@@ -127,39 +125,39 @@ TEST(log1p_tables, NeglogTableIsMinusLogWithBiasedLowPart) {
   }
 }
 
-TEST(log1p_tables, FactorTableIs26BitPowersOfTwo) {
+TEST(Log1pTables, FactorTableIs26BitPowersOfTwo) {
   Mp v;
   for (int j = 0; j < 4; j++) {
     for (int d = 0; d < 16; d++) {
       mpfr_set_si(v, 8 - d, MPFR_RNDN);
       mpfr_div_2ui(v, v, 4 * (j + 1), MPFR_RNDN);
       mpfr_exp2(v, v, MPFR_RNDN);
-      EXPECT_EQ(log1p_factor_table[j][d], round_bits(v, 26)) << "level " << j + 1 << " digit " << d;
+      EXPECT_EQ(kLog1pFactor[j][d], round_bits(v, 26)) << "level " << j + 1 << " digit " << d;
     }
-    EXPECT_EQ(log1p_factor_table[j][8], 1.0);
+    EXPECT_EQ(kLog1pFactor[j][8], 1.0);
   }
   struct Row {
     int level, d;
     double f;
   } rows[] = {{1, 0, 0x1.6a09e68p+0}, {1, 15, 0x1.7a11470p-1}, {2, 0, 0x1.059b0d0p+0}, {2, 15, 0x1.f663278p-1},
               {3, 0, 0x1.0058c88p+0}, {3, 15, 0x1.ff64d38p-1}, {4, 0, 0x1.00058b8p+0}, {4, 15, 0x1.fff64c0p-1}};
-  for (const Row& r : rows) EXPECT_EQ(log1p_factor_table[r.level - 1][r.d], r.f) << r.level << " " << r.d;
+  for (const Row& r : rows) EXPECT_EQ(kLog1pFactor[r.level - 1][r.d], r.f) << r.level << " " << r.d;
   for (int a = 0; a < 16; a++)
     for (int b = 0; b < 16; b++)
       for (int lv : {0, 2}) {
-        double x = log1p_factor_table[lv][a], y = log1p_factor_table[lv + 1][b];
+        double x = kLog1pFactor[lv][a], y = kLog1pFactor[lv + 1][b];
         mpfr_set_d(v, x, MPFR_RNDN);
         mpfr_mul_d(v, v, y, MPFR_RNDN);
         EXPECT_EQ(mpfr_cmp_d(v, x * y), 0) << "level " << lv + 1 << " digits " << a << ", " << b;
       }
 }
 
-TEST(log1p_tables, FactorLogTableIsTripleDoubleOfMinusLog) {
+TEST(Log1pTables, FactorLogTableIsTripleDoubleOfMinusLog) {
   Mp v, r;
   for (int j = 0; j < 4; j++)
     for (int d = 0; d < 16; d++) {
-      const double* t = log1p_factor_log_table[j][d];
-      neglog(v, log1p_factor_table[j][d]);
+      const double* t = kLog1pFactorLog[j][d];
+      neglog(v, kLog1pFactor[j][d]);
       EXPECT_EQ(t[0], round_grid(v, 40)) << "level " << j + 1 << " digit " << d;
       mpfr_sub_d(r, v, t[0], MPFR_RNDN);
       EXPECT_EQ(t[1], round_grid(r, 91)) << "level " << j + 1 << " digit " << d;
@@ -176,7 +174,7 @@ TEST(log1p_tables, FactorLogTableIsTripleDoubleOfMinusLog) {
       {4, 0, -0x1.62dc284p-14, 0x1.25337681fa9p-42, 0x1.40676dea39b19p-94},
   };
   for (const Row& r : rows) {
-    const double* t = log1p_factor_log_table[r.level - 1][r.d];
+    const double* t = kLog1pFactorLog[r.level - 1][r.d];
     EXPECT_EQ(vl::bits(t[0]), vl::bits(r.hi)) << r.level << " " << r.d;
     EXPECT_EQ(vl::bits(t[1]), vl::bits(r.mid)) << r.level << " " << r.d;
     EXPECT_EQ(vl::bits(t[2]), vl::bits(r.lo)) << r.level << " " << r.d;

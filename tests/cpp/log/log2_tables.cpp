@@ -8,13 +8,11 @@
 
 #include "kit/vl_kit.h"
 
-namespace log2_tables {
-#include "log/log2_tables.inc"
-}  // namespace log2_tables
+#include "log/log_data.h"
 
 namespace {
 
-using namespace log2_tables;
+using namespace vl::data;
 
 constexpr double kCentre = 0x1.71548p+0;
 
@@ -80,7 +78,7 @@ void expect_split3(mpfr_srcptr v, const double* t, const char* what, int level, 
   EXPECT_EQ(t[2], mpfr_get_d(r, MPFR_RNDN)) << what << " level " << level << " row " << row;
 }
 
-TEST(log2_tables, IndexMapRowsAreFrozen) {
+TEST(Log2Tables, IndexMapRowsAreFrozen) {
   static const int a[32] = {301,   7189,  13383, 18923, 23845, 28184, 31969, 35231, 37996, 40288, 42129,
                             43542, 44546, 45160, 45399, 45281, 44821, 44032, 42929, 41522, 39825, 37848,
                             35602, 33097, 30341, 27345, 24115, 20661, 16989, 13107, 9022,  4740};
@@ -88,8 +86,8 @@ TEST(log2_tables, IndexMapRowsAreFrozen) {
                             4020,   2457,   962,    -468,   -1838,  -3151,  -4412,  -5622,  -6786,  -7905, -8982,
                             -10020, -11020, -11985, -12916, -13816, -14685, -15526, -16339, -17126, -17889};
   for (int p = 0; p < 32; p++) {
-    EXPECT_EQ(log2_index_a[p], a[p]) << p;
-    EXPECT_EQ(log2_index_b[p], b[p]) << p;
+    EXPECT_EQ(kLog2IndexA[p], a[p]) << p;
+    EXPECT_EQ(kLog2IndexB[p], b[p]) << p;
   }
 }
 
@@ -100,13 +98,13 @@ TEST(log2_tables, IndexMapRowsAreFrozen) {
 // increasing z; the smallest m of a cell (first reaching its lower threshold)
 // and the largest one (last below its upper threshold) are found exactly,
 // and since 1.m*r grows with m, these two ends bound every member.
-TEST(log2_tables, IndexMapKeepsEveryMantissaCloseToCentre) {
+TEST(Log2Tables, IndexMapKeepsEveryMantissaCloseToCentre) {
   const double bound = 0x1.31p-11;
   Mp w;
   double worst = 0;
   long cells = 0;
   for (int64_t p = 0; p < 32; p++) {
-    int64_t A = log2_index_a[p], B = log2_index_b[p];
+    int64_t A = kLog2IndexA[p], B = kLog2IndexB[p];
     int64_t c = (A << 33) - B * (p << 31);
     int64_t step = 65536 + B;
     int64_t q0 = p << 31, q1 = ((p + 1) << 31) - 1;
@@ -145,7 +143,7 @@ TEST(log2_tables, IndexMapKeepsEveryMantissaCloseToCentre) {
       int64_t i = cell >> 5, j = cell & 31;
       ASSERT_GE(i, 0);
       ASSERT_LE(i, 32);
-      double r = log2_inverse_table[i] * log2_fine_inverse_table[j];
+      double r = kLog2Inverse[i] * kLog2FineInverse[j];
       for (int64_t m : {lo, hi}) {
         double M = vl::from_bits(0x3ff0000000000000ULL | static_cast<uint64_t>(m));
         mpfr_set_d(w, M, MPFR_RNDN);
@@ -162,7 +160,7 @@ TEST(log2_tables, IndexMapKeepsEveryMantissaCloseToCentre) {
   EXPECT_GT(worst, bound / 2);  // the bound is reached in part: the scan looked at real cells
 }
 
-TEST(log2_tables, InverseTableIsShortAndCloseToCentreTimesPowers) {
+TEST(Log2Tables, InverseTableIsShortAndCloseToCentreTimesPowers) {
   static const double frozen[33] = {
       0x1.71548p+0,     0x1.696af492p+0,  0x1.61ab3fb68p+0, 0x1.5a1844168p+0, 0x1.52adadb48p+0, 0x1.4b6b7c908p+0,
       0x1.4451b0aa8p+0, 0x1.3d5ed8aep+0,  0x1.369183468p+0, 0x1.2fe9b074p+0,  0x1.296760368p+0, 0x1.2307afe5p+0,
@@ -170,77 +168,77 @@ TEST(log2_tables, InverseTableIsShortAndCloseToCentreTimesPowers) {
       0x1.f42a1f18p-1,  0x1.e9721d49p-1,  0x1.def6b357p-1,  0x1.d4b21bfp-1,   0x1.caa739bdp-1,  0x1.c0d32a15p-1,
       0x1.b735ecf8p-1,  0x1.adcc9fbdp-1,  0x1.a4974264p-1,  0x1.9b92f244p-1,  0x1.92c29206p-1,  0x1.8a205c58p-1,
       0x1.81af33e3p-1,  0x1.796c35fep-1,  0x1.71548p-1};
-  EXPECT_EQ(log2_inverse_table[0], kCentre);
-  EXPECT_EQ(log2_inverse_table[32], kCentre / 2);
+  EXPECT_EQ(kLog2Inverse[0], kCentre);
+  EXPECT_EQ(kLog2Inverse[32], kCentre / 2);
   Mp v;
   for (int i = 0; i <= 32; i++) {
-    EXPECT_EQ(log2_inverse_table[i], frozen[i]) << i;
-    EXPECT_LE(significant_bits(log2_inverse_table[i]), 34) << i;
+    EXPECT_EQ(kLog2Inverse[i], frozen[i]) << i;
+    EXPECT_LE(significant_bits(kLog2Inverse[i]), 34) << i;
     // |T1[i] / (CENTRE 2^(-i/32)) - 1| <= 2^-16
     mpfr_set_si(v, -i, MPFR_RNDN);
     mpfr_div_ui(v, v, 32, MPFR_RNDN);
     mpfr_exp2(v, v, MPFR_RNDN);
     mpfr_mul_d(v, v, kCentre, MPFR_RNDN);
-    mpfr_d_div(v, log2_inverse_table[i], v, MPFR_RNDN);
+    mpfr_d_div(v, kLog2Inverse[i], v, MPFR_RNDN);
     mpfr_sub_ui(v, v, 1, MPFR_RNDN);
     EXPECT_LE(std::fabs(mpfr_get_d(v, MPFR_RNDN)), 0x1p-16) << i;
   }
 }
 
-TEST(log2_tables, FineInverseTableIsTwoToTheMinusJOver1024In17Bits) {
+TEST(Log2Tables, FineInverseTableIsTwoToTheMinusJOver1024In17Bits) {
   Mp v;
   for (int j = 0; j <= 32; j++) {
     mpfr_set_si(v, -j, MPFR_RNDN);
     mpfr_div_2ui(v, v, 10, MPFR_RNDN);
     mpfr_exp2(v, v, MPFR_RNDN);
-    EXPECT_EQ(log2_fine_inverse_table[j], round_bits(v, 17)) << j;
+    EXPECT_EQ(kLog2FineInverse[j], round_bits(v, 17)) << j;
   }
-  EXPECT_EQ(log2_fine_inverse_table[0], 1.0);
-  EXPECT_EQ(log2_fine_inverse_table[1], 0x1.ffa7p-1);
-  EXPECT_EQ(log2_fine_inverse_table[2], 0x1.ff4fp-1);
-  EXPECT_EQ(log2_fine_inverse_table[31], 0x1.f55ep-1);
-  EXPECT_EQ(log2_fine_inverse_table[32], 0x1.f507p-1);
+  EXPECT_EQ(kLog2FineInverse[0], 1.0);
+  EXPECT_EQ(kLog2FineInverse[1], 0x1.ffa7p-1);
+  EXPECT_EQ(kLog2FineInverse[2], 0x1.ff4fp-1);
+  EXPECT_EQ(kLog2FineInverse[31], 0x1.f55ep-1);
+  EXPECT_EQ(kLog2FineInverse[32], 0x1.f507p-1);
 }
 
-TEST(log2_tables, FactorProductsOfTheFastPathAreExact) {
+TEST(Log2Tables, FactorProductsOfTheFastPathAreExact) {
   Mp v;
   for (int i = 0; i <= 32; i++)
     for (int j = 0; j <= 32; j++) {
-      double r = log2_inverse_table[i] * log2_fine_inverse_table[j];
-      mpfr_set_d(v, log2_inverse_table[i], MPFR_RNDN);
-      mpfr_mul_d(v, v, log2_fine_inverse_table[j], MPFR_RNDN);
+      double r = kLog2Inverse[i] * kLog2FineInverse[j];
+      mpfr_set_d(v, kLog2Inverse[i], MPFR_RNDN);
+      mpfr_mul_d(v, v, kLog2FineInverse[j], MPFR_RNDN);
       EXPECT_EQ(mpfr_cmp_d(v, r), 0) << i << " " << j;
     }
 }
 
-TEST(log2_tables, LogTablesFollowTheirRule) {
+TEST(Log2Tables, LogTablesFollowTheirRule) {
   Mp v, c;
   mpfr_set_d(c, kCentre, MPFR_RNDN);
   mpfr_log2(c, c, MPFR_RNDN);
   for (int i = 0; i <= 32; i++) {
-    mpfr_set_d(v, log2_inverse_table[i], MPFR_RNDN);
+    mpfr_set_d(v, kLog2Inverse[i], MPFR_RNDN);
     mpfr_log2(v, v, MPFR_RNDN);
     mpfr_sub(v, c, v, MPFR_RNDN);
-    expect_split2(v, 24, log2_log_table[i].hi, log2_log_table[i].lo, "log2(CENTRE/T1)", i);
+    expect_split2(v, 24, kLog2Log[i].hi, kLog2Log[i].lo, "log2(CENTRE/T1)", i);
   }
   for (int j = 0; j <= 32; j++) {
-    mpfr_set_d(v, log2_fine_inverse_table[j], MPFR_RNDN);
+    mpfr_set_d(v, kLog2FineInverse[j], MPFR_RNDN);
     mpfr_log2(v, v, MPFR_RNDN);
     mpfr_neg(v, v, MPFR_RNDN);
-    expect_split2(v, 24, log2_fine_log_table[j].hi, log2_fine_log_table[j].lo, "-log2(T2)", j);
+    expect_split2(v, 24, kLog2FineLog[j].hi, kLog2FineLog[j].lo, "-log2(T2)", j);
   }
   struct Row {
     const vl::dd* t;
     int i;
     double hi, lo;
   } rows[] = {
-      {log2_log_table, 0, 0.0, 0.0},
-      {log2_log_table, 1, 0x1.ffe38p-6, 0x1.1435edc775b51p-26},
-      {log2_log_table, 2, 0x1.000bcp-4, 0x1.c8f1cbf9e4073p-26},
-      {log2_log_table, 32, 1.0, 0.0},
-      {log2_fine_log_table, 0, 0.0, 0.0},
-      {log2_fine_log_table, 1, 0x1.00e4p-10, -0x1.e2b19f9c7b84p-27},
-      {log2_fine_log_table, 32, 0x1.00096p-5, -0x1.6560f19fc3f41p-30},
+      {kLog2Log, 0, 0.0, 0.0},
+      {kLog2Log, 1, 0x1.ffe38p-6, 0x1.1435edc775b51p-26},
+      {kLog2Log, 2, 0x1.000bcp-4, 0x1.c8f1cbf9e4073p-26},
+      {kLog2Log, 32, 1.0, 0.0},
+      {kLog2FineLog, 0, 0.0, 0.0},
+      {kLog2FineLog, 1, 0x1.00e4p-10, -0x1.e2b19f9c7b84p-27},
+      {kLog2FineLog, 32, 0x1.00096p-5, -0x1.6560f19fc3f41p-30},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(vl::bits(r.t[r.i].hi), vl::bits(r.hi)) << r.i;
@@ -248,43 +246,43 @@ TEST(log2_tables, LogTablesFollowTheirRule) {
   }
 }
 
-TEST(log2_tables, FactorTableIs26BitPowersOfTwo) {
+TEST(Log2Tables, FactorTableIs26BitPowersOfTwo) {
   Mp v;
   for (int j = 0; j < 4; j++) {
     for (int d = 0; d < 16; d++) {
       mpfr_set_si(v, -d, MPFR_RNDN);
       mpfr_div_2ui(v, v, 4 * (j + 1), MPFR_RNDN);
       mpfr_exp2(v, v, MPFR_RNDN);
-      EXPECT_EQ(log2_factor_table[j][d], round_bits(v, 26)) << "level " << j + 1 << " row " << d;
+      EXPECT_EQ(kLog2Factor[j][d], round_bits(v, 26)) << "level " << j + 1 << " row " << d;
     }
     // Row 16 (reached by the first level only): row 1 of the level above.
-    EXPECT_EQ(log2_factor_table[j][16], j == 0 ? 0.5 : log2_factor_table[j - 1][1]) << "level " << j + 1;
+    EXPECT_EQ(kLog2Factor[j][16], j == 0 ? 0.5 : kLog2Factor[j - 1][1]) << "level " << j + 1;
   }
-  EXPECT_EQ(log2_factor_table[0][1], 0x1.ea4afap-1);
-  EXPECT_EQ(log2_factor_table[0][15], 0x1.0b5587p-1);
-  EXPECT_EQ(log2_factor_table[1][1], 0x1.fe9d968p-1);
-  EXPECT_EQ(log2_factor_table[2][1], 0x1.ffe9d2p-1);
-  EXPECT_EQ(log2_factor_table[3][1], 0x1.fffe9dp-1);
+  EXPECT_EQ(kLog2Factor[0][1], 0x1.ea4afap-1);
+  EXPECT_EQ(kLog2Factor[0][15], 0x1.0b5587p-1);
+  EXPECT_EQ(kLog2Factor[1][1], 0x1.fe9d968p-1);
+  EXPECT_EQ(kLog2Factor[2][1], 0x1.ffe9d2p-1);
+  EXPECT_EQ(kLog2Factor[3][1], 0x1.fffe9dp-1);
   // F1*F2 and F3*F4 are exact for every pair of digits.
   for (int a = 0; a <= 16; a++)
     for (int b = 0; b < 16; b++)
       for (int lv : {0, 2}) {
         if (lv == 2 && a == 16) continue;
-        double x = log2_factor_table[lv][a], y = log2_factor_table[lv + 1][b];
+        double x = kLog2Factor[lv][a], y = kLog2Factor[lv + 1][b];
         mpfr_set_d(v, x, MPFR_RNDN);
         mpfr_mul_d(v, v, y, MPFR_RNDN);
         EXPECT_EQ(mpfr_cmp_d(v, x * y), 0) << "level " << lv + 1 << " digits " << a << ", " << b;
       }
 }
 
-TEST(log2_tables, FactorLogTableIsTripleDoubleOfMinusLog2) {
+TEST(Log2Tables, FactorLogTableIsTripleDoubleOfMinusLog2) {
   Mp v;
   for (int j = 0; j < 4; j++)
     for (int d = 0; d <= 16; d++) {
-      mpfr_set_d(v, log2_factor_table[j][d], MPFR_RNDN);
+      mpfr_set_d(v, kLog2Factor[j][d], MPFR_RNDN);
       mpfr_log2(v, v, MPFR_RNDN);
       mpfr_neg(v, v, MPFR_RNDN);
-      expect_split3(v, log2_factor_log_table[j][d], "-log2(F)", j + 1, d);
+      expect_split3(v, kLog2FactorLog[j][d], "-log2(F)", j + 1, d);
     }
   struct Row {
     int level, d;
@@ -297,7 +295,7 @@ TEST(log2_tables, FactorLogTableIsTripleDoubleOfMinusLog2) {
       {4, 1, 0x1.001469p-16, -0x1.743d8ea40a4d0p-43, -0x1.75086a21c12abp-97},
   };
   for (const Row& r : rows) {
-    const double* t = log2_factor_log_table[r.level - 1][r.d];
+    const double* t = kLog2FactorLog[r.level - 1][r.d];
     EXPECT_EQ(vl::bits(t[0]), vl::bits(r.hi)) << r.level << " " << r.d;
     EXPECT_EQ(vl::bits(t[1]), vl::bits(r.mid)) << r.level << " " << r.d;
     EXPECT_EQ(vl::bits(t[2]), vl::bits(r.lo)) << r.level << " " << r.d;

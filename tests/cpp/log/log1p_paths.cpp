@@ -19,7 +19,7 @@ using namespace vlt;
 // Finite arguments above -1 that do not take the |x| < 2^-53 shortcut.
 bool fast_domain(double x) { return x > -1.0 && std::isfinite(x) && std::fabs(x) >= 0x1p-53; }
 
-TEST(log1p_paths, FastAndAccuratePathsAgreeWhereTheFastTestPasses) {
+TEST(Log1pPaths, FastAndAccuratePathsAgreeWhereTheFastTestPasses) {
   const FunctionDesc* s = find_function("log1p");
   ASSERT_NE(s, nullptr);
   ASSERT_NE(s->accurate, nullptr);
@@ -47,7 +47,7 @@ TEST(log1p_paths, FastAndAccuratePathsAgreeWhereTheFastTestPasses) {
   EXPECT_GT(mid.fast_failed, 0);
 }
 
-TEST(log1p_paths, AccuratePathOnEdgePoints) {
+TEST(Log1pPaths, AccuratePathOnEdgePoints) {
   const FunctionDesc* s = find_function("log1p");
   ASSERT_NE(s, nullptr);
   check_accurate_on_points(*s, [](double x) { return x > -1.0 && std::isfinite(x); });
@@ -55,7 +55,7 @@ TEST(log1p_paths, AccuratePathOnEdgePoints) {
 
 // The accurate path's unevaluated sum, before its final rounding, against
 // MPFR: the relative error stays far below a unit in the last place.
-TEST(log1p_paths, AccurateApproximationIsWithinItsBound) {
+TEST(Log1pPaths, AccurateApproximationIsWithinItsBound) {
   const FunctionDesc* s = find_function("log1p");
   ASSERT_NE(s, nullptr);
   double wx = 0;

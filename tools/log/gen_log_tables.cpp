@@ -1,14 +1,15 @@
-// Generates the tables of the natural and base-10 logarithm units.
+// Generates the tables of the natural and base-10 logarithm units
+// (src/log/log_tables.inc, included by src/log/log_data.cpp only).
 //
-//   g++ -std=c++20 -O2 tools/gen_log_tables.cpp -lmpfr -lgmp -o /tmp/gen_log_tables
-//   /tmp/gen_log_tables log > src/log/log_tables.inc
-//   /tmp/gen_log_tables log10 > src/log/log10_tables.inc
+//   g++ -std=c++20 -O2 tools/log/gen_log_tables.cpp -lmpfr -lgmp -o /tmp/gen_log_tables
+//   /tmp/gen_log_tables > src/log/log_tables.inc
 //
 // Fast path (363 rows, j = u - 362 with u = floor(512 t'), t' in
 // [0x1.6a09e667f3bcdp-1, 0x1.6a09e667f3bccp+0]):
 //   r_j    the multiple of 2^-10 nearest to 512/(u + 1/2) for which
 //          z = r_j t' - 1 is an exact double for every double t' of the row;
-//          in the natural-log tables rows 149 and 150 are forced to 1;
+//          in the natural-log tables rows 149 and 150 are forced to 1
+//          (kLogFast*), not in the base-10 ones (kLog10Fast*);
 //   tau_j  -log(r_j) as a double-double whose high part is a multiple of
 //          2^-42 (nearest), the low part the double nearest to the rest.
 // Accurate path (rows i = 181 .. 362, i = floor(256 x')), 128-bit values
@@ -18,15 +19,19 @@
 //   T_i    -log(R_i) rounded toward +infinity to 128 bits (0 for R_i = 1);
 //   log 2 and 1/log 10 rounded to nearest on 128 bits;
 //   C_1 .. C_13, the coefficients of the degree-13 approximation of
-//   log(1 + z) on [-2^-8, 1/181], copied here as fitted once.
+//   log(1 + z) on [-2^-8, 1/181]: frozen values, so results never change
+//   between releases; tools/log/log_accurate_poly.sollya states them again
+//   and bounds their approximation error.
+// The accurate-path tables are shared by both units.
 #include <gmp.h>
 #include <mpfr.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <string>
+#include <initializer_list>
 
 namespace {
 
@@ -244,7 +249,14 @@ void print_w4(const W4& w, const char* comment) {
               comment[0] ? "  // " : "", comment);
 }
 
-void print_fast(const std::string& prefix, bool force_one) {
+// One row as a whole array definition: {hi, lo, expo, sign};
+void print_w4_row(const W4& w) {
+  std::printf("{0x%016llxULL, 0x%016llxULL, %lldULL, %llu};\n", static_cast<unsigned long long>(w.hi),
+              static_cast<unsigned long long>(w.lo), static_cast<long long>(w.expo),
+              static_cast<unsigned long long>(w.sign));
+}
+
+void print_fast(const char* name, bool force_one) {
   double r[363], th[363], tl[363];
   for (int j = 0; j < 363; j++) {
     int u = j + 362;
@@ -252,20 +264,20 @@ void print_fast(const std::string& prefix, bool force_one) {
     neglog_entry(r[j], &th[j], &tl[j]);
   }
   std::printf("\n// r_j, j = floor(512 t') - 362: z = r_j t' - 1 is exact for every t' of row j.\n");
-  std::printf("static constexpr double %s_inverse_table[363] = {\n", prefix.c_str());
+  std::printf("const double k%sFastInverse[363] = {\n", name);
   for (int j = 0; j < 363; j++) std::printf("    %a,%s", r[j], (j % 6 == 5 || j == 362) ? "\n" : "");
   std::printf("};\n");
   std::printf("\n// (hi, lo) of -log(r_j); hi is a multiple of 2^-42.\n");
-  std::printf("static constexpr double %s_neglog_table[363][2] = {\n", prefix.c_str());
+  std::printf("const double k%sFastNeglog[363][2] = {\n", name);
   for (int j = 0; j < 363; j++) std::printf("    {%a, %a},\n", th[j], tl[j]);
   std::printf("};\n");
 }
 
-void print_wide(const std::string& prefix) {
+void print_accurate() {
   std::printf(
       "\n// 128-bit values {hi, lo, expo, sign}: (-1)^sign (hi 2^64 + lo) 2^(expo - 127).\n"
       "// R_i for i = floor(256 x') from 181 to 362 (row i - 181).\n");
-  std::printf("static constexpr uint64_t %s_wide_inverse_table[182][4] = {\n", prefix.c_str());
+  std::printf("const uint64_t kLogAccurateInverse[182][4] = {\n");
   for (int i = 181; i <= 362; i++) {
     char c[16];
     std::snprintf(c, sizeof c, "%d", i);
@@ -273,7 +285,7 @@ void print_wide(const std::string& prefix) {
   }
   std::printf("};\n");
   std::printf("\n// T_i = -log(R_i) rounded toward +infinity (row i - 181).\n");
-  std::printf("static constexpr uint64_t %s_wide_neglog_table[182][4] = {\n", prefix.c_str());
+  std::printf("const uint64_t kLogAccurateNeglog[182][4] = {\n");
   for (int i = 181; i <= 362; i++) {
     char c[16];
     std::snprintf(c, sizeof c, "%d", i);
@@ -281,7 +293,7 @@ void print_wide(const std::string& prefix) {
   }
   std::printf("};\n");
   std::printf("\n// C_1 .. C_13: log(1 + z) ~ C_1 z + ... + C_13 z^13 for z in [-2^-8, 1/181].\n");
-  std::printf("static constexpr uint64_t %s_wide_coefficients[13][4] = {\n", prefix.c_str());
+  std::printf("const uint64_t kLogAccuratePoly[13][4] = {\n");
   for (int n = 0; n < 13; n++) {
     char c[16];
     std::snprintf(c, sizeof c, "C%d", n + 1);
@@ -289,14 +301,13 @@ void print_wide(const std::string& prefix) {
   }
   std::printf("};\n");
   std::printf("\n// log 2 rounded to 128 bits.\n");
-  std::printf("static constexpr uint64_t %s_wide_log2[1][4] = {\n", prefix.c_str());
-  print_w4(log2_wide(), "");
-  std::printf("};\n");
+  std::printf("const uint64_t kLogAccurateLn2[4] = ");
+  print_w4_row(log2_wide());
 }
 
 void print_log10_extra() {
   std::printf("\n// Bit patterns of 10^k, k = 0 .. 22 (all exact doubles); rows 23 to 31 are 0.\n");
-  std::printf("static constexpr uint64_t log10_power_table[32] = {\n");
+  std::printf("const uint64_t kLog10Powers[32] = {\n");
   double p = 1.0;
   for (int k = 0; k < 32; k++) {
     uint64_t b = 0;
@@ -318,26 +329,24 @@ void print_log10_extra() {
   double lo = mpfr_get_d(h, MPFR_RNDN);
   mpfr_clears(t, u, h, (mpfr_ptr)0);
   std::printf("\n// 1/log 10 as a double-double {hi, lo}.\n");
-  std::printf("static constexpr double log10_invln10[2] = {%a, %a};\n", hi, lo);
+  std::printf("const double kLog10InvLn10[2] = {%a, %a};\n", hi, lo);
   std::printf("\n// 1/log 10 rounded to 128 bits.\n");
-  std::printf("static constexpr uint64_t log10_wide_invln10[1][4] = {\n");
-  print_w4(invln10_wide(), "");
-  std::printf("};\n");
+  std::printf("const uint64_t kLog10AccurateInvLn10[4] = ");
+  print_w4_row(invln10_wide());
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  std::string which = argc > 1 ? argv[1] : "";
-  if (which != "log" && which != "log10") {
-    std::fprintf(stderr, "usage: %s log|log10\n", argv[0]);
-    return 2;
-  }
-  std::printf("// generated by tools/gen_log_tables.cpp; do not edit\n");
-  std::printf("// Tables of the %s unit (%s).\n", which == "log" ? "natural logarithm" : "base-10 logarithm",
-              which == "log" ? "src/log/log.cpp" : "src/log/log10.cpp");
-  print_fast(which, which == "log");
-  print_wide(which);
-  if (which == "log10") print_log10_extra();
+int main() {
+  std::printf("// generated by tools/log/gen_log_tables.cpp; do not edit\n");
+  std::printf("// Tables of the natural and base-10 logarithm units, included by\n");
+  std::printf("// src/log/log_data.cpp after the declarations of src/log/log_data.h.\n");
+  std::printf("\n// ---- fast path of log (src/log/log.cpp) ----\n");
+  print_fast("Log", true);
+  std::printf("\n// ---- fast path of log10 (src/log/log10.cpp) ----\n");
+  print_fast("Log10", false);
+  std::printf("\n// ---- accurate path of log and log10 (src/log/log_core.cpp) ----\n");
+  print_accurate();
+  print_log10_extra();
   return 0;
 }
