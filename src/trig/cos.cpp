@@ -5,7 +5,7 @@
 // cosine-like and the sine-like combination of a table row with the
 // polynomials of the remainder; a double-double fast path with a rounding
 // test, an ext128 accurate path within 35 units of 2^-128 of its mantissa
-// (budget at trig_accurate_bound in trig_reduce.h) accepted when both ends of
+// (budget at vl::kTrigAccurateBound in trig_reduce.h) accepted when both ends of
 // an interval of 41 units round alike, and otherwise the last step
 // (trig_wide.h): reduction modulo pi/2 with 192 significant bits and the
 // cosine or sine series in wide arithmetic, within 2^-188.4 relative (declared
@@ -22,13 +22,12 @@
 #include <velloran.h>
 
 #include "../kit/vl_kit.h"
-#include "trig_reduce.h"
-#include "trig_wide.h"
+#include "trig_core.h"
 
 namespace {
 
 // Largest |x| with 1 - cos x below 2^-54 (bit pattern of 0x1.6a09e667f3bccp-27).
-static constexpr uint64_t cos_tiny_bits = 0x3e46a09e667f3bccULL;
+static constexpr uint64_t kCosTinyBits = 0x3e46a09e667f3bccULL;
 
 // Last step: cos x in wide arithmetic, rounded rigorously.  wide_round
 // declines only when cos x lies within 2^-180 relative of a rounding
@@ -38,7 +37,7 @@ static constexpr uint64_t cos_tiny_bits = 0x3e46a09e667f3bccULL;
 [[gnu::noinline]] double cos_last(double x) {
   VL_COUNT_PATH(2);
   double y;
-  vl::wide_round(trig_wide_cos(x), trig_wide_err_units, &y);
+  vl::wide_round(vl::trig_wide_cos(x), vl::kTrigWideErrUnits, &y);
   return y;
 }
 
@@ -51,7 +50,7 @@ double cos_accurate_t(double x) {
   uint64_t flip = 0;
   uint64_t e, N;
   vl::ext128 q;
-  trig_reduce_accurate_folded(a, e, N, q);  // N: the row after the fold
+  vl::trig_reduce_accurate_folded(a, e, N, q);  // N: the row after the fold
   if (e & 1024) flip = 1;
   int coslike = 1;
   if (e & 512) {
@@ -61,9 +60,9 @@ double cos_accurate_t(double x) {
   if (e & 256) coslike ^= 1;
 
   // cos of the angle (cosine-like) or sin of it (sine-like).
-  vl::ext128 r = trig_accurate_comb(q, N, !coslike);
+  vl::ext128 r = vl::trig_accurate_comb(q, N, !coslike);
 
-  if (kLast && !vl::ext128_round_test(r, trig_accurate_bound)) return cos_last(x);
+  if (kLast && !vl::ext128_round_test(r, vl::kTrigAccurateBound)) return cos_last(x);
   if (flip) r.sign = 1 - r.sign;
   return vl::ext128_to_double(r);
 }
@@ -77,24 +76,24 @@ struct cos_fast_result {
 
 static inline cos_fast_result cos_fast(double x) {
   double a = std::fabs(x);
-  trig_fast_reduction rd = trig_reduce_fast(a);
+  vl::trig_fast_reduction rd = vl::trig_reduce_fast(a);
   // cos(2 pi (h/2 + k/4 + theta)): bits 10 and 9 of e give the sign, bits 9
   // and 8 (quarter turn, fold) each exchange cosine and sine.
   double sg = (((rd.e >> 10) ^ (rd.e >> 9)) & 1) ? -1.0 : 1.0;
   bool cosine_comb = ((rd.e >> 9) & 1) == ((rd.e >> 8) & 1);
 
   vl::dd S, C;
-  trig_fast_sincos(rd.u, rd.l, S, C);
-  double s = sincos_table[rd.j][1];
-  double co = sincos_table[rd.j][2];
+  vl::trig_fast_sincos(rd.u, rd.l, S, C);
+  double s = vl::data::kTrigSincosTable[rd.j][1];
+  double co = vl::data::kTrigSincosTable[rd.j][2];
   vl::dd R;
   double err;
   if (cosine_comb) {
-    R = trig_fast_cosine_comb(s, co, S, C);
-    err = trig_err_cosine_comb + rd.eps;
+    R = vl::trig_fast_cosine_comb(s, co, S, C);
+    err = vl::kTrigErrCosineComb + rd.eps;
   } else {
-    R = trig_fast_sine_comb(s, co, S, C);
-    err = trig_err_sine_comb + rd.eps;
+    R = vl::trig_fast_sine_comb(s, co, S, C);
+    err = vl::kTrigErrSineComb + rd.eps;
   }
   return cos_fast_result{sg * R.hi, sg * R.lo, err};
 }
@@ -108,7 +107,7 @@ extern "C" double vl_cr_cos(double x) {
     if ((b << 1) == 0xffe0000000000000ULL) return vl::invalid_value();  // +-inf: NaN, invalid
     return x + x;                                                                      // NaN
   }
-  if (ab <= cos_tiny_bits) {
+  if (ab <= kCosTinyBits) {
     // 1 - |x| 2^-28 and cos x lie in the same interval (1 - 2^-54, 1], so the
     // single rounding is correct in every direction; x = 0 gives 1 exactly.
     return vl::fmadd(std::fabs(x), -0x1p-28, 1.0);

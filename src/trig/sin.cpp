@@ -10,7 +10,7 @@
 // Fast path: double-double evaluation with an absolute error bound, accepted
 // when both ends of the error interval round alike.  Accurate path: the same
 // in ext128 arithmetic, within 35 units of 2^-128 of its mantissa (the error
-// budget is derived at trig_accurate_bound in trig_reduce.h), accepted when
+// budget is derived at vl::kTrigAccurateBound in trig_reduce.h), accepted when
 // both ends of an interval of 41 units round alike.  Otherwise the last step
 // (trig_wide.h): the argument reduced modulo pi/2 with 192 significant bits
 // and the sine or cosine series in wide arithmetic, within 2^-188.4 relative
@@ -27,13 +27,12 @@
 #include <velloran.h>
 
 #include "../kit/vl_kit.h"
-#include "trig_reduce.h"
-#include "trig_wide.h"
+#include "trig_core.h"
 
 namespace {
 
 // Largest |x| with |x - sin x| below half an ulp of x (bit pattern).
-static constexpr uint64_t sin_tiny_bits = 0x3e57137449123ef6ULL;  // 0x1.7137449123ef6p-26
+static constexpr uint64_t kSinTinyBits = 0x3e57137449123ef6ULL;  // 0x1.7137449123ef6p-26
 
 // Last step: sin x in wide arithmetic, rounded rigorously.  wide_round
 // declines only when sin x lies within 2^-180 relative of a rounding
@@ -43,7 +42,7 @@ static constexpr uint64_t sin_tiny_bits = 0x3e57137449123ef6ULL;  // 0x1.7137449
 [[gnu::noinline]] double sin_last(double x) {
   VL_COUNT_PATH(2);
   double y;
-  vl::wide_round(trig_wide_sin(x), trig_wide_err_units, &y);
+  vl::wide_round(vl::trig_wide_sin(x), vl::kTrigWideErrUnits, &y);
   return y;
 }
 
@@ -56,16 +55,16 @@ double sin_accurate_t(double x) {
   uint64_t flip = vl::bits(x) >> 63;
   uint64_t e, N;
   vl::ext128 q;
-  trig_reduce_accurate_folded(a, e, N, q);  // N: the row after the fold
+  vl::trig_reduce_accurate_folded(a, e, N, q);  // N: the row after the fold
   if (e & 1024) flip ^= 1;
   int sinelike = 1;
   if (e & 512) sinelike = 0;
   if (e & 256) sinelike ^= 1;
 
   // sin of the angle (sine-like) or cos of it (cosine-like).
-  vl::ext128 r = trig_accurate_comb(q, N, sinelike);
+  vl::ext128 r = vl::trig_accurate_comb(q, N, sinelike);
 
-  if (kLast && !vl::ext128_round_test(r, trig_accurate_bound)) return sin_last(x);
+  if (kLast && !vl::ext128_round_test(r, vl::kTrigAccurateBound)) return sin_last(x);
   if (flip) r.sign = 1 - r.sign;
   return vl::ext128_to_double(r);
 }
@@ -80,24 +79,24 @@ struct sin_fast_result {
 static inline sin_fast_result sin_fast(double x) {
   double a = std::fabs(x);
   uint64_t neg = vl::bits(x) >> 63;
-  trig_fast_reduction rd = trig_reduce_fast(a);
+  vl::trig_fast_reduction rd = vl::trig_reduce_fast(a);
   // Bit 10 of e: half a turn, a sign.  Bits 9 and 8: a quarter turn and the
   // fold each exchange sine and cosine.
   double sg = (((rd.e >> 10) & 1) ^ neg) ? -1.0 : 1.0;
   bool sine_comb = ((rd.e >> 9) & 1) == ((rd.e >> 8) & 1);
 
   vl::dd S, C;
-  trig_fast_sincos(rd.u, rd.l, S, C);
-  double s = sg * sincos_table[rd.j][1];
-  double co = sg * sincos_table[rd.j][2];
+  vl::trig_fast_sincos(rd.u, rd.l, S, C);
+  double s = sg * vl::data::kTrigSincosTable[rd.j][1];
+  double co = sg * vl::data::kTrigSincosTable[rd.j][2];
   vl::dd R;
   double err;
   if (sine_comb) {
-    R = trig_fast_sine_comb(s, co, S, C);
-    err = trig_err_sine_comb + rd.eps;
+    R = vl::trig_fast_sine_comb(s, co, S, C);
+    err = vl::kTrigErrSineComb + rd.eps;
   } else {
-    R = trig_fast_cosine_comb(s, co, S, C);
-    err = trig_err_cosine_comb + rd.eps;
+    R = vl::trig_fast_cosine_comb(s, co, S, C);
+    err = vl::kTrigErrCosineComb + rd.eps;
   }
   return sin_fast_result{R.hi, R.lo, err};
 }
@@ -111,7 +110,7 @@ extern "C" double vl_cr_sin(double x) {
     if ((b << 1) == 0xffe0000000000000ULL) return x - x;  // +-inf: NaN, invalid
     return x + x;                                           // NaN
   }
-  if (ab <= sin_tiny_bits) {
+  if (ab <= kSinTinyBits) {
     if (ab == 0) return x;
     // Here sin x and x - x 2^-54 both lie strictly between x and x minus half
     // an ulp toward zero, so this single rounding is correct in every

@@ -23,10 +23,10 @@
 // accurate relative to itself next to zeros and poles), the polynomials and
 // the addition formulas in ext128 arithmetic, the quotient through a 64-bit
 // integer reciprocal refined by one 128-bit Newton step, and a rounding test
-// with a bound of tan_accurate_bound = 112 units of 2^-128 of the mantissa.
+// with a bound of kTanAccurateBound = 112 units of 2^-128 of the mantissa.
 //
 // Error budget of the accurate quotient (units of 2^-128 relative, the
-// figures of trig_accurate_bound in trig_reduce.h): the sine of the angle S is
+// figures of vl::kTrigAccurateBound in trig_reduce.h): the sine of the angle S is
 // within 35 units, its cosine C within 19.2 (the remainder here comes from
 // tan_reduce.h, fraction to 2^-190 turn below 2 radians and 2^-191 above,
 // the same figures).  The integer reciprocal w of the top 64 bits d of the
@@ -55,50 +55,31 @@
 #include <velloran.h>
 
 #include "../kit/vl_kit.h"
-#include "trig_reduce.h"
-#include "trig_wide.h"
+#include "trig_core.h"
 
 namespace {
-
-#include "tan_tables.inc"
-#include "tan_recip.h"
-#include "tan_reduce.h"
 
 // Largest |x| whose tangent rounds to x to nearest (bit pattern):
 // 0x1.d12ed0af1a27ep-27.  Up to it tan |x| - |x| = |x|^3/3 + ... stays
 // positive and under half an ulp of x, and so does |x| 2^-54.
-static constexpr uint64_t tan_tiny_bits = 0x3e4d12ed0af1a27eULL;
-// Largest |x| reduced by the double-double product (one unit below the double
-// nearest to 2 pi, so that the rounded product stays below 1).
-static constexpr uint64_t tan_short_bits = 0x401921fb54442d17ULL;  // 0x1.921fb54442d17p+2
-static constexpr double tan_inv_two_pi_hi = 0x1.45f306dc9c883p-3;
-static constexpr double tan_inv_two_pi_lo = -0x1.6b01ec5417056p-57;
-static constexpr double tan_two_pi_hi = 0x1.921fb54442d18p+2;
-static constexpr double tan_two_pi_lo = 0x1.1a62645446203p-52;
-// Subtracted from the low part of cos(2 pi t) to centre its error.
-static constexpr double tan_cos_offset = 0x1.923015cp-77;
+static constexpr uint64_t kTanTinyBits = 0x3e4d12ed0af1a27eULL;
+// The fast path shares the reduction constants (kTrigInvTwoPiHi, Lo, below
+// kTrigSmallLimitBits), the polynomials of the remainder (kTrigFastSin3 ...
+// kTrigFastCos6, kTrigFastCosOffset) and the table rows of sine and cosine
+// (trig_core.h, trig_data.h).
 // Remainders (before the table correction) below this many turns next to a
 // multiple of a quarter turn go to the accurate path.
-static constexpr double tan_near_quarter = 0x1p-37;
+static constexpr double kTanNearQuarter = 0x1p-37;
 // Relative error bound of the fast quotient q + ql.
-static constexpr double tan_err_factor = 0x1.1ap-66;
+static constexpr double kTanErrFactor = 0x1.1ap-66;
 
-// sin(2 pi t) ~ t (2 pi + e (S1 + S2 e + S3 e^2)), cos(2 pi t) ~ 1 + e (C1 +
-// C2 e + C3 e^2) - offset, with e = t^2, t in turns.
-static constexpr double tan_S1 = -0x1.4abbce625be53p+5;
-static constexpr double tan_S2 = 0x1.466bc678d8d63p+6;
-static constexpr double tan_S3 = -0x1.331554ca19669p+6;
-static constexpr double tan_C1 = -0x1.3bd3cc9be45dep+4;
-static constexpr double tan_C2 = 0x1.03c1f080ad892p+6;
-static constexpr double tan_C3 = -0x1.55a5c590f9e6ap+6;
+static constexpr double kTanSignTable[2] = {1.0, -1.0};
 
-static constexpr double tan_sign_table[2] = {1.0, -1.0};
-
-static constexpr vl::ext128 tan_ext_one = {0, 0x8000000000000000ULL, 1, 0};
+static constexpr vl::ext128 kTanExtOne = {0, 0x8000000000000000ULL, 1, 0};
 
 // Rounding test of the 128-bit quotient: 112 units of 2^-128 of the mantissa
 // (the budget above proves 105.2).
-static constexpr uint64_t tan_accurate_bound = 112;
+static constexpr uint64_t kTanAccurateBound = 112;
 
 // Last step: tan x in wide arithmetic, rounded rigorously.  wide_round
 // declines only when tan x lies within 2^-180 relative of a rounding
@@ -108,7 +89,7 @@ static constexpr uint64_t tan_accurate_bound = 112;
 [[gnu::noinline]] double tan_last(double x) {
   VL_COUNT_PATH(2);
   double y;
-  vl::wide_round(trig_wide_tan(x), trig_wide_err_units, &y);
+  vl::wide_round(vl::trig_wide_tan(x), vl::kTrigWideErrUnits, &y);
   return y;
 }
 
@@ -121,7 +102,7 @@ double tan_accurate_t(double x) {
   double a = std::fabs(x);
   uint64_t b;
   vl::ext128 q;
-  tan_accurate_angle(a, b, q);
+  vl::tan_accurate_angle(a, b, q);
   // Half a turn is a period; an odd quarter turn gives -cot of the rest; the
   // upper half of a quadrant, reflected, exchanges tan and cot once more.
   // The angle N/2048 + q lies in [0, 1/8] turn, so its sine and cosine are
@@ -135,16 +116,16 @@ double tan_accurate_t(double x) {
   uint64_t N = (b & 256) ? 511 - (b & 511) : (b & 511);
 
   vl::ext128 cp, sp;
-  trig_accurate_polys(q, cp, sp);
+  vl::trig_accurate_polys(q, cp, sp);
   // Sine and cosine of the whole angle by the addition formulas.  For N = 0
-  // the products with sin_ext_table[0] are zero mantissas, which ext128_add
+  // the products with vl::data::kTrigSinExtTable[0] are zero mantissas, which ext128_add
   // passes over.
   vl::ext128 S, C, t1, t2;
-  vl::ext128_mul(t1, cp, sin_ext_table[N]);
-  vl::ext128_mul(t2, sp, cos_ext_table[N]);
+  vl::ext128_mul(t1, cp, vl::data::kTrigSinExtTable[N]);
+  vl::ext128_mul(t2, sp, vl::data::kTrigCosExtTable[N]);
   vl::ext128_add(S, t1, t2);
-  vl::ext128_mul(t1, cp, cos_ext_table[N]);
-  vl::ext128_mul(t2, sp, sin_ext_table[N]);
+  vl::ext128_mul(t1, cp, vl::data::kTrigCosExtTable[N]);
+  vl::ext128_mul(t2, sp, vl::data::kTrigSinExtTable[N]);
   t2.sign ^= 1;
   vl::ext128_add(C, t1, t2);
 
@@ -152,18 +133,18 @@ double tan_accurate_t(double x) {
   const vl::ext128& V = usetan ? C : S;
   // 1/V: a 64-bit reciprocal of the high word, w <= 2^127/d and at most a
   // unit or so below, refined by one Newton step Y2 = Y + Y (1 - Y V).
-  uint64_t w = tan_recip64(V.hi);
+  uint64_t w = vl::tan_recip64(V.hi);
   vl::ext128 Y = {0, w, 1 - V.expo, 0};
   vl::ext128 P, eps, Y2, Qt;
   vl::ext128_mul(P, Y, V);
   P.sign ^= 1;
-  vl::ext128_add(eps, tan_ext_one, P);
+  vl::ext128_add(eps, kTanExtOne, P);
   vl::ext128_mul(Qt, Y, eps);
   vl::ext128_add(Y2, Y, Qt);
   vl::ext128 Qv;
   vl::ext128_mul(Qv, Y2, U);
 
-  if (kLast && !vl::ext128_round_test(Qv, tan_accurate_bound)) return tan_last(x);
+  if (kLast && !vl::ext128_round_test(Qv, kTanAccurateBound)) return tan_last(x);
   Qv.sign ^= neg;
   return vl::ext128_to_double(Qv);
 }
@@ -173,17 +154,17 @@ double tan_accurate(double x) { return tan_accurate_t<true>(x); }
 // Fast path for ax = |x| above the tiny limit: the tangent or cotangent
 // q + ql of the reduced angle, of the sign of tan(ax) (negative when the
 // angle lies in an odd quarter turn, recorded in `odd`), with a relative error
-// below tan_err_factor.  Returns false for the arguments left to the accurate
+// below kTanErrFactor.  Returns false for the arguments left to the accurate
 // path.
 static inline bool tan_fast(double ax, double& q, double& ql, uint64_t& odd) {
   using vl::fmadd;
   uint64_t ab = vl::bits(ax);
   // Turn fraction H + I of ax/(2 pi), 0 <= H < 1.
   double H, I;
-  if (ab <= tan_short_bits) {
-    H = ax * tan_inv_two_pi_hi;
-    I = fmadd(tan_inv_two_pi_lo, ax, fmadd(tan_inv_two_pi_hi, ax, -H));
-  } else if (!tan_reduce_long(ax, H, I)) {
+  if (ab <= vl::kTrigSmallLimitBits) {
+    H = ax * vl::kTrigInvTwoPiHi;
+    I = fmadd(vl::kTrigInvTwoPiLo, ax, fmadd(vl::kTrigInvTwoPiHi, ax, -H));
+  } else if (!vl::tan_reduce_long(ax, H, I)) {
     return false;
   }
 
@@ -207,9 +188,11 @@ static inline bool tan_fast(double ax, double& q, double& ql, uint64_t& odd) {
     L = I;
     cot = ((bi >> 9) & 1) != 0;
   }
-  if (j == 0 && J < tan_near_quarter) return false;
+  if (j == 0 && J < kTanNearQuarter) return false;
 
-  const double cj = sincos_table[j][0], sj = sincos_table[j][1], coj = sincos_table[j][2];
+  const double cj = vl::data::kTrigSincosTable[j][0];
+  const double sj = vl::data::kTrigSincosTable[j][1];
+  const double coj = vl::data::kTrigSincosTable[j][2];
   // Remainder t = (d, dl) in turns, J - c_j being exact.
   double u1 = J - cj;
   double d = u1 + L;
@@ -218,30 +201,30 @@ static inline bool tan_fast(double ax, double& q, double& ql, uint64_t& odd) {
   double e = d * d;
   double f = fmadd(d + d, dl, fmadd(d, d, -e));
   // sin(2 pi t) = (sm, sl).
-  double g = fmadd(fmadd(tan_S3, e, tan_S2), e, tan_S1);
+  double g = fmadd(fmadd(vl::kTrigFastSin7, e, vl::kTrigFastSin5), e, vl::kTrigFastSin3);
   double eg = e * g;
   double h = fmadd(g, f, fmadd(g, e, -eg));
-  double pp = eg + tan_two_pi_hi;
+  double pp = eg + vl::kTrigTwoPiHi;
   double sm = d * pp;
-  double ppl = ((eg - (pp - tan_two_pi_hi)) + tan_two_pi_lo) + h;
+  double ppl = ((eg - (pp - vl::kTrigTwoPiHi)) + vl::kTrigTwoPiLo) + h;
   double sl = fmadd(pp, dl, fmadd(ppl, d, fmadd(pp, d, -sm)));
-  // cos(2 pi t) = (v, vl).
-  double o = fmadd(fmadd(tan_C3, e, tan_C2), e, tan_C1);
+  // cos(2 pi t) = (v, v_lo).
+  double o = fmadd(fmadd(vl::kTrigFastCos6, e, vl::kTrigFastCos4), e, vl::kTrigFastCos2);
   double eo = e * o;
   double ol = fmadd(o, f, fmadd(o, e, -eo));
   double v = 1.0 + eo;
-  double vl = ((eo - (v - 1.0)) - tan_cos_offset) + ol;
-  // Sine of the whole angle: s_j (v, vl) + co_j (sm, sl).
+  double v_lo = ((eo - (v - 1.0)) - vl::kTrigFastCosOffset) + ol;
+  // Sine of the whole angle: s_j (v, v_lo) + co_j (sm, sl).
   double tm = coj * sm;
   double tl = fmadd(coj, sl, fmadd(coj, sm, -tm));
   double bv = sj * v;
   double sw = bv + tm;
-  double ww = fmadd(sj, vl, fmadd(sj, v, -bv));
+  double ww = fmadd(sj, v_lo, fmadd(sj, v, -bv));
   double swl = (tm - (sw - bv)) + (ww + tl);
-  // Cosine of the whole angle: co_j (v, vl) - s_j (sm, sl).
+  // Cosine of the whole angle: co_j (v, v_lo) - s_j (sm, sl).
   double cv = coj * v;
   double bm = sj * sm;
-  double cvl = fmadd(coj, vl, fmadd(coj, v, -cv));
+  double cvl = fmadd(coj, v_lo, fmadd(coj, v, -cv));
   double bml = fmadd(sj, sl, fmadd(sj, sm, -bm));
   double cw = cv - bm;
   double cwl = (-bm - (cw - cv)) + (cvl - bml);
@@ -269,7 +252,7 @@ extern "C" double vl_cr_tan(double x) {
     if ((b << 1) == 0xffe0000000000000ULL) return x - x;  // +-inf: NaN, invalid
     return x + x;                                           // NaN
   }
-  if (ab <= tan_tiny_bits) {
+  if (ab <= kTanTinyBits) {
     if (ab == 0) return x;
     // tan x lies strictly between x and x plus half an ulp away from zero,
     // and so does x (1 + 2^-54): this one rounding is correct in every
@@ -283,9 +266,9 @@ extern "C" double vl_cr_tan(double x) {
   if (!tan_fast(ax, q, ql, odd)) return tan_accurate(x);
   neg ^= odd;
   // Sign and rounding test on both ends of q + ql +- 0x1.1ap-66 |q|.
-  double s = tan_sign_table[neg];
+  double s = kTanSignTable[neg];
   double qs = q * s;
-  double K = tan_err_factor * qs;
+  double K = kTanErrFactor * qs;
   double lo = s * ql;
   double r = (lo - K) + qs;
   double r2 = (K + lo) + qs;
@@ -309,11 +292,11 @@ namespace {
 // the signed quotient, or NaN for the arguments it does not serve.
 static double tan_fast_part(double x, bool low) {
   uint64_t ab = vl::bits(x) & 0x7fffffffffffffffULL;
-  if ((ab >> 52) == 0x7ff || ab <= tan_tiny_bits) return NAN;
+  if ((ab >> 52) == 0x7ff || ab <= kTanTinyBits) return NAN;
   double q, ql;
   uint64_t odd;
   if (!tan_fast(vl::from_bits(ab), q, ql, odd)) return NAN;
-  double s = tan_sign_table[(vl::bits(x) >> 63) ^ odd];
+  double s = kTanSignTable[(vl::bits(x) >> 63) ^ odd];
   return low ? s * ql : q * s;
 }
 static double tan_fast_hi(double x) { return tan_fast_part(x, false); }

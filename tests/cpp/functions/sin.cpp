@@ -8,8 +8,8 @@
 #include <velloran.h>
 
 #include "harness.h"
-#include "trig_family_cases.h"
-#include "trig_points.h"
+#include "trig/trig_family_cases.h"
+#include "trig/trig_points.h"
 
 extern "C" double vl_test_sin_accurate(double);
 extern "C" double vl_test_sin_last(double);

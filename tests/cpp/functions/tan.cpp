@@ -18,8 +18,8 @@
 #include <velloran.h>
 
 #include "harness.h"
-#include "tan_points.h"
-#include "trig_family_cases.h"
+#include "trig/tan_points.h"
+#include "trig/trig_family_cases.h"
 
 extern "C" double vl_test_tan_accurate(double);
 extern "C" double vl_test_tan_last(double);

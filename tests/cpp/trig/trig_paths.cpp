@@ -113,9 +113,9 @@ void check_agreement(const std::string& name) {
   }
 }
 
-TEST(sin_paths, FastResultWithinItsBound) { check_bound("sin"); }
-TEST(cos_paths, FastResultWithinItsBound) { check_bound("cos"); }
-TEST(sin_paths, FastAgreesWithAccurateWhereItPasses) { check_agreement("sin"); }
-TEST(cos_paths, FastAgreesWithAccurateWhereItPasses) { check_agreement("cos"); }
+TEST(TrigPaths, SinFastResultWithinItsBound) { check_bound("sin"); }
+TEST(TrigPaths, CosFastResultWithinItsBound) { check_bound("cos"); }
+TEST(TrigPaths, SinFastAgreesWithAccurateWhereItPasses) { check_agreement("sin"); }
+TEST(TrigPaths, CosFastAgreesWithAccurateWhereItPasses) { check_agreement("cos"); }
 
 }  // namespace

@@ -16,8 +16,8 @@
 #include <iterator>
 #include <vector>
 
-#include "../../tools/tan_near_boundary_args.h"
-#include "tan_points.h"
+#include "tools/trig/tan_near_boundary_args.h"
+#include "trig/tan_points.h"
 
 namespace vlt {
 

@@ -1,5 +1,5 @@
 // The tangent's own tables, re-derived from their rules with GMP and MPFR, and
-// the integer reciprocal that tan_recip_table seeds.
+// the integer reciprocal that vl::data::kTanRecipTable seeds.
 #include <gmp.h>
 #include <gtest/gtest.h>
 #include <mpfr.h>
@@ -9,10 +9,9 @@
 #include <random>
 
 #include "kit/vl_kit.h"
+#include "trig/trig_core.h"
 
 namespace {
-#include "trig/tan_tables.inc"
-#include "trig/tan_recip.h"
 
 // floor(2^num_pow2 / den), through GMP (at most 128 bits here).
 vl::u128 gmp_floor_div(unsigned num_pow2, uint64_t den) {
@@ -34,10 +33,10 @@ TEST(TanTables, RecipTableIsLargestSafeSeedOfEachBucket) {
     // for every smaller divisor of the bucket.
     uint64_t dmax = (1ULL << 63) + ((static_cast<uint64_t>(k) + 1) << 55) - 1;
     vl::u128 want = gmp_floor_div(127, dmax);
-    EXPECT_TRUE(tan_recip_table[k] == want) << "k = " << k;
+    EXPECT_TRUE(vl::data::kTanRecipTable[k] == want) << "k = " << k;
     vl::u128 two127 = static_cast<vl::u128>(1) << 127;
-    EXPECT_LE(static_cast<vl::u128>(tan_recip_table[k]) * dmax, two127) << "k = " << k;
-    EXPECT_GT(static_cast<vl::u128>(tan_recip_table[k] + 1) * dmax, two127) << "k = " << k;
+    EXPECT_LE(static_cast<vl::u128>(vl::data::kTanRecipTable[k]) * dmax, two127) << "k = " << k;
+    EXPECT_GT(static_cast<vl::u128>(vl::data::kTanRecipTable[k] + 1) * dmax, two127) << "k = " << k;
   }
 }
 
@@ -47,7 +46,7 @@ TEST(TanTables, IntegerReciprocalWithinOneUnitBelow) {
   std::mt19937_64 rng(0x7a4e);
   long checked = 0, off = 0;
   auto check = [&](uint64_t d) {
-    uint64_t w = tan_recip64(d);
+    uint64_t w = vl::tan_recip64(d);
     vl::u128 exact = gmp_floor_div(127, d);  // 2^64 for d = 2^63
     checked++;
     if (!(w <= exact && exact - w <= 1)) {

@@ -13,11 +13,10 @@
 #include <vector>
 
 #include "kit/vl_kit.h"
-#include "tan_points.h"
-#include "trig/trig_reduce.h"
+#include "trig/tan_points.h"
+#include "trig/trig_core.h"
 
 namespace {
-#include "trig/tan_reduce.h"
 
 using vlt_tan::doubles_near_quarter_turns;
 
@@ -72,14 +71,14 @@ void circular_diff(mpfr_ptr d, mpfr_srcptr a, mpfr_srcptr b) {
   if (mpfr_cmp_d(d, 0.5) > 0) mpfr_ui_sub(d, 1, d, MPFR_RNDN);
 }
 
-TEST(TanReduction, FastFractionWithinItsTruncation) {
+TEST(TanReduce, FastFractionWithinItsTruncation) {
   TurnFraction tf;
   mpfr_t s, d, bound;
   mpfr_inits2(1500, s, d, bound, (mpfr_ptr)0);
   long bad = 0, n = 0;
   for (double x : inputs(0x1.921fb54442d17p+2, 20000)) {
     double H = 0, I = 0;
-    bool ok = tan_reduce_long(x, H, I);
+    bool ok = vl::tan_reduce_long(x, H, I);
     mpfr_srcptr F = tf.of(x);
     n++;
     // The upper word of the 128-bit fraction is never zero for a double.
@@ -102,7 +101,7 @@ TEST(TanReduction, FastFractionWithinItsTruncation) {
   mpfr_clears(s, d, bound, (mpfr_ptr)0);
 }
 
-TEST(TanReduction, AccurateFractionTo192Bits) {
+TEST(TanReduce, AccurateFractionTo192Bits) {
   TurnFraction tf;
   mpfr_t g, d;
   mpfr_inits2(1500, g, d, (mpfr_ptr)0);
@@ -110,7 +109,7 @@ TEST(TanReduction, AccurateFractionTo192Bits) {
   // The accurate path serves every argument above the tiny bound.
   for (double x : inputs(0x1.d12ed0af1a27ep-27, 20000)) {
     uint64_t w[3];
-    tan_reduce_accurate(x, w);
+    vl::tan_reduce_accurate(x, w);
     mpfr_set_ui(g, 0, MPFR_RNDN);
     for (int k = 0; k < 3; k++) {
       mpfr_mul_2ui(g, g, 64, MPFR_RNDN);
@@ -130,7 +129,7 @@ TEST(TanReduction, AccurateFractionTo192Bits) {
 
 // The folded remainder q (2^-11 - r in the upper half of a quadrant) keeps a
 // relative error below 2^-125, also where it is tiny.
-TEST(TanReduction, FoldedRemainderRelativelyAccurate) {
+TEST(TanReduce, FoldedRemainderRelativelyAccurate) {
   TurnFraction tf;
   mpfr_t r, qe, qv, d;
   mpfr_inits2(1500, r, qe, qv, d, (mpfr_ptr)0);
@@ -138,7 +137,7 @@ TEST(TanReduction, FoldedRemainderRelativelyAccurate) {
   for (double x : inputs(0x1.d12ed0af1a27ep-27, 20000)) {
     uint64_t b;
     vl::ext128 q;
-    tan_accurate_angle(x, b, q);
+    vl::tan_accurate_angle(x, b, q);
     mpfr_srcptr F = tf.of(x);
     // Exact index and remainder.
     mpfr_mul_2ui(r, F, 11, MPFR_RNDN);

@@ -9,7 +9,7 @@
 
 #include "kit/vl_kit.h"
 #include "wide_mpfr.h"
-#include "trig/trig_reduce.h"  // includes trig/trig_tables.inc
+#include "trig/trig_core.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ void ext_to_mpfr(mpfr_t r, const vl::ext128& v) {
   mpfr_clear(t);
 }
 
-TEST(trig_tables, InvTwoPiBitsAreTheTruncatedExpansion) {
+TEST(TrigTables, InvTwoPiBitsAreTheTruncatedExpansion) {
   FullExponentRange range;
   mpfr_t v;
   mpfr_init2(v, 1500);
@@ -60,26 +60,26 @@ TEST(trig_tables, InvTwoPiBitsAreTheTruncatedExpansion) {
   for (int k = 0; k < 20; k++) {
     mpz_fdiv_q_2exp(w, z, 64 * (19 - k));
     mpz_fdiv_r_2exp(w, w, 64);
-    EXPECT_EQ(inv_two_pi_bits[k], static_cast<uint64_t>(mpz_get_ui(w))) << "word " << k;
+    EXPECT_EQ(vl::data::kTrigInvTwoPiBits[k], static_cast<uint64_t>(mpz_get_ui(w))) << "word " << k;
   }
   mpz_clears(z, w, (mpz_ptr)0);
   mpfr_clear(v);
   // The frozen words, kept bit for bit so that results never change between releases.
-  EXPECT_EQ(inv_two_pi_bits[0], 0x28be60db9391054aULL);
-  EXPECT_EQ(inv_two_pi_bits[1], 0x7f09d5f47d4d3770ULL);
-  EXPECT_EQ(inv_two_pi_bits[2], 0x36d8a5664f10e410ULL);
-  EXPECT_EQ(inv_two_pi_bits[19], 0xfc33ef0826bd0d87ULL);
+  EXPECT_EQ(vl::data::kTrigInvTwoPiBits[0], 0x28be60db9391054aULL);
+  EXPECT_EQ(vl::data::kTrigInvTwoPiBits[1], 0x7f09d5f47d4d3770ULL);
+  EXPECT_EQ(vl::data::kTrigInvTwoPiBits[2], 0x36d8a5664f10e410ULL);
+  EXPECT_EQ(vl::data::kTrigInvTwoPiBits[19], 0xfc33ef0826bd0d87ULL);
 }
 
 // Every row: c_j a multiple of 2^-62 below 2^-24 (c_0 = 0), s_j and co_j the
 // doubles nearest to sin and cos of 2 pi (j/2048 + c_j), both within 2^-16 ulp.
-TEST(trig_tables, SincosTableRowsMeetTheirConstraints) {
+TEST(TrigTables, SincosTableRowsMeetTheirConstraints) {
   FullExponentRange range;
   mpfr_t t, a, s, c, d;
   mpfr_inits2(300, t, a, s, c, d, (mpfr_ptr)0);
   double worst = 0;
   for (int j = 0; j < 256; j++) {
-    double cj = sincos_table[j][0], sj = sincos_table[j][1], coj = sincos_table[j][2];
+    double cj = vl::data::kTrigSincosTable[j][0], sj = vl::data::kTrigSincosTable[j][1], coj = vl::data::kTrigSincosTable[j][2];
     EXPECT_LT(std::fabs(cj), 0x1p-24) << "row " << j;
     double k = std::ldexp(cj, 62);
     EXPECT_EQ(k, std::trunc(k)) << "row " << j << ": c_j is not a multiple of 2^-62";
@@ -121,7 +121,7 @@ TEST(trig_tables, SincosTableRowsMeetTheirConstraints) {
   mpfr_clears(t, a, s, c, d, (mpfr_ptr)0);
 }
 
-TEST(trig_tables, SincosTableFrozenRows) {
+TEST(TrigTables, SincosTableFrozenRows) {
   FullExponentRange range;
   // The first rows of the smallest |c_j| (searched over both signs), frozen
   // bit for bit so that results never change between releases.  (The frozen last row, c_255 =
@@ -135,9 +135,9 @@ TEST(trig_tables, SincosTableFrozenRows) {
       {2, -0x1.9c7935ep-35, 0x1.921f0ea27ce01p-8, 0x1.fffd8858eca2ep-1},
   };
   for (const Row& r : rows) {
-    EXPECT_EQ(sincos_table[r.j][0], r.c) << "row " << r.j;
-    EXPECT_EQ(sincos_table[r.j][1], r.s) << "row " << r.j;
-    EXPECT_EQ(sincos_table[r.j][2], r.co) << "row " << r.j;
+    EXPECT_EQ(vl::data::kTrigSincosTable[r.j][0], r.c) << "row " << r.j;
+    EXPECT_EQ(vl::data::kTrigSincosTable[r.j][1], r.s) << "row " << r.j;
+    EXPECT_EQ(vl::data::kTrigSincosTable[r.j][2], r.co) << "row " << r.j;
   }
 }
 
@@ -176,10 +176,10 @@ void check_ext_table(const vl::ext128* tab, bool is_sin) {
   mpfr_clears(t, a, v, m, r, (mpfr_ptr)0);
 }
 
-TEST(trig_tables, CosExtTableIsRoundedCosine) { check_ext_table(cos_ext_table, false); }
-TEST(trig_tables, SinExtTableIsRoundedSine) { check_ext_table(sin_ext_table, true); }
+TEST(TrigTables, CosExtTableIsRoundedCosine) { check_ext_table(vl::data::kTrigCosExtTable, false); }
+TEST(TrigTables, SinExtTableIsRoundedSine) { check_ext_table(vl::data::kTrigSinExtTable, true); }
 
-TEST(trig_tables, ExtTableFrozenEntries) {
+TEST(TrigTables, ExtTableFrozenEntries) {
   FullExponentRange range;
   struct Row {
     const vl::ext128* t;
@@ -187,11 +187,11 @@ TEST(trig_tables, ExtTableFrozenEntries) {
     uint64_t hi, lo;
     int64_t expo;
   } rows[] = {
-      {cos_ext_table, 1, 0xffffb10b10e80e95ULL, 0x3031437d7eccb9dfULL, 0},
-      {sin_ext_table, 1, 0xc90fc5f66525d257ULL, 0x480f7956b6470765ULL, -8},
-      {cos_ext_table, 255, 0xb592e7697f14dd4aULL, 0x737dd2824b608d13ULL, 0},
-      {sin_ext_table, 255, 0xb4768f550ce389fdULL, 0x4a85350f69018c55ULL, 0},
-      {cos_ext_table, 0, 0x8000000000000000ULL, 0, 1},
+      {vl::data::kTrigCosExtTable, 1, 0xffffb10b10e80e95ULL, 0x3031437d7eccb9dfULL, 0},
+      {vl::data::kTrigSinExtTable, 1, 0xc90fc5f66525d257ULL, 0x480f7956b6470765ULL, -8},
+      {vl::data::kTrigCosExtTable, 255, 0xb592e7697f14dd4aULL, 0x737dd2824b608d13ULL, 0},
+      {vl::data::kTrigSinExtTable, 255, 0xb4768f550ce389fdULL, 0x4a85350f69018c55ULL, 0},
+      {vl::data::kTrigCosExtTable, 0, 0x8000000000000000ULL, 0, 1},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(r.t[r.j].hi, r.hi) << "row " << r.j;
@@ -203,7 +203,7 @@ TEST(trig_tables, ExtTableFrozenEntries) {
 // The ext128 polynomials on [0, 2^-11] turns: the relative error of the
 // polynomial itself (evaluated exactly in MPFR) and of its evaluation by the
 // truncating ext128 steps, at points spread over the interval.
-TEST(trig_tables, AccuratePolynomialsApproximateSinCos) {
+TEST(TrigTables, AccuratePolynomialsApproximateSinCos) {
   FullExponentRange range;
   mpfr_t q, a, s, c, z, pc, ps, coef, d;
   mpfr_inits2(400, q, a, s, c, z, pc, ps, coef, d, (mpfr_ptr)0);
@@ -223,10 +223,10 @@ TEST(trig_tables, AccuratePolynomialsApproximateSinCos) {
     mpfr_set_ui(ps, 0, MPFR_RNDN);
     for (int k = 5; k >= 0; k--) {
       mpfr_mul(pc, pc, z, MPFR_RNDN);
-      ext_to_mpfr(coef, trig_ext_cos_poly[k]);
+      ext_to_mpfr(coef, vl::data::kTrigExtCosPoly[k]);
       mpfr_add(pc, pc, coef, MPFR_RNDN);
       mpfr_mul(ps, ps, z, MPFR_RNDN);
-      ext_to_mpfr(coef, trig_ext_sin_poly[k]);
+      ext_to_mpfr(coef, vl::data::kTrigExtSinPoly[k]);
       mpfr_add(ps, ps, coef, MPFR_RNDN);
     }
     mpfr_mul(ps, ps, q, MPFR_RNDN);
@@ -256,7 +256,7 @@ TEST(trig_tables, AccuratePolynomialsApproximateSinCos) {
       mpz_clears(m, w, (mpz_ptr)0);
     }
     vl::ext128 cp, sp;
-    trig_accurate_polys(qe, cp, sp);
+    vl::trig_accurate_polys(qe, cp, sp);
     ext_to_mpfr(pc, cp);
     ext_to_mpfr(ps, sp);
     worst_eval_c = std::fmax(worst_eval_c, rel(pc, c));
@@ -272,7 +272,7 @@ TEST(trig_tables, AccuratePolynomialsApproximateSinCos) {
 // The fast-path polynomials evaluated exactly (no rounding) on the remainder
 // range [0, 2^-11 + 2^-24] (both are even or odd): the approximation errors
 // that the row budget of SincosTableRowsMeetTheirConstraints assumes.
-TEST(trig_tables, FastPolynomialApproximationErrors) {
+TEST(TrigTables, FastPolynomialApproximationErrors) {
   FullExponentRange range;
   mpfr_t u, z, p, e, a;
   mpfr_inits2(300, u, z, p, e, a, (mpfr_ptr)0);
@@ -283,25 +283,25 @@ TEST(trig_tables, FastPolynomialApproximationErrors) {
     mpfr_sqr(z, u, MPFR_RNDN);
     two_pi_times(a, u);
     // u (2 pi + z (a3 + z (a5 + z a7)))
-    mpfr_mul_d(p, z, trig_a7, MPFR_RNDN);
-    mpfr_add_d(p, p, trig_a5, MPFR_RNDN);
+    mpfr_mul_d(p, z, vl::kTrigFastSin7, MPFR_RNDN);
+    mpfr_add_d(p, p, vl::kTrigFastSin5, MPFR_RNDN);
     mpfr_mul(p, p, z, MPFR_RNDN);
-    mpfr_add_d(p, p, trig_a3, MPFR_RNDN);
+    mpfr_add_d(p, p, vl::kTrigFastSin3, MPFR_RNDN);
     mpfr_mul(p, p, z, MPFR_RNDN);
-    mpfr_add_d(p, p, trig_two_pi_hi, MPFR_RNDN);
-    mpfr_add_d(p, p, trig_two_pi_lo, MPFR_RNDN);
+    mpfr_add_d(p, p, vl::kTrigTwoPiHi, MPFR_RNDN);
+    mpfr_add_d(p, p, vl::kTrigTwoPiLo, MPFR_RNDN);
     mpfr_mul(p, p, u, MPFR_RNDN);
     mpfr_sin(e, a, MPFR_RNDN);
     mpfr_sub(e, p, e, MPFR_RNDN);
     worst_s = std::fmax(worst_s, std::fabs(mpfr_get_d(e, MPFR_RNDN)));
     // (1 - k0) + z (b2 + z (b4 + z b6))
-    mpfr_mul_d(p, z, trig_b6, MPFR_RNDN);
-    mpfr_add_d(p, p, trig_b4, MPFR_RNDN);
+    mpfr_mul_d(p, z, vl::kTrigFastCos6, MPFR_RNDN);
+    mpfr_add_d(p, p, vl::kTrigFastCos4, MPFR_RNDN);
     mpfr_mul(p, p, z, MPFR_RNDN);
-    mpfr_add_d(p, p, trig_b2, MPFR_RNDN);
+    mpfr_add_d(p, p, vl::kTrigFastCos2, MPFR_RNDN);
     mpfr_mul(p, p, z, MPFR_RNDN);
     mpfr_add_ui(p, p, 1, MPFR_RNDN);
-    mpfr_sub_d(p, p, trig_k0, MPFR_RNDN);
+    mpfr_sub_d(p, p, vl::kTrigFastCosOffset, MPFR_RNDN);
     mpfr_cos(e, a, MPFR_RNDN);
     mpfr_sub(e, p, e, MPFR_RNDN);
     worst_c = std::fmax(worst_c, std::fabs(mpfr_get_d(e, MPFR_RNDN)));
@@ -315,7 +315,7 @@ TEST(trig_tables, FastPolynomialApproximationErrors) {
 // 2^-11 + 2^-24] turns: absolute error of sin and cos of 2 pi v well below
 // the 2^-68.6 budget of the combinations (which also covers the table
 // values and the roundings of the combination).
-TEST(trig_tables, FastPolynomialsApproximateSinCos) {
+TEST(TrigTables, FastPolynomialsApproximateSinCos) {
   FullExponentRange range;
   mpfr_t v, a, s, c, d;
   mpfr_inits2(300, v, a, s, c, d, (mpfr_ptr)0);
@@ -330,7 +330,7 @@ TEST(trig_tables, FastPolynomialsApproximateSinCos) {
     two_pi_times(a, v);
     mpfr_sin_cos(s, c, a, MPFR_RNDN);
     vl::dd S, C;
-    trig_fast_sincos(u, l, S, C);
+    vl::trig_fast_sincos(u, l, S, C);
     mpfr_sub_d(d, s, S.hi, MPFR_RNDN);
     mpfr_sub_d(d, d, S.lo, MPFR_RNDN);
     worst_s = std::fmax(worst_s, std::fabs(mpfr_get_d(d, MPFR_RNDN)));

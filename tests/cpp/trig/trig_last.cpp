@@ -16,9 +16,9 @@
 #include "kit/vl_kit.h"
 #include "kit/vl_wide.h"
 #include "wide_mpfr.h"
-#include "tan_points.h"
-#include "trig_family_cases.h"
-#include "trig/trig_wide.h"
+#include "trig/tan_points.h"
+#include "trig/trig_family_cases.h"
+#include "trig/trig_core.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ double rel_err(mpfr_t a, mpfr_t b) {
   return r;
 }
 
-TEST(trig_wide, ConstantsAreTheirMpfrValues) {
+TEST(TrigLast, ConstantsAreTheirMpfrValues) {
   FullExponentRange range;
   mpfr_t v;
   mpfr_init2(v, 64 * 24 + 256);
@@ -53,26 +53,26 @@ TEST(trig_wide, ConstantsAreTheirMpfrValues) {
     mpz_fdiv_r_2exp(w, z, 64);
     uint64_t word = 0;
     mpz_export(&word, nullptr, -1, sizeof word, 0, 0, w);
-    EXPECT_EQ(trig_wide_two_over_pi[i], word) << "word " << i;
+    EXPECT_EQ(vl::data::kTrigWideTwoOverPi[i], word) << "word " << i;
     mpz_fdiv_q_2exp(z, z, 64);
   }
   mpz_clears(z, w, nullptr);
   mpfr_const_pi(v, MPFR_RNDN);
   mpfr_div_2ui(v, v, 1, MPFR_RNDN);
   WideConst c = wide_const_of(v);
-  for (int i = 0; i < 3; i++) EXPECT_EQ(trig_wide_pi_over_two.m[i], c.m[i]);
-  EXPECT_EQ(trig_wide_pi_over_two.e, c.e);
-  EXPECT_EQ(trig_wide_pi_over_two.sign, static_cast<uint64_t>(c.sign));
+  for (int i = 0; i < 3; i++) EXPECT_EQ(vl::data::kTrigWidePiOverTwo.m[i], c.m[i]);
+  EXPECT_EQ(vl::data::kTrigWidePiOverTwo.e, c.e);
+  EXPECT_EQ(vl::data::kTrigWidePiOverTwo.sign, static_cast<uint64_t>(c.sign));
   mpfr_t f;
   mpfr_init2(f, 1000);
   for (int n = 0; n < 48; n++) {
     mpfr_fac_ui(f, n, MPFR_RNDN);  // exact
-    EXPECT_EQ(trig_wide_log2_fact[n], mpfr_get_exp(f) - 1) << n << "!";
+    EXPECT_EQ(vl::data::kTrigWideLog2Fact[n], mpfr_get_exp(f) - 1) << n << "!";
     mpfr_ui_div(v, 1, f, MPFR_RNDN);
     WideConst w = wide_const_of(v);
-    for (int i = 0; i < 3; i++) EXPECT_EQ(trig_wide_inv_fact[n].m[i], w.m[i]) << "1/" << n << "!";
-    EXPECT_EQ(trig_wide_inv_fact[n].e, w.e) << "1/" << n << "!";
-    EXPECT_EQ(trig_wide_inv_fact[n].sign, 0u);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(vl::data::kTrigWideInvFact[n].m[i], w.m[i]) << "1/" << n << "!";
+    EXPECT_EQ(vl::data::kTrigWideInvFact[n].e, w.e) << "1/" << n << "!";
+    EXPECT_EQ(vl::data::kTrigWideInvFact[n].sign, 0u);
   }
   mpfr_clears(v, f, (mpfr_ptr)0);
 }
@@ -84,7 +84,7 @@ TEST(trig_wide, ConstantsAreTheirMpfrValues) {
 // the distance is ||m c|| pi/2.  The budgets of the accurate paths (q of at
 // least 2^-63.6 turn) and of the last step (|f| > 2^-62) rest on the minimum,
 // 2^-60.9 radians, reached at 0x1.6ac5b262ca1ffp+849.
-TEST(trig_wide, NoDoubleCloserToAMultipleOfPiOverTwoThan2PowMinus60_9) {
+TEST(TrigLast, NoDoubleCloserToAMultipleOfPiOverTwoThan2PowMinus60_9) {
   FullExponentRange range;
   const long kFrac = 1400;  // bits of frac(c) kept: far beyond q^2 < 2^106
   mpfr_t c, t, best;
@@ -145,7 +145,7 @@ TEST(trig_wide, NoDoubleCloserToAMultipleOfPiOverTwoThan2PowMinus60_9) {
 // The reduction: k mod 4 and r = |x| - k pi/2 against MPFR, within 2^-189.5
 // relative (2^-189.5 = 0x1.6a09e667f3bcdp-190), on the family's hard cases (the doubles closest to multiples of
 // pi/2 among them), the borders and random arguments of every binade.
-TEST(trig_wide, ReductionWithinItsBound) {
+TEST(TrigLast, ReductionWithinItsBound) {
   FullExponentRange range;
   std::vector<double> xs = vlt::trig_family_hard_cases();
   for (double x : {0x1.921fb54442d17p-1, 0x1.921fb54442d18p-1, 0x1.921fb54442d19p-1, 1.0, 0x1.921fb54442d18p+0,
@@ -162,7 +162,7 @@ TEST(trig_wide, ReductionWithinItsBound) {
   int bad = 0;
   for (double x : xs) {
     x = std::fabs(x);
-    trig_wide_arg a = trig_wide_reduce(x);
+    vl::trig_wide_arg a = vl::trig_wide_reduce(x);
     // k = nearest integer to x/(pi/2), r = x - k pi/2 (k = 0 below pi/4).
     mpfr_set_d(y, x, MPFR_RNDN);
     mpfr_div(y, y, p, MPFR_RNDN);
@@ -191,7 +191,7 @@ TEST(trig_wide, ReductionWithinItsBound) {
 // The series for sin r and cos r, |r| <= pi/4, on wide arguments with 192
 // random bits: within 2^-187 = 16 u relative of MPFR (the budget of
 // trig_wide.h gives 3.6 u and 5.5 u, u = 2^-191, for an exact r).
-TEST(trig_wide, SeriesWithinTheirBounds) {
+TEST(TrigLast, SeriesWithinTheirBounds) {
   FullExponentRange range;
   vlt::Rng rng(vlt::seed_for("trig_wide/series"));
   mpfr_t r, s, c, v;
@@ -210,20 +210,20 @@ TEST(trig_wide, SeriesWithinTheirBounds) {
     wide_to_mpfr(r, a);
     mpfr_sin(s, r, MPFR_RNDN);
     mpfr_cos(c, r, MPFR_RNDN);
-    wide_to_mpfr(v, trig_wide_series(a, false));
+    wide_to_mpfr(v, vl::trig_wide_series(a, false));
     worst_s = std::fmax(worst_s, rel_err(v, s));
-    wide_to_mpfr(v, trig_wide_series(a, true));
+    wide_to_mpfr(v, vl::trig_wide_series(a, true));
     worst_c = std::fmax(worst_c, rel_err(v, c));
   }
   // pi/4 itself (as a wide), the largest |r| the reduction gives.
   {
-    vl::wide q = vl::wide_ldexp(trig_wide_pi_over_two, -1);
+    vl::wide q = vl::wide_ldexp(vl::data::kTrigWidePiOverTwo, -1);
     wide_to_mpfr(r, q);
     mpfr_sin(s, r, MPFR_RNDN);
     mpfr_cos(c, r, MPFR_RNDN);
-    wide_to_mpfr(v, trig_wide_series(q, false));
+    wide_to_mpfr(v, vl::trig_wide_series(q, false));
     worst_s = std::fmax(worst_s, rel_err(v, s));
-    wide_to_mpfr(v, trig_wide_series(q, true));
+    wide_to_mpfr(v, vl::trig_wide_series(q, true));
     worst_c = std::fmax(worst_c, rel_err(v, c));
   }
   EXPECT_LT(worst_s, 0x1p-187);
@@ -237,7 +237,7 @@ TEST(trig_wide, SeriesWithinTheirBounds) {
 // hard cases and random arguments within 2^-187 (sin, cos: budgets 6.1 u and
 // 5.5 u, u = 2^-191) and 2^-185 (tan: 43.6 u) relative of MPFR; wide_round is
 // told 2^-180.
-TEST(trig_wide, ValuesWithinTheDeclaredBound) {
+TEST(TrigLast, ValuesWithinTheDeclaredBound) {
   FullExponentRange range;
   std::vector<double> xs = vlt::trig_family_hard_cases();
   vlt::Rng rng(vlt::seed_for("trig_wide/values"));
@@ -249,7 +249,7 @@ TEST(trig_wide, ValuesWithinTheDeclaredBound) {
     for (double x : {x0, -x0}) {
       mpfr_set_d(a, x, MPFR_RNDN);
       for (int f = 0; f < 3; f++) {
-        vl::wide w = f == 0 ? trig_wide_sin(x) : f == 1 ? trig_wide_cos(x) : trig_wide_tan(x);
+        vl::wide w = f == 0 ? vl::trig_wide_sin(x) : f == 1 ? vl::trig_wide_cos(x) : vl::trig_wide_tan(x);
         if (f == 0) mpfr_sin(y, a, MPFR_RNDN);
         if (f == 1) mpfr_cos(y, a, MPFR_RNDN);
         if (f == 2) mpfr_tan(y, a, MPFR_RNDN);

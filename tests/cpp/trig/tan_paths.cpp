@@ -81,7 +81,7 @@ void check_input(double x, BoundCheck& c) {
   }
 }
 
-TEST(TanFastPath, ErrorWithinBoundOnEverySampler) {
+TEST(TanPaths, ErrorWithinBoundOnEverySampler) {
   const FunctionDesc* s = find_function("tan");
   ASSERT_NE(s, nullptr);
   for (const Sampler& sm : s->samplers) {
@@ -102,7 +102,7 @@ TEST(TanFastPath, ErrorWithinBoundOnEverySampler) {
 // remainders), the 2^-37 turn limit next to quarter turns (largest
 // cotangents and smallest tangents the fast path serves), the reduction
 // borders.
-TEST(TanFastPath, ErrorWithinBoundAtTheBorders) {
+TEST(TanPaths, ErrorWithinBoundAtTheBorders) {
   const FunctionDesc* s = find_function("tan");
   ASSERT_NE(s, nullptr);
   BoundCheck c;
@@ -134,7 +134,7 @@ TEST(TanFastPath, ErrorWithinBoundAtTheBorders) {
 
 // The fast path serves ordinary arguments: all but those within 2^-37 turn of
 // a quarter turn.
-TEST(TanFastPath, ServesOrdinaryArguments) {
+TEST(TanPaths, ServesOrdinaryArguments) {
   Rng rng(seed_for("tan/fast-served"));
   long served = 0, n = scaled(2000);
   for (long i = 0; i < n; i++) {

@@ -15,8 +15,8 @@
 #include "harness.h"
 #include "kit/vl_kit.h"
 #include "wide_mpfr.h"
-#include "trig/trig_reduce.h"
-#include "trig_family_cases.h"
+#include "trig/trig_core.h"
+#include "trig/trig_family_cases.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ double ulp_of(double d) {
 // |theta - exact theta| <= eps + the truncation of the double-double.
 std::string check_fast(double a, int dir) {
   std::fesetround(dir);
-  trig_fast_reduction r = trig_reduce_fast(a);
+  vl::trig_fast_reduction r = vl::trig_reduce_fast(a);
   std::fesetround(FE_TONEAREST);
   char buf[300];
   if (r.e > 2047 || r.j > 255) {
@@ -77,7 +77,7 @@ std::string check_fast(double a, int dir) {
   // theta from the pieces: frac - (e - i)/2048.
   mpfr_t th, d;
   mpfr_inits2(1500, th, d, (mpfr_ptr)0);
-  mpfr_set_d(th, sincos_table[r.j][0], MPFR_RNDN);
+  mpfr_set_d(th, vl::data::kTrigSincosTable[r.j][0], MPFR_RNDN);
   mpfr_add_d(th, th, std::ldexp(static_cast<double>(r.j), -11), MPFR_RNDN);
   mpfr_add_d(th, th, r.u, MPFR_RNDN);
   mpfr_add_d(th, th, r.l, MPFR_RNDN);
@@ -102,7 +102,7 @@ std::string check_fast(double a, int dir) {
 std::string check_accurate(double a) {
   uint64_t N;
   vl::ext128 q;
-  trig_reduce_accurate(a, N, q);
+  vl::trig_reduce_accurate(a, N, q);
   char buf[300];
   if (N > 2047) {
     snprintf(buf, sizeof buf, "a=%a: N=%lu out of range", a, (unsigned long)N);
@@ -144,8 +144,8 @@ std::string check_accurate(double a) {
 std::string check_folded(double a) {
   uint64_t N, row, N0;
   vl::ext128 q, q0;
-  trig_reduce_accurate_folded(a, N, row, q);
-  trig_reduce_accurate(a, N0, q0);
+  vl::trig_reduce_accurate_folded(a, N, row, q);
+  vl::trig_reduce_accurate(a, N0, q0);
   char buf[300];
   uint64_t want_row = (N & 256) ? 511 - (N & 511) : (N & 511);
   if (N != N0 || row != want_row || row > 255) {
@@ -185,15 +185,15 @@ std::string check_folded(double a) {
 }
 
 // The fold: 2^-11 - q exactly for q of either kind, and N -> 511 - N.
-TEST(trig_reduce, AccurateFoldIsTheComplementInTheQuarter) {
+TEST(TrigReduce, AccurateFoldIsTheComplementInTheQuarter) {
   FullExponentRange range;
   for (double a : {1.0, 0x1.41b2f769cf0e0p+1, 0x1.921fb54442d18p+0, 1e10, 0x1.fffffffffffffp+1023}) {
     uint64_t N;
     vl::ext128 q;
-    trig_reduce_accurate(a, N, q);
+    vl::trig_reduce_accurate(a, N, q);
     uint64_t N0 = N & 511;
     vl::ext128 q0 = q;
-    trig_accurate_fold(N, q);
+    vl::trig_accurate_fold(N, q);
     if (!(N0 & 256)) {
       EXPECT_EQ(N, N0) << a;
       EXPECT_EQ(q.hi, q0.hi) << a;
@@ -262,7 +262,7 @@ std::vector<double> border_arguments() {
   return v;
 }
 
-TEST(trig_reduce, FastReductionAtBordersAllDirections) {
+TEST(TrigReduce, FastReductionAtBordersAllDirections) {
   FullExponentRange range;
   std::vector<std::string> bad;
   for (double a : border_arguments()) {
@@ -277,7 +277,7 @@ TEST(trig_reduce, FastReductionAtBordersAllDirections) {
   EXPECT_TRUE(bad.empty()) << bad.size() << " failures, first: " << bad.front();
 }
 
-TEST(trig_reduce, AccurateReductionsAtBorders) {
+TEST(TrigReduce, AccurateReductionsAtBorders) {
   FullExponentRange range;
   std::vector<std::string> bad;
   for (double a : border_arguments()) {
@@ -293,41 +293,41 @@ TEST(trig_reduce, AccurateReductionsAtBorders) {
 }
 
 // The examples that pin down the index and the fold.
-TEST(trig_reduce, KnownIndices) {
+TEST(TrigReduce, KnownIndices) {
   FullExponentRange range;
-  trig_fast_reduction r = trig_reduce_fast(1.0);
+  vl::trig_fast_reduction r = vl::trig_reduce_fast(1.0);
   EXPECT_EQ(r.e, 325u);
   EXPECT_EQ(r.j, 186u);
   EXPECT_EQ(r.l, 0x1.6b01ec5417056p-57);  // -R_lo: g_hi = R_hi, g_lo = R_lo
-  r = trig_reduce_fast(100.0);
+  r = vl::trig_reduce_fast(100.0);
   EXPECT_EQ(r.e, 1874u);
   EXPECT_EQ(r.j, 173u);
-  r = trig_reduce_fast(0x1.fffffffffffffp+1023);
+  r = vl::trig_reduce_fast(0x1.fffffffffffffp+1023);
   EXPECT_EQ(r.e, 1022u);
   EXPECT_EQ(r.j, 1u);
   EXPECT_EQ(r.eps, 0x1.01p-76);
-  r = trig_reduce_fast(0x1.41b2f769cf0e0p+1);  // 0.4 turn
+  r = vl::trig_reduce_fast(0x1.41b2f769cf0e0p+1);  // 0.4 turn
   EXPECT_EQ(r.e, 819u);
   EXPECT_EQ(r.j, 511u - (819u % 512u));
-  r = trig_reduce_fast(0x1.921fb54442d17p-9);
+  r = vl::trig_reduce_fast(0x1.921fb54442d17p-9);
   EXPECT_EQ(r.e, 0u);
   EXPECT_EQ(r.j, 0u);
   // The accurate index agrees with the fast one away from index borders.
   for (double a : {1.0, 100.0, 0x1.fffffffffffffp+1023, 0x1.41b2f769cf0e0p+1}) {
     uint64_t N;
     vl::ext128 q;
-    trig_reduce_accurate(a, N, q);
-    EXPECT_EQ(N, trig_reduce_fast(a).e) << a;
+    vl::trig_reduce_accurate(a, N, q);
+    EXPECT_EQ(N, vl::trig_reduce_fast(a).e) << a;
   }
   uint64_t N;
   vl::ext128 q;
-  trig_reduce_accurate(0x1p-20, N, q);  // q < 2^-11: no index extracted
+  vl::trig_reduce_accurate(0x1p-20, N, q);  // q < 2^-11: no index extracted
   EXPECT_EQ(N, 0u);
 }
 
 // Random arguments, log-uniform over every binade above the tiny limits, and
 // arguments next to the doubles nearest to multiples of pi/4.
-TEST(trig_reduce, RandomArgumentsAllReductions) {
+TEST(TrigReduce, RandomArgumentsAllReductions) {
   FullExponentRange range;
   vlt::Rng rng(vlt::seed_for("trig_reduce/random"));
   long n = vlt::scaled(3000);
@@ -363,11 +363,11 @@ TEST(trig_reduce, RandomArgumentsAllReductions) {
 
 // The accurate value of sin and cos (reduction with the fold, polynomials and
 // table row), before the final rounding, stays within the 35 units of 2^-128
-// of its mantissa that the budget at trig_accurate_bound proves (the rounding
+// of its mantissa that the budget at vl::kTrigAccurateBound proves (the rounding
 // test of the accurate paths uses 41): on random arguments of every binade, next to multiples of pi/4 (results near
 // zero, where a remainder and its complement must keep their relative
 // accuracy) and at the borders.
-TEST(trig_reduce, AccurateValueWithinItsBudget) {
+TEST(TrigReduce, AccurateValueWithinItsBudget) {
   FullExponentRange range;
   vlt::Rng rng(vlt::seed_for("trig_reduce/accurate-value"));
   long n = vlt::scaled(3000);
@@ -397,7 +397,7 @@ TEST(trig_reduce, AccurateValueWithinItsBudget) {
   for (double a : xs) {
     uint64_t e, row;
     vl::ext128 q;
-    trig_reduce_accurate_folded(a, e, row, q);
+    vl::trig_reduce_accurate_folded(a, e, row, q);
     for (int cosine = 0; cosine < 2; cosine++) {
       // sin(2 pi theta) of the angle within the quadrant, or its cosine: for
       // sin(a) the combination is sine-like when bits 9 and 8 of e agree, for
@@ -405,7 +405,7 @@ TEST(trig_reduce, AccurateValueWithinItsBudget) {
       bool b9 = (e >> 9) & 1, b8 = (e >> 8) & 1;
       bool sine_comb = cosine ? (b9 != b8) : (b9 == b8);
       bool neg = cosine ? (((e >> 10) ^ (e >> 9)) & 1) : ((e >> 10) & 1);
-      vl::ext128 r = trig_accurate_comb(q, row, sine_comb);
+      vl::ext128 r = vl::trig_accurate_comb(q, row, sine_comb);
       mpfr_set_d(v, a, MPFR_RNDN);
       if (cosine)
         mpfr_cos(y, v, MPFR_RNDN);

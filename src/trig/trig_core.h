@@ -1,0 +1,392 @@
+// Shared routines of sin, cos and tan (private header of the trig family).
+//
+// The angle is measured in turns: |x|/(2 pi) is reduced modulo 1; its
+// leading 11 fraction bits form the turn index e (the circle cut into 2048
+// steps), the rest is a remainder below 2^-11 turn.  Bits 10 and 9 of e name
+// the quadrant, bit 8 the half of the quadrant; an index in the upper half
+// is folded (e -> 511 - e mod 512, remainder -> 2^-11 - remainder) so that
+// 256 table rows cover every angle.
+//
+// Defined here, inline in each unit (the fast paths):
+//   trig_reduce_fast       double-double remainder and an absolute error
+//                          bound (sin, cos; rows of kTrigSincosTable);
+//   trig_fast_sincos, trig_fast_sine_comb, trig_fast_cosine_comb
+//                          sin and cos of the remainder and their combination
+//                          with a table row, in double-double;
+//   tan_reduce_long        the tangent's turn fraction above 2 pi, with more
+//                          bits of 1/(2 pi).
+// Compiled once per variant in trig_core.cpp (the accurate paths and the last
+// step):
+//   trig_reduce_accurate_folded   the 192-bit turn fraction, index and fold
+//                          taken on it, remainder rounded to 128 bits after;
+//   trig_accurate_polys, trig_accurate_comb   ext128 sine and cosine;
+//   tan_accurate_angle     the tangent's accurate reduction;
+//   tan_recip64            the integer reciprocal of its quotient;
+//   trig_wide_sin, trig_wide_cos, trig_wide_tan   the last step, with
+//                          trig_wide_reduce and trig_wide_series;
+//   trig_reduce_accurate, trig_accurate_fold   the unfolded reduction and
+//                          the fold on 128 bits (test builds only: the tests
+//                          compare them with the folded reduction).
+// The tables are those of trig_data.h, defined once in trig_data.cpp.
+#ifndef VL_TRIG_CORE_H
+#define VL_TRIG_CORE_H
+
+#include <cmath>
+#include <cstdint>
+
+#include "../kit/vl_kit.h"
+#include "../kit/vl_wide.h"
+#include "trig_data.h"
+
+VL_BEGIN_SHARED
+
+// 1/(2 pi) = kTrigInvTwoPiHi + kTrigInvTwoPiLo + O(2^-110).
+static constexpr double kTrigInvTwoPiHi = 0x1.45f306dc9c883p-3;
+static constexpr double kTrigInvTwoPiLo = -0x1.6b01ec5417056p-57;
+// Largest argument reduced by the double-double product: one unit below the
+// double nearest to 2 pi, so that the rounded product stays below 1.
+static constexpr uint64_t kTrigSmallLimitBits = 0x401921fb54442d17ULL;  // 0x1.921fb54442d17p+2
+
+struct trig_fast_reduction {
+  uint64_t e;    // turn index, 0 ... 2047
+  uint64_t j;    // table row after the fold, 0 ... 255
+  double u, l;   // remainder u + l in turns, about [0, 2^-11] widened by |c_j|
+  double eps;    // absolute error bound of the reduction, in turns
+};
+
+// Fast reduction of a = |x|, a finite and above the caller's tiny limit.
+// With i = e mod 512, |x|/(2 pi) = integer + (e - i)/2048 + theta where
+// theta = x_j + u + l (bit 8 of e clear) or 1/4 - (x_j + u + l) (bit 8 set),
+// to within eps plus the truncation of the double-double.
+static inline trig_fast_reduction trig_reduce_fast(double a) {
+  using vl::u128;
+  double g_hi, g_lo, eps;
+  uint64_t ab = vl::bits(a);
+  if (ab <= kTrigSmallLimitBits) {
+    // a/(2 pi) < 1: one rounded product and its exact error, plus the low part
+    // of 1/(2 pi); the relative error is below 2^-104.
+    g_hi = a * kTrigInvTwoPiHi;
+    g_lo = vl::fmadd(kTrigInvTwoPiLo, a, vl::fmadd(kTrigInvTwoPiHi, a, -g_hi));
+    eps = 0x1.d9p-105 * g_hi;
+  } else {
+    // Exact products of the 53-bit mantissa with a window of the bits of
+    // 1/(2 pi); bits above the window only add whole turns, the window is
+    // wide enough for a fraction known to 2^-76 (the word below is dropped).
+    uint64_t E = ab >> 52;
+    uint64_t m = (ab & 0x000fffffffffffffULL) | (1ULL << 52);
+    u128 F;
+    if (E <= 1074) {
+      // a < 2^52: P = m (W0 2^64 + W1), fraction = (P >> s) mod 2^128.
+      u128 p0 = static_cast<u128>(m) * data::kTrigInvTwoPiBits[0];
+      u128 p1 = static_cast<u128>(m) * data::kTrigInvTwoPiBits[1];
+      uint64_t P2 = static_cast<uint64_t>(p1);
+      u128 top = p0 + static_cast<uint64_t>(p1 >> 64);  // P0:P1, cannot overflow (m W0 < 2^115)
+      unsigned s = static_cast<unsigned>(1075 - E);    // 1 ... 50
+      F = (top << (64 - s)) | (P2 >> s);
+    } else {
+      // a >= 2^52: P = m (W_k 2^128 + W_k+1 2^64 + W_k+2) mod 2^192.
+      uint64_t r = E - 1075;
+      uint64_t k = r >> 6;  // <= 15
+      uint64_t lo0 = m * data::kTrigInvTwoPiBits[k];  // low half of m W_k
+      u128 p1 = static_cast<u128>(m) * data::kTrigInvTwoPiBits[k + 1];
+      u128 p2 = static_cast<u128>(m) * data::kTrigInvTwoPiBits[k + 2];
+      uint64_t P2 = static_cast<uint64_t>(p2);
+      u128 mid = p1 + static_cast<uint64_t>(p2 >> 64);  // no overflow: < 2^117 + 2^64
+      uint64_t P1 = static_cast<uint64_t>(mid);
+      uint64_t P0 = lo0 + static_cast<uint64_t>(mid >> 64);
+      unsigned s = static_cast<unsigned>(64 - (r & 63));  // 1 ... 64
+      u128 top = (static_cast<u128>(P0) << 64) | P1;
+      F = (s == 64) ? top : ((top << (64 - s)) | (P2 >> s));
+    }
+    // Truncate F/2^128 to a double-double.  The high word of F is never 0
+    // for a double argument (its turn fraction is never below 2^-64).
+    uint64_t Fh = static_cast<uint64_t>(F >> 64);
+    int z = Fh ? __builtin_clzll(Fh) : 64;
+    int64_t ez = z;
+    u128 G = (z == 64) ? (F << 64) : (F << z);
+    if (z == 64 && (G >> 64) == 0) {
+      // A zero fraction (not reached by doubles): theta = 0.
+      g_hi = 0.0;
+      g_lo = 0.0;
+    } else {
+      if (z == 64) {
+        // Not reached by doubles; renormalise within the low word.
+        int z2 = __builtin_clzll(static_cast<uint64_t>(G >> 64));
+        G <<= z2;
+        ez += z2;
+      }
+      uint64_t gh = static_cast<uint64_t>(G >> 64);
+      uint64_t gl = static_cast<uint64_t>(G);
+      g_hi = vl::from_bits((static_cast<uint64_t>(1022 - ez) << 52) | ((gh >> 11) & 0x000fffffffffffffULL));
+      uint64_t R = (gh << 53) | (gl >> 11);
+      if (R == 0) {
+        g_lo = 0.0;
+      } else {
+        int d = __builtin_clzll(R);
+        uint64_t frac = ((R << d) << 1) >> 12;
+        g_lo = vl::from_bits((static_cast<uint64_t>(969 - ez - d) << 52) | frac);
+      }
+    }
+    eps = 0x1.01p-76;
+  }
+  // Turn index: g_hi < 1, so 2048 g_hi is exact and its floor is 0 ... 2047;
+  // t = g_hi - k2048/2048 is exact as well.
+  double k2048 = std::floor(2048.0 * g_hi);
+  double t = vl::fmadd(k2048, -0x1p-11, g_hi);
+  trig_fast_reduction r;
+  r.e = static_cast<uint64_t>(k2048);
+  uint64_t i = r.e & 511;
+  // Both subtractions are exact: t and 2^-11 - t are multiples of the unit of
+  // g_hi, c_j is a multiple of 2^-62 and the results stay below 2^-10.
+  if ((r.e & 256) == 0) {
+    r.j = i;
+    r.u = t - data::kTrigSincosTable[r.j][0];
+    r.l = g_lo;
+  } else {
+    r.j = 511 - i;
+    r.u = (0x1p-11 - t) - data::kTrigSincosTable[r.j][0];
+    r.l = -g_lo;
+  }
+  r.eps = eps;
+  return r;
+}
+
+// ---------------------------------------------------------------------------
+// Fast-path evaluation shared by sine and cosine.
+// sin(2 pi v) ~ v (2 pi + z (a3 + z (a5 + z a7))), cos(2 pi v) ~ (1 - k0) +
+// z (b2 + z (b4 + z b6)), z = v^2, v a remainder in turns (|v| < 2^-11 + 2^-24).
+// ---------------------------------------------------------------------------
+static constexpr double kTrigFastSin3 = -0x1.4abbce625be53p+5;
+static constexpr double kTrigFastSin5 = 0x1.466bc678d8d63p+6;
+static constexpr double kTrigFastSin7 = -0x1.331554ca19669p+6;
+static constexpr double kTrigTwoPiHi = 0x1.921fb54442d18p+2;
+static constexpr double kTrigTwoPiLo = 0x1.1a62645446203p-52;
+static constexpr double kTrigFastCos2 = -0x1.3bd3cc9be45dep+4;
+static constexpr double kTrigFastCos4 = 0x1.03c1f080ad892p+6;
+static constexpr double kTrigFastCos6 = -0x1.55a5c590f9e6ap+6;
+static constexpr double kTrigFastCosOffset = 0x1.923015cp-77;
+// Absolute error bounds of the two combinations (table row with remainder).
+static constexpr double kTrigErrSineComb = 0x1.55p-69;
+static constexpr double kTrigErrCosineComb = 0x1.81p-69;
+
+// sin and cos of 2 pi (u + l) as double-doubles (S, C).
+static inline void trig_fast_sincos(double u, double l, vl::dd& S, vl::dd& C) {
+  using vl::fmadd;
+  double z_hi = u * u;
+  double z_lo = fmadd(u + u, l, fmadd(u, u, -z_hi));
+  // sine
+  double Ps = fmadd(fmadd(kTrigFastSin7, z_hi, kTrigFastSin5), z_hi, kTrigFastSin3);
+  double t1 = z_hi * Ps;
+  double t1_lo = fmadd(Ps, z_lo, fmadd(Ps, z_hi, -t1));
+  double A_hi = t1 + kTrigTwoPiHi;
+  double A_lo = ((t1 - (A_hi - kTrigTwoPiHi)) + kTrigTwoPiLo) + t1_lo;
+  S.hi = A_hi * u;
+  S.lo = fmadd(A_hi, l, fmadd(A_lo, u, fmadd(A_hi, u, -S.hi)));
+  // cosine
+  double Pc = fmadd(fmadd(kTrigFastCos6, z_hi, kTrigFastCos4), z_hi, kTrigFastCos2);
+  double t2 = z_hi * Pc;
+  C.hi = t2 + 1.0;
+  double t2_lo = fmadd(Pc, z_lo, fmadd(Pc, z_hi, -t2));
+  C.lo = ((t2 - (C.hi - 1.0)) - kTrigFastCosOffset) + t2_lo;
+}
+
+// sin(2 pi x_j) cos + cos(2 pi x_j) sin, from the table values s, co.
+static inline vl::dd trig_fast_sine_comb(double s, double co, vl::dd S, vl::dd C) {
+  using vl::fmadd;
+  double P1 = S.hi * co;
+  double P2 = C.hi * s;
+  double e1 = fmadd(co, S.lo, fmadd(co, S.hi, -P1));
+  double e2 = fmadd(s, C.lo, fmadd(s, C.hi, -P2));
+  double R_hi = P2 + P1;
+  double R_lo = (P1 - (R_hi - P2)) + (e2 + e1);
+  return vl::dd{R_hi, R_lo};
+}
+
+// cos(2 pi x_j) cos - sin(2 pi x_j) sin, from the table values s, co.
+static inline vl::dd trig_fast_cosine_comb(double s, double co, vl::dd S, vl::dd C) {
+  using vl::fmadd;
+  double P1 = C.hi * co;
+  double P2 = S.hi * s;
+  double e1 = fmadd(co, C.lo, fmadd(co, C.hi, -P1));
+  double e2 = fmadd(s, S.lo, fmadd(s, S.hi, -P2));
+  double R_hi = P1 - P2;
+  double R_lo = (-P2 - (R_hi - P1)) + (e1 - e2);
+  return vl::dd{R_hi, R_lo};
+}
+
+// Tangent fast path above 0x1.921fb54442d17p+2 (kTrigSmallLimitBits): the turn
+// fraction as a double-double H + I, from a product with 192 (|x| < 2^52) or
+// 256 bits of 1/(2 pi), so that its error stays small relative to a remainder
+// that can be as small as 2^-37 turn.
+// Turn fraction of ax > 0x1.921fb54442d17p+2: H + I ~ ax/(2 pi) modulo 1,
+// 0 <= H < 1, H the leading 53 bits of a 128-bit fraction F and I the next 64
+// bits truncated to 53.  Returns false when the upper word of F is zero (never
+// for a double argument; the caller then takes the accurate path).
+static inline bool tan_reduce_long(double ax, double& H, double& I) {
+  using vl::u128;
+  uint64_t ab = vl::bits(ax);
+  uint64_t E = ab >> 52;
+  uint64_t m = (ab & 0x000fffffffffffffULL) | (1ULL << 52);
+  uint64_t P, Q, R;
+  unsigned sh;
+  if (E <= 1074) {
+    // ax = m 2^(E-1075) < 2^52.  (P:Q:R) = floor(m (W0:W1:W2) / 2^64): the
+    // turn fraction is (P:Q:R) 2^-(128+sh), the truncation of 1/(2 pi) after
+    // 192 bits weighs at most m 2^-sh 2^-192 < 2^-140 turn.
+    u128 p0 = static_cast<u128>(m) * data::kTrigInvTwoPiBits[0];
+    u128 p1 = static_cast<u128>(m) * data::kTrigInvTwoPiBits[1];
+    uint64_t h2 = static_cast<uint64_t>((static_cast<u128>(m) * data::kTrigInvTwoPiBits[2]) >> 64);
+    u128 r = static_cast<u128>(static_cast<uint64_t>(p1)) + h2;
+    R = static_cast<uint64_t>(r);
+    u128 q = static_cast<u128>(static_cast<uint64_t>(p0)) + static_cast<uint64_t>(p1 >> 64) +
+             static_cast<uint64_t>(r >> 64);
+    Q = static_cast<uint64_t>(q);
+    P = static_cast<uint64_t>(p0 >> 64) + static_cast<uint64_t>(q >> 64);
+    sh = static_cast<unsigned>(1075 - E);  // 1 ... 50
+  } else {
+    // ax = m 2^(64k + rho), k = (E - 1075) div 64.  The words of 1/(2 pi)
+    // before W_k contribute whole turns only, as does the high half of
+    // m W_k; (P:Q:R) = floor(m (W_k:...:W_k+3) / 2^64) mod 2^192 and the
+    // turn fraction is (P:Q:R) 2^(rho-192).
+    uint64_t rr = E - 1075;
+    uint64_t k = rr >> 6;  // 0 ... 15
+    uint64_t l0 = m * data::kTrigInvTwoPiBits[k];
+    u128 p1 = static_cast<u128>(m) * data::kTrigInvTwoPiBits[k + 1];
+    u128 p2 = static_cast<u128>(m) * data::kTrigInvTwoPiBits[k + 2];
+    uint64_t h3 = static_cast<uint64_t>((static_cast<u128>(m) * data::kTrigInvTwoPiBits[k + 3]) >> 64);
+    u128 r = static_cast<u128>(static_cast<uint64_t>(p2)) + h3;
+    R = static_cast<uint64_t>(r);
+    u128 q = static_cast<u128>(static_cast<uint64_t>(p1)) + static_cast<uint64_t>(p2 >> 64) +
+             static_cast<uint64_t>(r >> 64);
+    Q = static_cast<uint64_t>(q);
+    P = l0 + static_cast<uint64_t>(p1 >> 64) + static_cast<uint64_t>(q >> 64);
+    sh = static_cast<unsigned>(64 - (rr & 63));  // 1 ... 64
+  }
+  // F = (P:Q:R >> sh) mod 2^128, the fraction with its point above bit 127.
+  uint64_t Fh, Fl;
+  if (sh == 64) {
+    Fh = P;
+    Fl = Q;
+  } else {
+    Fh = (P << (64 - sh)) | (Q >> sh);
+    Fl = (Q << (64 - sh)) | (R >> sh);
+  }
+  if (Fh == 0) return false;
+  // Truncations built on the bit patterns, independent of the rounding
+  // direction.  After the shift by z the leading one is bit 63 of Gh, of
+  // weight 2^-(z+1); bits shifted in from beyond F are zero.
+  int z = __builtin_clzll(Fh);
+  uint64_t Gh = z ? ((Fh << z) | (Fl >> (64 - z))) : Fh;
+  uint64_t Gl = Fl << z;
+  H = vl::from_bits((static_cast<uint64_t>(1022 - z) << 52) | ((Gh >> 11) & 0x000fffffffffffffULL));
+  uint64_t Rw = (Gh << 53) | (Gl >> 11);  // the 64 bits after those of H
+  if (Rw == 0) {
+    I = 0.0;
+  } else {
+    int d = __builtin_clzll(Rw);
+    uint64_t Rn = Rw << d;
+    I = vl::from_bits((static_cast<uint64_t>(969 - z - d) << 52) | ((Rn >> 11) & 0x000fffffffffffffULL));
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Error budget of the accurate value, in units of 2^-128 relative (one unit =
+// 2^-128; an ext128 with mantissa in [1/2, 1) then errs by less than that
+// many units of its last mantissa bit).
+//   ext128_mul: the dropped partial products and halves stay below 3 units of
+//     2^-128 of a product of mantissas >= 1/4: 12 units.  A product by the
+//     table entry 1 (row 0) loses one bit of the low word only: 2 units.
+//   ext128_add: one truncation on alignment (and one on a carry), result at
+//     least half the larger operand: 4 units; exact for exponents within one
+//     with opposite signs.
+//   table entries: nearest on 128 bits: 1 unit; the entry 0 and 1 are exact.
+//   q: the turn fraction is truncated on 192 bits, 2^-191 turn at most
+//     (2^-189.2 turn below 2 radians, where it is relative to q as formed,
+//     2^-187.6), then to 128 bits: 2 units.  The smallest remainder that
+//     matters is the distance of a double to a multiple of a quarter turn,
+//     at least 2^-63.6 turn (2^-60.9 radians, at 0x1.6ac5b262ca1ffp+849),
+//     so 2^-191 turn is at most 1.52 units of q: eps_q = 3.52 units.
+//   polynomials on [0, 2^-11] turn, exact arithmetic (Sollya supnorm,
+//     tools/trig_accurate_poly_bound.sollya): sine 1.19 units, cosine 0.002.
+//   Horner in ext128: cp = 1 + z P with |z P| < 2^-17.6, one truncation of
+//     2^-127 absolute: 2 units (the errors inside z P weigh 2^-17 less);
+//     sp = q (s1 + z P'): the sum 1.3 units, the product 12 units.
+//   sp: 3.52 + 1.19 + 1.3 + 12 = 18.0; cp: 2.0.
+//   sine combination, two non-negative terms: sin(A) cp within 1 + 2 + 12 =
+//     15, cos(A) sp within 1 + 18 + 12 = 31 (row 0: 18 + 2 = 20), their sum
+//     within max + 4 = 35 units.
+//   cosine combination: cos(A) cp - sin(A) sp >= cos(1/8 turn) with
+//     sin(A) sp < 0.0022: 1.0031 * 15 + 0.0031 * 31 + 4 = 19.2 units.
+// The accurate paths of sin and cos accept their value when both ends of an
+// interval of kTrigAccurateBound = 41 units round alike (six units of
+// margin).
+static constexpr uint64_t kTrigAccurateBound = 41;
+
+// Accurate reduction of a = |x|, a finite and non-zero, with the fold of the
+// upper half of each quadrant done on the 192-bit remainder: N is the full
+// 11-bit index (its bits 10, 9 and 8 name the half turn, the quarter turn and
+// the folded half), `row` = N mod 512 when bit 8 is clear and 511 - N mod 512
+// when it is set, and the angle within the quadrant is row/2048 + q (bit 8
+// clear) or 1/4 - (row/2048 + q) (bit 8 set), 0 <= q <= 2^-11 (q normalised,
+// q.sign = 0).  The complement 2^-11 - q of the fold keeps its relative
+// accuracy when it is small.
+void trig_reduce_accurate_folded(double a, uint64_t& N, uint64_t& row, ext128& q);
+
+// cp ~ cos(2 pi q), sp ~ sin(2 pi q) by Horner steps in ext128
+// (kTrigExtCosPoly, kTrigExtSinPoly).
+void trig_accurate_polys(const ext128& q, ext128& cp, ext128& sp);
+
+// The accurate value for a folded remainder q of table row `row`:
+// sin(2 pi (row/2048 + q)) = sin(A) cp + cos(A) sp when sine_comb, else
+// cos(2 pi (row/2048 + q)) = cos(A) cp - sin(A) sp, A = 2 pi row/2048.
+// Normalised, within 35 units of 2^-128 of its mantissa (relative 35 2^-128)
+// for every double argument: the budget at kTrigAccurateBound above
+// (tests/cpp/trig/trig_reduce.cpp measures it against MPFR).
+ext128 trig_accurate_comb(const ext128& q, uint64_t row, bool sine_comb);
+
+// The tangent's accurate reduction of ax = |x| (above its tiny limit): the
+// 11-bit turn index b of ax/(2 pi) modulo 1 and the remainder r below 2^-11
+// turn; when bit 8 of b is set, q = 2^-11 - r (the angle reflected within
+// its quadrant), else q = r.  The fraction is formed on 192 bits
+// (tan_reduce_accurate, g[0]:g[1]:g[2] with the point above bit 63 of g[0])
+// and q keeps over 125 correct bits for every double.
+void tan_reduce_accurate(double ax, uint64_t g[3]);
+void tan_accurate_angle(double ax, uint64_t& b, ext128& q);
+
+// Integer reciprocal of a 64-bit divisor d (top bit set): w with
+// w d <= 2^127 and w a few units below 2^127/d (trig_core.cpp).
+uint64_t tan_recip64(uint64_t d);
+
+// Last step (trig_core.cpp): declared relative bound 2^-180 of every
+// last-step value, in units of 2^(v.e - 192) for wide_round: 2^-180 2^192.
+static constexpr uint64_t kTrigWideErrUnits = 1ULL << 12;
+
+// Reduced argument of the last step: |x| = (k + f) pi/2 with r = f pi/2
+// (signed), k mod 4.
+struct trig_wide_arg {
+  uint64_t k;
+  wide r;
+};
+
+// Reduction of ax = |x| (finite, non-zero) modulo pi/2.
+trig_wide_arg trig_wide_reduce(double ax);
+// sin r (cosine = false) or cos r (cosine = true), |r| <= pi/4.
+wide trig_wide_series(const wide& r, bool cosine);
+// sin x, cos x, tan x in wide arithmetic, within 2^-185.5 relative.
+wide trig_wide_sin(double x);
+wide trig_wide_cos(double x);
+wide trig_wide_tan(double x);
+
+#ifdef VELLORAN_TEST_HOOKS
+// Test builds only: the accurate reduction without the fold,
+// |x|/(2 pi) = integer + N/2048 + q with 0 <= q < 2^-11, and the fold of
+// such a remainder applied on its 128 bits (N -> 511 - N mod 512 and
+// q -> 2^-11 - q when bit 8 of N is set).
+void trig_reduce_accurate(double a, uint64_t& N, ext128& q);
+void trig_accurate_fold(uint64_t& N, ext128& q);
+#endif
+
+VL_END_SHARED
+
+#endif  // VL_TRIG_CORE_H
