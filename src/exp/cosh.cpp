@@ -1,55 +1,68 @@
 // Correctly rounded hyperbolic cosine, cosh x = (e^x + e^-x)/2, in every
 // rounding direction.
 //
-// The function is even: everything is computed on |x|.  Below 1/8 the even
-// Taylor series is used.  Above, e^|x|/2 and e^-|x|/2 are written as
-// 2^(+-k/4096 - 1) * e^(+-z) with k = round(|x| * 2^12/ln 2), the powers of two
-// coming from the two 64-entry tables of the exponential (2^(i/4096) and
-// 2^(i/64)); three formulas are chosen by the size of |x| (both exponentials
-// up to 5; the negative one in a single word up to 53 ln 2; only the positive
-// one beyond, where e^-|x| is below half an ulp of the result).  Each fast
-// result comes with an error bound and is accepted when both ends of the error
-// interval round alike; otherwise the accurate path recomputes the value as a
-// double-double S + F with a proven relative bound and accepts it the same
-// way; what it declines goes to the last step, cosh_last, in 192-bit wide
-// arithmetic.
+// Method.  The function is even: everything is computed on |x|.  Below 1/8
+// the even Taylor series is used.  Above, the core's reduction of |x|
+// (exp_core.h): e^|x|/2 and e^-|x|/2 are 2^(+-k/4096 - 1) e^(+-z) with
+// k = round(|x| 2^12/ln 2), the powers of two from the core's tables (k and
+// -k) and e^(+-z) from the core's fast polynomial for sinh and cosh; three
+// formulas are chosen by the size of |x| (both exponentials up to 5; the
+// negative one in a single word up to 53 ln 2; only the positive one beyond,
+// where e^-|x| is below half an ulp of the result).  Each fast result comes
+// with an error bound and is accepted when both ends of the error interval
+// round alike; otherwise the accurate path recomputes the value as a
+// double-double S + F from the core's exp_scaled_accurate and accepts it the
+// same way; what it declines goes to the last step, cosh_last, in 192-bit
+// wide arithmetic.
 //
-// Special cases: |x| < 2^-26 gives 1 + |x| 2^-55 rounded once (cosh x - 1 and
-// |x| 2^-55 both lie strictly inside (0, ulp(1)/2), and x = 0 gives 1
+// Special cases.  |x| < 2^-26 gives 1 + |x| 2^-55 rounded once (cosh x - 1
+// and |x| 2^-55 both lie strictly inside (0, ulp(1)/2), and x = 0 gives 1
 // exactly); |x| above 0x1.633ce8fb9f87dp+9 overflows (2^1023 doubled, rounded
 // in the direction in force); NaN returns x + x, infinities +inf.
 //
-// Error budget of the accurate path (relative to cosh x; u = 2^-52 bounds one
-// rounding in any direction; derivation of the exponentials in hyp_exp.h):
-//   series, |x| < 1/8 (a = x^2 <= 2^-6): the polynomial 1 + a (g2 + ... +
-//     g16 a^7) is within 2^-105.2 of cosh x (Sollya supnorm,
-//     tools/hyp_accurate_bounds.sollya); w (the four high terms in double,
-//     relative error 2.01u) weighs a^4 (2^-102.6); each double-double Horner
-//     step adds under 3 2^-104 |c|, weighed by a at least (2^-108); h - 1 is
-//     exact, s the exact rounding error of h, b below 2^-58 with four
-//     roundings (2^-110), o = s + b one rounding (2^-103): below 2^-101.6 in
-//     all, taken as eps = 2^-100.
+// Error budget (relative to cosh x; u = 2^-52 bounds one rounding in any
+// direction).
+// Fast paths: the bounds 0x1.84p-51 x^2 (series), 0x1.c0ap-62 M (|x| <= 5),
+//   0x1.202p-63 v (|x| <= 53 ln 2) and 0x1.1b578c96db19bp-63 th (beyond)
+//   cover the polynomial errors of src/exp/exp_coeffs.h (series: absolute
+//   2^-73.72; e^z - 1: absolute 2^-73.86), the table (T1) of exp_core.h and
+//   the roundings of each evaluation.
+// Accurate path:
+//   series, |x| < 1/8 (a = x^2 <= 2^-6): the polynomial 1 + a (kCoshAcc2 +
+//     ... + kCoshAcc16 a^7) is within 2^-105.2 of cosh x
+//     (src/exp/exp_coeffs.h); w (the four high terms in double, relative
+//     error 2.01u) weighs a^4 (2^-102.6); each double-double Horner step adds
+//     under 3 2^-104 |c|, weighed by a at least (2^-108); h - 1 is exact, s
+//     the exact rounding error of h, b below 2^-58 with four roundings
+//     (2^-110), o = s + b one rounding (2^-103): below 2^-101.6 in all, taken
+//     as kSmallEps = 2^-100.
 //   1/8 <= |x| <= 53 ln 2: H1 ~ e^|x|/2 and H2 ~ e^-|x|/2 within 2^-100.07
-//     each (hyp_exp.h; beyond 31.4 the single word I for H2 errs by less than
-//     2^-104 H1); s = H1.hi + H2.hi, H1.hi - s exact (Fast2Sum), the further
-//     roundings of b and of F below 1.76 2^-102 H1; no cancellation:
-//     3.81 2^-102 + 1.76 2^-102 + 2^-104 < 2^-99.4, taken as eps = 2^-98.
-//   |x| > 53 ln 2: H within 2^-100.07, e^-|x| dropped (below 2^-106 of the
-//     result), F the rounding error of S rounded (2^-104): < 2^-99.9, taken as
-//     eps = 2^-98.
+//     each ((A2) of exp_core.h; beyond 31.4 the single word I for H2 errs by
+//     less than 2^-104 H1); s = H1.hi + H2.hi, H1.hi - s exact (Fast2Sum),
+//     the further roundings of b and of F below 1.76 2^-102 H1; no
+//     cancellation: 3.81 2^-102 + 1.76 2^-102 + 2^-104 < 2^-99.4, taken as
+//     kMidEps = 2^-98.
+//   |x| > 53 ln 2: H within 2^-100.07 ((A2)), e^-|x| dropped (below 2^-106 of
+//     the result), F the rounding error of S rounded (2^-104): < 2^-99.9,
+//     taken as kLargeEps = 2^-98.
 // The test rounds both ends of S + F +- 1.25 eps S (cosh_round): 0.25 eps
 // covers the roundings of the test itself.
+// Last step: e^|x| by the core's exp_wide, then (P + 1/P)/2, relative error
+// below 2^-178 (cosh_last).
 //
-// Last step: e^|x| by vl::exp_wide (src/exp/exp_wide.h), then (P + 1/P)/2,
-// relative error below 2^-178 (cosh_last), rounded by vl::wide_round.
+// Hard cases.  The last step settles what the accurate test declines; its
+// 2^-178 lies far below the hardest binary64 cases (2^-55 to 2^-67 ulp), and
+// cosh x is never a rounding boundary for x != 0.  Test inputs:
+// kExpFamilyHardArgs (tools/exp/exp_family_hard_args.h) in
+// tests/cpp/functions/cosh.cpp and tests/cpp/exp/cosh_bounds.cpp.
 //
-// Constants: the fast and accurate polynomials are minimax/Taylor fits whose
-// accuracy is checked by tools/hyp_accurate_bounds.sollya; the tables of
-// 2^(i/4096) and 2^(i/64) come from tools/gen_exp_tables.cpp.
+// Provenance.  kCoshFast*, kCoshAcc*, kHypFastC3, kHypFastC4 and their bounds:
+// tools/exp/exp_poly.sollya (src/exp/exp_coeffs.h); the tables of 2^(i/4096)
+// and 2^(i/64): tools/exp/gen_exp_tables.cpp; the core's accurate polynomial
+// and wide constants: see exp_core.h.
 #include <velloran.h>
 
-#include "../kit/vl_kit.h"
-#include "exp_wide.h"
+#include "exp_core.h"
 
 namespace {
 
@@ -58,28 +71,9 @@ using vl::dd;
 using vl::fmadd;
 using vl::from_bits;
 
-#include "exp_tables.inc"
-
 constexpr uint64_t kSignMask = 0x8000000000000000ULL;
 
-#include "hyp_exp.h"
-
-// Small arguments: cosh x ~ 1 + x^2 (1/2 + k2 x^2 + k3 x^4 + k4 x^6 + k5 x^8).
-constexpr double k2 = 0x1.5555555555554p-5;
-constexpr double k3 = 0x1.6c16c16c1d0c0p-10;
-constexpr double k4 = 0x1.a01a0075066b4p-16;
-constexpr double k5 = 0x1.27faff8dcc1c8p-22;
-
-// Small arguments, accurate: cosh x ~ 1 + a (g2 + g4 a + ... + g16 a^7) with
-// a = x^2, the first four coefficients as double-doubles.
-constexpr dd g2 = {0x1p-1, -0x1.c7e8db669f624p-111};
-constexpr dd g4 = {0x1.5555555555555p-5, 0x1.5555555556135p-59};
-constexpr dd g6 = {0x1.6c16c16c16c17p-10, -0x1.f49f4a6e838f2p-65};
-constexpr dd g8 = {0x1.a01a01a01a01ap-16, 0x1.a4ffbe15316aap-76};
-constexpr double g10 = 0x1.27e4fb7789f5cp-22;
-constexpr double g12 = 0x1.1eed8eff9089cp-29;
-constexpr double g14 = 0x1.939749ce13dadp-37;
-constexpr double g16 = 0x1.ae9891efb6691p-45;
+inline double abs_of(double x) { return from_bits(bits(x) & ~kSignMask); }
 
 // Borders on the pattern of |x|.
 constexpr uint64_t kTinyBorder = 0x3e4fffffffffffff;   // largest double below 2^-26
@@ -157,10 +151,10 @@ template <Mode kMode>
 double cosh_small_accurate(double x, AccValue* val) {
   double a = x * x;
   double al = fmadd(x, x, -a);
-  double w = (((g16 * a + g14) * a + g12) * a + g10) * a;
-  double m = w + g8.hi;
-  double l = (w - (m - g8.hi)) + g8.lo;
-  constexpr dd tail[3] = {g6, g4, g2};
+  double w = (((vl::kCoshAcc16 * a + vl::kCoshAcc14) * a + vl::kCoshAcc12) * a + vl::kCoshAcc10) * a;
+  double m = w + vl::kCoshAcc8.hi;
+  double l = (w - (m - vl::kCoshAcc8.hi)) + vl::kCoshAcc8.lo;
+  constexpr dd tail[3] = {vl::kCoshAcc6, vl::kCoshAcc4, vl::kCoshAcc2};
   for (const dd& c : tail) {
     double q = m * a;
     double r = fmadd(m, a, -q);
@@ -202,46 +196,46 @@ template <Mode kMode>
     double h = vl::opaque(0x1p+1023);
     return h + h;
   }
-  Reduction R = hyp_reduce(ax);
+  vl::exp_reduced R = vl::exp_reduce(ax);
   int64_t k = R.k, km = -k;
   int64_t e = k >> 12, em = km >> 12;
-  dd T = hyp_table(k);
+  dd T = vl::exp_table(k);
   double out;
 
   if (a > k53Ln2) {
-    dd H = hyp_exp_accurate(ax, R.A, T.hi, T.lo);
+    dd H = vl::exp_scaled_accurate(ax, R.kd, T.hi, T.lo);
     double S = H.lo + H.hi;
     double F = H.lo - (S - H.hi);
     if constexpr (kMode == kValue) {
       *val = AccValue{S, F, kLargeEps, e - 1};
       return 0.0;
     }
-    if (kMode == kNoLast) return ((F + S) * 2.0) * pow2(e - 2);
-    if (cosh_round(S, F, kLargeK, &out)) return (out * 2.0) * pow2(e - 2);
+    if (kMode == kNoLast) return ((F + S) * 2.0) * vl::pow2i(e - 2);
+    if (cosh_round(S, F, kLargeK, &out)) return (out * 2.0) * vl::pow2i(e - 2);
     return cosh_last(x);
   }
 
-  double sp = pow2(e - 1), sm = pow2(em - 1);
+  double sp = vl::pow2i(e - 1), sm = vl::pow2i(em - 1);
   double v = T.hi * sp;
   double s, b;
   if (a <= kFive) {
     double u = sp * T.lo;
-    dd Tm = hyp_table(km);
+    dd Tm = vl::exp_table(km);
     double L = Tm.hi * sm, G = Tm.lo * sm;
-    dd H1 = hyp_exp_accurate(ax, R.A, v, u);
-    dd H2 = hyp_exp_accurate(-ax, -R.A, L, G);
+    dd H1 = vl::exp_scaled_accurate(ax, R.kd, v, u);
+    dd H2 = vl::exp_scaled_accurate(-ax, -R.kd, L, G);
     s = H1.hi + H2.hi;
     b = ((H2.hi + (H1.hi - s)) + H2.lo) + H1.lo;
   } else {
     double u = T.lo * sp;
-    double I = hyp_table_hi(km) * sm;
-    dd H1 = hyp_exp_accurate(ax, R.A, v, u);
+    double I = vl::exp_table_hi(km) * sm;
+    dd H1 = vl::exp_scaled_accurate(ax, R.kd, v, u);
     if (a > k31_4) {
       s = I + H1.hi;
       b = ((H1.hi - s) + I) + H1.lo;
     } else {
-      double G = hyp_table(km).lo * sm;
-      dd H2 = hyp_exp_accurate(-ax, -R.A, I, G);
+      double G = vl::exp_table(km).lo * sm;
+      dd H2 = vl::exp_scaled_accurate(-ax, -R.kd, I, G);
       s = H1.hi + H2.hi;
       b = ((H2.hi + (H1.hi - s)) + H2.lo) + H1.lo;
     }
@@ -267,7 +261,7 @@ extern "C" double vl_cr_cosh(double x) {
     // x = 0 gives 1 exactly.
     if (a <= kTinyBorder) return fmadd(from_bits(a), 0x1p-55, 1.0);
     double x2 = x * x, x4 = x2 * x2;
-    double g = ((((k4 * x2 + k3) + k5 * x4) * x4) + (k2 * x2 + 0.5)) * x2;
+    double g = ((((vl::kCoshFast8 * x2 + vl::kCoshFast6) + vl::kCoshFast10 * x4) * x4) + (vl::kCoshFast4 * x2 + 0.5)) * x2;
     double b = 0x1.84p-51 * x2;
     double left = (g - b) + 1.0, right = (g + b) + 1.0;
     if (left == right) return left;
@@ -280,13 +274,13 @@ extern "C" double vl_cr_cosh(double x) {
     return h + h;
   }
   double ax = from_bits(a);
-  Reduction R = hyp_reduce(ax);
+  vl::exp_reduced R = vl::exp_reduce(ax);
   int64_t k = R.k;
-  int64_t e = k >> 12;
-  dd T = hyp_table(k);
-  double z = (ax - C1 * R.A) + C2 * R.A;
+  int64_t e = R.e;
+  dd T = vl::exp_table(k);
+  double z = vl::exp_fast_z(ax, R.kd);
   double z2 = z * z;
-  double Pp = ((q3 + q4 * z) * z2 + (1.0 + 0.5 * z)) * z;
+  double Pp = ((vl::kHypFastC3 + vl::kHypFastC4 * z) * z2 + (1.0 + 0.5 * z)) * z;
 
   if (a > k53Ln2) {
     // e^-|x| is below half an ulp of the result: cosh |x| = 2^(e-1) th (1 + P+).
@@ -295,17 +289,17 @@ extern "C" double vl_cr_cosh(double x) {
     double left = (Cc - B) + T.hi, right = (Cc + B) + T.hi;
     // Two scalings keep 2^(e-2) a normal double up to e = 1025; an overflow
     // happens, correctly rounded, in the last one.
-    if (left == right) return (left * pow2(e - 2)) * 2.0;
+    if (left == right) return (left * vl::pow2i(e - 2)) * 2.0;
     return cosh_accurate<kFull>(x);
   }
 
   int64_t km = -k, em = km >> 12;
-  double sp = pow2(e - 1), sm = pow2(em - 1);
+  double sp = vl::pow2i(e - 1), sm = vl::pow2i(em - 1);
   double v = T.hi * sp;
-  double Pm = ((q3 - q4 * z) * z2 + (1.0 - 0.5 * z)) * (-z);
+  double Pm = ((vl::kHypFastC3 - vl::kHypFastC4 * z) * z2 + (1.0 - 0.5 * z)) * (-z);
   if (a <= kFive) {
     double u = sp * T.lo;
-    dd Tm = hyp_table(km);
+    dd Tm = vl::exp_table(km);
     double L = Tm.hi * sm, G = Tm.lo * sm;
     double M = v + L;
     double r = (v - M) + L;
@@ -317,7 +311,7 @@ extern "C" double vl_cr_cosh(double x) {
   }
   // 5 < |x| <= 53 ln 2: the negative exponential in one word.
   double u = T.lo * sp;
-  double I = hyp_table_hi(km) * sm;
+  double I = vl::exp_table_hi(km) * sm;
   double D = (((Pm * I) + I) + u) + Pp * v;
   double J = 0x1.202p-63 * v;
   double left = (D - J) + v, right = (D + J) + v;

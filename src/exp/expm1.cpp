@@ -1,31 +1,34 @@
 // e^x - 1, correctly rounded in the current rounding direction.
 //
-// Small arguments, |x| < 1/4: x = j/128 + h with j = round(128 x) and
-// |h| <= 2^-8, and e^x - 1 = T + h + T h + (1 + T)(e^h - 1 - h) with
-// T = e^(j/128) - 1 from a 65-row table; no cancellation occurs.
-//
-// Larger arguments reuse the reduction of e^x: x = k ln2/4096 + z,
+// Method.  Small arguments, |x| < 1/4: x = j/128 + h with j = round(128 x)
+// and |h| <= 2^-8, and e^x - 1 = T + h + T h + (1 + T)(e^h - 1 - h) with
+// T = e^(j/128) - 1 from a 65-row table; no cancellation occurs.  Larger
+// arguments use the core's reduction (exp_core.h): x = k ln2/4096 + z,
 // e^x = 2^e (th + tl) e^z with e = k >> 12, and the -1 is added on the scale
 // 2^-e as the exact double -2^-e, so that e^x - 1 = 2^e (th + p - 2^-e).
-//
 // Each branch has a fast path with an error bound and a rounding test, and an
-// accurate path in double-double that returns when both ends of its error
-// interval round to the same double; the rare rest goes to the last step,
-// e^x - 1 in 192-bit wide arithmetic (src/exp/exp_wide.h) rounded by
-// vl::wide_round.  Below about -53 ln 2 the result saturates towards -1 and
-// is produced by one rounded operation whose exact value lies on the correct
-// side of the rounding boundaries.
+// accurate path in double-double (for |x| >= 1/4 the core's e^z - 1) that
+// returns when both ends of its error interval round to the same double; the
+// rare rest goes to the last step, e^x - 1 in 192-bit wide arithmetic (the
+// core's expm1_wide) rounded by vl::wide_round.  Below about -53 ln 2 the
+// result saturates towards -1 and is produced by one rounded operation whose
+// exact value lies on the correct side of the rounding boundaries.
 //
-// Special cases: |x| < 2^-53 gives x + 2^-54 |x| (one fused operation, x
+// Special cases.  |x| < 2^-53 gives x + 2^-54 |x| (one fused operation, x
 // itself for +-0); NaN; +inf, -inf -> -1; x > 0x1.62e42fefa39efp+9
 // overflows; the saturation range above.
 //
 // Error budget (w = 2^-104; every operation may round in any direction, with
 // relative error < 2^-52; the two-sums are exact where their operands'
 // exponents allow, as here).
+// Fast path, |x| < 1/4: the bound u^2 0x1.ap-65 + 2^-104 (u = 128 h) covers
+//   the polynomial kExpm1A2..kExpm1A6 (tools/exp/exp_poly.sollya prints its
+//   error), the table row (2^-101.9 relative) and the roundings of the sums.
+// Fast path, |x| >= 1/4: kFastBound th, absolute on the scale 2^-e, as the
+//   fast path of e^x (the same core polynomial and table), with the -1 exact.
 // Accurate path, |x| < 1/4, relative to |e^x - 1| (>= 0.88 |x|):
 //   polynomial x^3 (d3 + ... + d19 x^16): 2^-103.5 relative to its target
-//     (tests/cpp/tables_expm1.cpp), itself below 2^-6.2 |e^x - 1|: 0.02w;
+//     (tests/cpp/exp/expm1_tables.cpp), itself below 2^-6.2 |e^x - 1|: 0.02w;
 //   its double-double Horner (four roundings of low parts per step,
 //     contracted by |x| <= 1/4) and the tail of x^3 (m + l): 8w of the term,
 //     0.1w of the result;
@@ -33,28 +36,41 @@
 //     roundings, 1w + 2w + 2w;
 //   the test's own lo +- bound: 2w;
 // total 7.2w < 2^-101.1, and the bound is 2^(E - 97) >= 2^-98 |res|
-// (margin 8; |res| in [2^E, 2^(E+1))).  The few arguments next to +-2^-k
-// (k = 48 .. 53) where x + x^2/2 falls on or next to a rounding boundary
-// and x^3/6 decides lie closer than that and go to the last step.
+// (margin 8; |res| in [2^E, 2^(E+1))).
 // Accurate path, |x| >= 1/4, absolute on hi + lo ~ (e^x - 1) 2^-e:
-//   th + p as in e^x (table product 9.5w, tail sum 7w, the rest < 0.2w);
+//   th + p as in e^x: table (T1) 17.2w, the core's e^z - 1 (A1) and the
+//     product 0.3w, the tail sum 7w;
 //   the -1: exact, or, where e > 103, dropped (< 1w);
 //   u + B and the test's lo +- bound: 2^-52 (2^-49.9 + ulp(A)) each;
-// total < 27w + 2^-102 |A|, and the bound is max(2^-97, 2^(E - 99)) for |A|
-// in [2^E, 2^(E+1)) (margin 2 or more).
-// Last step: relative 2^-179 (src/exp/exp_wide.h); the hardest known cases
-// lie 2^-55 to 2^-67 ulp (relative > 2^-120) from a rounding boundary.
+// total < 35w + 2^-102 |A|, and the bound is max(2^-97, 2^(E - 99)) for |A|
+// in [2^E, 2^(E+1)) (E < 2: 2^-98.6 + 2^-100 < 2^-97; E >= 2: 2^-98.6 +
+// 2^(E-101) < 0.6 2^(E-99)).
+// Last step: relative 2^-179 (expm1_wide, exp_core.cpp).
 //
-// Constants: exp_tables.inc (tools/gen_exp_tables.cpp), expm1_tables.inc
-// (tools/gen_expm1_tables.cpp; the polynomials bounded by
-// tests/cpp/tables_expm1.cpp), exp_wide_constants.inc
-// (tools/gen_exp_wide_constants.cpp).
+// Hard cases.  The last step decides what the accurate tests decline:
+// wide_round could decline only within 2^-179 relative of a rounding
+// boundary, e^x - 1 is never a double nor a midpoint for a double x != 0
+// (Lindemann; the tiny and saturated arguments never get there), and no known
+// case comes within 2^-125 relative of one (for |x| >= 2^-53 the
+// cancellations of x + x^2/2 against the grid leave at least about
+// x^2/6 >= 2^-108.6).  The few arguments next to +-2^-k (k = 48 .. 53) where
+// x + x^2/2 falls on or next to a rounding boundary and x^3/6 decides go to
+// the last step.  Test inputs: kExpFamilyHardArgs
+// (tools/exp/exp_family_hard_args.h, with tools/exp/expm1_hard_case_args.h)
+// in tests/cpp/functions/expm1.cpp and tests/cpp/exp/expm1_last.cpp.
+//
+// Provenance.  kExpm1SmallTable, kExpm1SmallPolyDd, kExpm1SmallPolyD and
+// kExpAccPoly (tools/exp/gen_expm1_tables.cpp; their polynomials bounded by
+// tests/cpp/exp/expm1_tables.cpp); kExpFineTable, kExpCoarseTable
+// (tools/exp/gen_exp_tables.cpp); kExpm1A2..kExpm1A6 and the core's fast
+// polynomial (tools/exp/exp_poly.sollya); the saturation constants are
+// 53 ln 2 and 1/ln 2 rounded (kL53Hi + kL53Lo within 2^-100 of 53 ln 2);
+// wide constants (tools/exp/gen_exp_wide_constants.cpp).
 #include <velloran.h>
 
 #include <cstdint>
 
-#include "../kit/vl_kit.h"
-#include "exp_wide.h"
+#include "exp_core.h"
 
 namespace {
 
@@ -63,29 +79,18 @@ using vl::dd;
 using vl::fmadd;
 using vl::from_bits;
 
-#include "exp_tables.inc"
-#include "exp_reduce.h"
-#include "expm1_tables.inc"
+using namespace vl::data;
 
 constexpr uint64_t kFrac = 0x000fffffffffffffULL;
 constexpr uint64_t kAbsMask = 0x7fffffffffffffffULL;
 constexpr uint64_t kExpMask = 0x7ff0000000000000ULL;
 
-// Reduction shared with e^x.
-constexpr double kFastC3 = 0x1.55555557e54ffp-3;
-constexpr double kFastC4 = 0x1.55555553a12f4p-5;
-constexpr double kFastBound = 0x1.833beace2b6fep-63;  // absolute, on th + p
-
-// e^h - 1 - h ~ a2 u^2 + ... + a6 u^6 in u = 128 h (a_n ~ 1/(n! 128^n)).
-constexpr double kA2 = 0x1p-15;
-constexpr double kA3 = 0x1.55555555551adp-24;
-constexpr double kA4 = 0x1.555555555599cp-33;
-constexpr double kA5 = 0x1.11111ad1ad69dp-42;
-constexpr double kA6 = 0x1.6c16c168b1fb5p-52;
+// The fast bound of e^x, absolute on th + p (scaled by th below).
+constexpr double kFastBound = 0x1.833beace2b6fep-63;
 
 // Saturation: 53 ln 2 as a double-double, 2^-54/ln 2, and 1 - 2^-53.
-constexpr double kL53hi = 0x1.25e4f7b2737fap+5;
-constexpr double kL53lo = 0x1.8486612173c69p-51;
+constexpr double kL53Hi = 0x1.25e4f7b2737fap+5;
+constexpr double kL53Lo = 0x1.8486612173c69p-51;
 constexpr double kSatSlope = 0x1.71547652b82fep-54;
 constexpr double kOneMinusUlp = 0x1.fffffffffffffp-1;
 
@@ -99,17 +104,8 @@ constexpr uint64_t kMinusOneLimit = 0xc042b708872320e1ULL;  // x < -0x1.2b708872
 // -2^-e, the -1 on the scale of th (used for -53 <= e <= 103).
 inline double minus_one_scaled(int64_t e) { return from_bits(static_cast<uint64_t>(0xbff - e) << 52); }
 
-// v * 2^e, exact on the exponent field (the result is a normal double).
-inline double scale(double v, int64_t e) { return from_bits(bits(v) + (static_cast<uint64_t>(e) << 52)); }
-
-// The last step: e^x - 1 in wide arithmetic (relative error below 2^-179,
-// src/exp/exp_wide.h), rounded by wide_round.  wide_round could decline only
-// if e^x - 1 lay within 2^-179 relative of a rounding boundary: e^x - 1 is
-// never a double nor a midpoint for a double x != 0 (Lindemann; the tiny and
-// saturated arguments never get here), and no known case comes within
-// 2^-125 relative of one (for |x| >= 2^-53 the cancellations of
-// x + x^2/2 against the grid leave at least about x^2/6 >= 2^-108.6).  Its
-// rounding of v is returned in any case.
+// The last step: e^x - 1 in wide arithmetic rounded by wide_round (see Hard
+// cases at the top); its rounding of v is returned in any case.
 [[gnu::noinline]] double expm1_last(double x) {
   VL_COUNT_PATH(2);
   double out;
@@ -127,13 +123,13 @@ struct AccParts {
 // Accurate path for |x| < 1/4: e^x - 1 = x + x^2/2 + x^3 P(x), in
 // double-double; bound 2^(E - 97) >= 2^-98 |res| (error budget at the top).
 [[gnu::always_inline]] inline AccParts expm1_accurate_small(double x) {
-  const double* d = expm1_small_poly_d;  // d14 .. d19
+  const double* d = kExpm1SmallPolyD;  // d14 .. d19
   double a = (((((d[5] * x + d[4]) * x + d[3]) * x + d[2]) * x + d[1]) * x + d[0]) * x;
-  const dd d13 = expm1_small_poly_dd[10];
+  const dd d13 = kExpm1SmallPolyDd[10];
   double m = a + d13.hi;
   double l = (a - (m - d13.hi)) + d13.lo;
   for (int n = 9; n >= 0; n--) {  // d12 .. d3
-    double ch = expm1_small_poly_dd[n].hi, cl = expm1_small_poly_dd[n].lo;
+    double ch = kExpm1SmallPolyDd[n].hi, cl = kExpm1SmallPolyDd[n].lo;
     double q = x * m;
     double r = fmadd(x, m, -q);
     double mp = ch + q;
@@ -168,30 +164,15 @@ struct AccParts {
 }
 
 // Accurate path for 1/4 <= |x| (up to the overflow and saturation limits):
-// the reduction of e^x with z as a double-double, e^z - 1 by a double-double
-// Horner scheme, and the -1 added on the scale 2^-e; bound
+// the core's reduction and e^z - 1 (exp_expm1_reduced), and the -1 added on the scale 2^-e; bound
 // max(2^-97, 2^(E - 99)) on that scale, |A| in [2^E, 2^(E+1)) (error budget
 // at the top).
 [[gnu::always_inline]] inline AccParts expm1_accurate_large(double x) {
-  Reduced rd = exp_reduce(x);
-  double th = rd.t.hi, tl = rd.t.lo;
-  double kd = static_cast<double>(rd.k);
+  vl::exp_reduced rd = vl::exp_reduce(x);
+  dd t = vl::exp_table(rd.k);
+  double th = t.hi, tl = t.lo;
   int64_t e = rd.e;
-
-  dd z = exp_reduced_arg(x, kd);
-  double zh = z.hi, zl = z.lo;
-
-  double m = expm1_exp_poly[6].hi, l = expm1_exp_poly[6].lo;
-  for (int n = 5; n >= 0; n--) {  // c6 .. c1
-    double ch = expm1_exp_poly[n].hi, cl = expm1_exp_poly[n].lo;
-    double q = m * zh;
-    double r = fmadd(m, zh, -q);
-    double mp = ch + q;
-    l = ((r + (m * zl + l * zh)) + cl) + (q - (mp - ch));
-    m = mp;
-  }
-  dd qq = vl::dd_mul(dd{zh, zl}, dd{m, l});
-  dd pp = vl::dd_mul(qq, rd.t);
+  dd pp = vl::dd_mul(vl::exp_expm1_reduced(x, rd.kd), t);
   double s = th + pp.hi;
   double u = (pp.hi - (s - th)) + (pp.lo + tl);
 
@@ -235,7 +216,7 @@ double expm1_accurate_t(double x) {
   double right = (a.lo + a.bound) + a.hi;
   if (kLast && left != right) return expm1_last(x);
   double y = kLast ? left : a.lo + a.hi;
-  return a.e == 0 ? y : scale(y, a.e);
+  return a.e == 0 ? y : vl::exp_scale(y, a.e);
 }
 
 [[gnu::noinline]] double expm1_accurate(double x) { return expm1_accurate_t<true>(x); }
@@ -257,9 +238,9 @@ extern "C" double vl_cr_expm1(double x) {
     double jd = vl::roundeven_exact(t);
     double u = t - jd;
     double h = 0x1p-7 * u;
-    dd T = expm1_small_table[static_cast<int>(jd) + 32];
+    dd T = kExpm1SmallTable[static_cast<int>(jd) + 32];
     double u2 = u * u;
-    double o = ((((kA6 * u + kA5) * u + kA4) * u2) + (kA3 * u + kA2)) * u2;
+    double o = ((((vl::kExpm1A6 * u + vl::kExpm1A5) * u + vl::kExpm1A4) * u2) + (vl::kExpm1A3 * u + vl::kExpm1A2)) * u2;
     double s = T.hi + h;
     double m = T.hi * h;
     double v = (h - (s - T.hi)) + (o + T.lo);
@@ -283,15 +264,14 @@ extern "C" double vl_cr_expm1(double x) {
     if (ux > kMinusOneLimit) return vl::opaque(-1.0) + 0x1p-55;
     // -1 + e^x ~ -1 + 2^-53 (1 + (x + 53 ln 2)): strictly between -1 + 2^-54
     // and -1 + 2^-53, like the exact value, so one rounding picks its double.
-    return ((x + kL53hi) + kL53lo) * kSatSlope - kOneMinusUlp;
+    return ((x + kL53Hi) + kL53Lo) * kSatSlope - kOneMinusUlp;
   }
 
-  Reduced rd = exp_reduce(x);
-  double th = rd.t.hi, tl = rd.t.lo;
-  double kd = static_cast<double>(rd.k);
+  vl::exp_reduced rd = vl::exp_reduce(x);
+  dd t = vl::exp_table(rd.k);
+  double th = t.hi;
   int64_t e = rd.e;
-  double z = (x - kd * kC1) + kd * kC2;
-  double p = (((kFastC4 * z + kFastC3) * (z * z) + (0.5 * z + 1.0)) * (z * th)) + tl;
+  double p = vl::exp_fast_tail(vl::exp_fast_z(x, rd.kd), t);
   double R = kFastBound * th;
 
   double A, B;
@@ -310,7 +290,7 @@ extern "C" double vl_cr_expm1(double x) {
   double pb = p + B;
   double left = (pb - R) + A;
   double right = (R + pb) + A;
-  if (left == right) return scale(left, e);
+  if (left == right) return vl::exp_scale(left, e);
   return expm1_accurate(x);
 }
 

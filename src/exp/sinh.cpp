@@ -1,64 +1,73 @@
 // Correctly rounded hyperbolic sine, sinh x = (e^x - e^-x)/2, in every
 // rounding direction.
 //
-// The function is odd: everything is computed on |x| and the sign t = +-1 of
-// x is applied to the terms of the final sums, so that sinh(-x) = -sinh(x) in
-// every direction.  Below 1/4 the odd Taylor series is used.  Above, e^|x|/2
-// and e^-|x|/2 are written as 2^(+-k/4096 - 1) * e^(+-z) with
-// k = round(|x| * 2^12/ln 2), the powers of two coming from the two 64-entry
-// tables of the exponential (2^(i/4096) and 2^(i/64)); three formulas are
-// chosen by the size of |x| (both exponentials up to 5; the negative one in a
-// single word up to 53 ln 2; only the positive one beyond, where e^-|x| is
-// below half an ulp of the result).  Each fast result comes with an error
-// bound and is accepted when both ends of the error interval round alike;
-// otherwise the accurate path recomputes the value as a double-double S + G
-// with a proven relative bound and accepts it the same way; what it declines
-// goes to the last step, sinh_last, in 192-bit wide arithmetic.
+// Method.  The function is odd: everything is computed on |x| and the sign
+// t = +-1 of x is applied to the terms of the final sums, so that
+// sinh(-x) = -sinh(x) in every direction.  Below 1/4 the odd Taylor series is
+// used.  Above, the core's reduction of |x| (exp_core.h): e^|x|/2 and
+// e^-|x|/2 are 2^(+-k/4096 - 1) e^(+-z) with k = round(|x| 2^12/ln 2), the
+// powers of two from the core's tables (k and -k) and e^(+-z) from the core's
+// fast polynomial for sinh and cosh; three formulas are chosen by the size of
+// |x| (both exponentials up to 5; the negative one in a single word up to
+// 53 ln 2; only the positive one beyond, where e^-|x| is below half an ulp of
+// the result).  Each fast result comes with an error bound and is accepted
+// when both ends of the error interval round alike; otherwise the accurate
+// path recomputes the value as a double-double S + G from the core's
+// exp_scaled_accurate and accepts it the same way; what it declines goes to
+// the last step, sinh_last, in 192-bit wide arithmetic.
 //
-// Special cases: |x| <= 0x1.7137449123ef6p-26 gives x (1 + 2^-55) rounded
+// Special cases.  |x| <= 0x1.7137449123ef6p-26 gives x (1 + 2^-55) rounded
 // once (sinh x - x and x 2^-55 both lie strictly inside (0, ulp(x)/2) in
 // magnitude), sinh(+-0) = +-0; |x| above 0x1.633ce8fb9f87dp+9 overflows
 // (+-2^1023 doubled, rounded in the direction in force); NaN and infinities
 // return x + x.
 //
-// Error budget of the accurate path (relative to sinh|x|; u = 2^-52 bounds
-// one rounding in any direction, the rounding error of a sum is its exact
-// error rounded once; derivation of the exponentials in hyp_exp.h):
-//   series, |x| < 1/4: the polynomial x + x^3 (d3 + ... + d17 x^14) is within
-//     2^-107.67 of sinh x (Sollya supnorm, tools/hyp_accurate_bounds.sollya);
-//     the three high terms in double weigh x^10 <= 2^-20 against x (2^-107);
-//     each double-double Horner step adds under 3 2^-104 |c|, weighed by x^2
-//     at least; r (the rounding error of s, rounded), b (four roundings of a
+// Error budget (relative to sinh|x|; u = 2^-52 bounds one rounding in any
+// direction, the rounding error of a sum is its exact error rounded once).
+// Fast paths: the bounds 0x1.cp-53 x^3 (series), 0x1.c0ap-62 M (|x| <= 5),
+//   0x1.202p-63 v (|x| <= 53 ln 2) and 0x1.1b6p-63 th (beyond) cover the
+//   polynomial errors of src/exp/exp_coeffs.h (series: relative 2^-63.36;
+//   e^z - 1: absolute 2^-73.86), the table (T1) of exp_core.h and the
+//   roundings of each evaluation.
+// Accurate path:
+//   series, |x| < 1/4: the polynomial x + x^3 (kSinhAcc3 + ... + kSinhAcc17
+//     x^14) is within 2^-107.67 of sinh x (src/exp/exp_coeffs.h); the three
+//     high terms in double weigh x^10 <= 2^-20 against x (2^-107); each
+//     double-double Horner step adds under 3 2^-104 |c|, weighed by x^2 at
+//     least; r (the rounding error of s, rounded), b (four roundings of a
 //     term below 2^-54 |x|) and o = r + b add 2^-104, 2^-104 and 2^-103:
-//     below 2^-102 in all, taken as eps = 2^-100.
+//     below 2^-102 in all, taken as kSmallEps = 2^-100.
 //   1/4 <= |x| <= 53 ln 2: H1 ~ e^|x|/2 and H2 ~ e^-|x|/2 within 2^-100.07
-//     each (hyp_exp.h; for 31.4 < |x| the single word I replaces H2 with an
-//     absolute error below e^-2|x| 2^-13.4 H1 < 2^-104 H1); E = H1.hi - H2.hi,
-//     H1.hi - E exact (Fast2Sum), the three further roundings of F below
-//     1.76 2^-102 H1 together with that of G; divided by H1 - H2 the errors
-//     grow by at most coth(1/4) = 4.083 and 1/(1 - e^-1/2) = 2.541:
-//     4.083 (3.81 2^-102) + 2.541 (1.76 2^-102) + 2^-104 < 20.3 2^-102 <
-//     2^-97.6, taken as eps = 2^-96.
-//   |x| > 53 ln 2: H within 2^-100.07, e^-|x| dropped (below 2^-106 of the
-//     result), G the rounding error of S rounded (2^-104): < 2^-99.9, taken as
-//     eps = 2^-99.
+//     each ((A2) of exp_core.h; for 31.4 < |x| the single word I replaces H2
+//     with an absolute error below e^-2|x| 2^-13.4 H1 < 2^-104 H1);
+//     E = H1.hi - H2.hi, H1.hi - E exact (Fast2Sum), the three further
+//     roundings of F below 1.76 2^-102 H1 together with that of G; divided by
+//     H1 - H2 the errors grow by at most coth(1/4) = 4.083 and
+//     1/(1 - e^-1/2) = 2.541: 4.083 (3.81 2^-102) + 2.541 (1.76 2^-102) +
+//     2^-104 < 20.3 2^-102 < 2^-97.6, taken as kMidEps = 2^-96.
+//   |x| > 53 ln 2: H within 2^-100.07 ((A2)), e^-|x| dropped (below 2^-106 of
+//     the result), G the rounding error of S rounded (2^-104): < 2^-99.9,
+//     taken as kLargeEps = 2^-99.
 // The test rounds both ends of S + G +- 1.25 eps S (sinh_round): 0.25 eps
-// covers the roundings of the test itself.  The last step is left with the
-// arguments whose sinh lies within about 2^-43 ulp of a rounding boundary
-// (among them the first doubles above the tiny border, within 2^-50 ulp of a
-// midpoint).
+// covers the roundings of the test itself.
+// Last step: e^|x| - 1 by the core's expm1_wide, then E (E + 2)/(2 (E + 1)),
+// relative error below 2^-177 (sinh_last).
 //
-// Last step: e^|x| - 1 by vl::expm1_wide (src/exp/exp_wide.h), then
-// E (E + 2)/(2 (E + 1)), relative error below 2^-177 (sinh_last), rounded by
-// vl::wide_round.
+// Hard cases.  The accurate test leaves to the last step the arguments whose
+// sinh lies within about 2^-43 ulp of a rounding boundary (among them the
+// first doubles above the tiny border, within 2^-50 ulp of a midpoint); the
+// last step's 2^-177 lies far below the hardest binary64 cases (2^-55 to
+// 2^-67 ulp, 2^-108 to 2^-120 relative), and sinh x is never a boundary for
+// x != 0.  Test inputs: kExpFamilyHardArgs (tools/exp/exp_family_hard_args.h)
+// in tests/cpp/functions/sinh.cpp and tests/cpp/exp/sinh_bounds.cpp.
 //
-// Constants: the fast and accurate polynomials are minimax/Taylor fits whose
-// accuracy is checked by tools/hyp_accurate_bounds.sollya; the tables of
-// 2^(i/4096) and 2^(i/64) come from tools/gen_exp_tables.cpp.
+// Provenance.  kSinhFast*, kSinhAcc*, kHypFastC3, kHypFastC4 and their bounds:
+// tools/exp/exp_poly.sollya (src/exp/exp_coeffs.h); the tables of 2^(i/4096)
+// and 2^(i/64): tools/exp/gen_exp_tables.cpp; the core's accurate polynomial
+// and wide constants: see exp_core.h.
 #include <velloran.h>
 
-#include "../kit/vl_kit.h"
-#include "exp_wide.h"
+#include "exp_core.h"
 
 namespace {
 
@@ -67,29 +76,9 @@ using vl::dd;
 using vl::fmadd;
 using vl::from_bits;
 
-#include "exp_tables.inc"
-
 constexpr uint64_t kSignMask = 0x8000000000000000ULL;
 
-#include "hyp_exp.h"
-
-// Small arguments: sinh x ~ x + x^3 (s2 + s3 x^2 + s4 x^4 + s5 x^6 + s6 x^8).
-constexpr double s2 = 0x1.5555555555555p-3;
-constexpr double s3 = 0x1.111111111151ep-7;
-constexpr double s4 = 0x1.a01a019d0c767p-13;
-constexpr double s5 = 0x1.71de444a96e11p-19;
-constexpr double s6 = 0x1.ae84653752420p-26;
-
-// Small arguments, accurate: sinh x ~ x + x^3 (d3 + d5 x^2 + ... + d17 x^14),
-// the first five coefficients as double-doubles.
-constexpr dd d3 = {0x1.5555555555555p-3, 0x1.555555555552fp-57};
-constexpr dd d5 = {0x1.1111111111111p-7, 0x1.11111115cf00dp-63};
-constexpr dd d7 = {0x1.a01a01a01a01ap-13, 0x1.a0011c925b85cp-73};
-constexpr dd d9 = {0x1.71de3a556c734p-19, -0x1.b4e2835532bcdp-73};
-constexpr dd d11 = {0x1.ae64567f54482p-26, -0x1.defcf17a6ab79p-81};
-constexpr double d13 = 0x1.6124613aef206p-33;
-constexpr double d15 = 0x1.ae7f36beea815p-41;
-constexpr double d17 = 0x1.95785063cd974p-49;
+inline double abs_of(double x) { return from_bits(bits(x) & ~kSignMask); }
 
 // Borders on the pattern of |x|.
 constexpr uint64_t kTinyBorder = 0x3e57137449123ef6;   // 0x1.7137449123ef6p-26
@@ -172,10 +161,10 @@ template <Mode kMode>
 double sinh_small_accurate(double x, AccValue* val) {
   double x2 = x * x;
   double x2l = fmadd(x, x, -x2);
-  double w = ((d17 * x2 + d15) * x2 + d13) * x2;
-  double m = w + d11.hi;
-  double l = (w - (m - d11.hi)) + d11.lo;
-  constexpr dd tail[4] = {d9, d7, d5, d3};
+  double w = ((vl::kSinhAcc17 * x2 + vl::kSinhAcc15) * x2 + vl::kSinhAcc13) * x2;
+  double m = w + vl::kSinhAcc11.hi;
+  double l = (w - (m - vl::kSinhAcc11.hi)) + vl::kSinhAcc11.lo;
+  constexpr dd tail[4] = {vl::kSinhAcc9, vl::kSinhAcc7, vl::kSinhAcc5, vl::kSinhAcc3};
   for (const dd& c : tail) {
     double q = m * x2;
     double r = fmadd(x2, m, -q);
@@ -219,44 +208,44 @@ template <Mode kMode>
   }
   double ax = from_bits(a);
   double t = (bits(x) & kSignMask) ? -1.0 : 1.0;
-  Reduction R = hyp_reduce(ax);
+  vl::exp_reduced R = vl::exp_reduce(ax);
   int64_t k = R.k, km = -k;
   int64_t e = k >> 12, em = km >> 12;
-  dd T = hyp_table(k);
+  dd T = vl::exp_table(k);
   double out;
 
   if (a > k53Ln2) {
-    dd H = hyp_exp_accurate(ax, R.A, T.hi, T.lo);
+    dd H = vl::exp_scaled_accurate(ax, R.kd, T.hi, T.lo);
     double S = H.lo + H.hi;
     double G = H.lo - (S - H.hi);
     if constexpr (kMode == kValue) {
       *val = AccValue{S * t, G * t, kLargeEps, e - 1};
       return 0.0;
     }
-    if (kMode == kNoLast) return ((G * t + S * t) * 2.0) * pow2(e - 2);
-    if (sinh_round(S, G, t, kLargeK, &out)) return (out * 2.0) * pow2(e - 2);
+    if (kMode == kNoLast) return ((G * t + S * t) * 2.0) * vl::pow2i(e - 2);
+    if (sinh_round(S, G, t, kLargeK, &out)) return (out * 2.0) * vl::pow2i(e - 2);
     return sinh_last(x);
   }
 
-  double sp = pow2(e - 1), sm = pow2(em - 1);
+  double sp = vl::pow2i(e - 1), sm = vl::pow2i(em - 1);
   double v = T.hi * sp, u = sp * T.lo;
   double E, F;
   if (a <= kFive) {
-    dd Tm = hyp_table(km);
+    dd Tm = vl::exp_table(km);
     double L = Tm.hi * sm, G = Tm.lo * sm;
-    dd H1 = hyp_exp_accurate(ax, R.A, v, u);
-    dd H2 = hyp_exp_accurate(-ax, -R.A, L, G);
+    dd H1 = vl::exp_scaled_accurate(ax, R.kd, v, u);
+    dd H2 = vl::exp_scaled_accurate(-ax, -R.kd, L, G);
     E = H1.hi - H2.hi;
     F = (((H1.hi - E) - H2.hi) - H2.lo) + H1.lo;
   } else {
-    double I = hyp_table_hi(km) * sm;
-    dd H1 = hyp_exp_accurate(ax, R.A, v, u);
+    double I = vl::exp_table_hi(km) * sm;
+    dd H1 = vl::exp_scaled_accurate(ax, R.kd, v, u);
     if (a > k31_4) {
       E = H1.hi - I;
       F = ((H1.hi - E) - I) + H1.lo;
     } else {
-      double G = hyp_table(km).lo * sm;
-      dd H2 = hyp_exp_accurate(-ax, -R.A, I, G);
+      double G = vl::exp_table(km).lo * sm;
+      dd H2 = vl::exp_scaled_accurate(-ax, -R.kd, I, G);
       E = H1.hi - H2.hi;
       F = (((H1.hi - E) - H2.hi) - H2.lo) + H1.lo;
     }
@@ -281,7 +270,7 @@ extern "C" double vl_cr_sinh(double x) {
     // here, so x (1 + 2^-55) rounded once rounds like sinh x.
     if (a <= kTinyBorder) return fmadd(x, 0x1p-55, x);
     double x2 = x * x, x4 = x2 * x2, x3 = x * x2;
-    double f = ((s3 * x2 + s2) + ((s5 * x2 + s4) + s6 * x4) * x4) * x3;
+    double f = ((vl::kSinhFast5 * x2 + vl::kSinhFast3) + ((vl::kSinhFast9 * x2 + vl::kSinhFast7) + vl::kSinhFast11 * x4) * x4) * x3;
     double b = x3 * 0x1.cp-53;
     double left = (f - b) + x, right = (f + b) + x;
     if (left == right) return left;
@@ -294,13 +283,13 @@ extern "C" double vl_cr_sinh(double x) {
   }
   double ax = from_bits(a);
   double t = (bits(x) & kSignMask) ? -1.0 : 1.0;
-  Reduction R = hyp_reduce(ax);
+  vl::exp_reduced R = vl::exp_reduce(ax);
   int64_t k = R.k;
-  int64_t e = k >> 12;
-  dd T = hyp_table(k);
-  double z = (ax - C1 * R.A) + C2 * R.A;
+  int64_t e = R.e;
+  dd T = vl::exp_table(k);
+  double z = vl::exp_fast_z(ax, R.kd);
   double z2 = z * z;
-  double Pp = ((q3 + q4 * z) * z2 + (1.0 + 0.5 * z)) * z;
+  double Pp = ((vl::kHypFastC3 + vl::kHypFastC4 * z) * z2 + (1.0 + 0.5 * z)) * z;
 
   if (a > k53Ln2) {
     // e^-|x| is below half an ulp of the result: sinh |x| = 2^(e-1) th (1 + P+).
@@ -309,16 +298,16 @@ extern "C" double vl_cr_sinh(double x) {
     double left = (Cc - B) + T.hi * t, right = (Cc + B) + T.hi * t;
     // Two scalings keep 2^(e-2) a normal double up to e = 1025; an overflow
     // happens, correctly rounded, in the last one.
-    if (left == right) return (left * pow2(e - 2)) * 2.0;
+    if (left == right) return (left * vl::pow2i(e - 2)) * 2.0;
     return sinh_accurate<kFull>(x);
   }
 
   int64_t km = -k, em = km >> 12;
-  double sp = pow2(e - 1), sm = pow2(em - 1);
+  double sp = vl::pow2i(e - 1), sm = vl::pow2i(em - 1);
   double v = T.hi * sp, u = sp * T.lo;
-  double Pm = ((q3 - q4 * z) * z2 + (1.0 - 0.5 * z)) * (-z);
+  double Pm = ((vl::kHypFastC3 - vl::kHypFastC4 * z) * z2 + (1.0 - 0.5 * z)) * (-z);
   if (a <= kFive) {
-    dd Tm = hyp_table(km);
+    dd Tm = vl::exp_table(km);
     double L = Tm.hi * sm, G = Tm.lo * sm;
     double d = v - L;
     double M = d * t;
@@ -330,7 +319,7 @@ extern "C" double vl_cr_sinh(double x) {
     return sinh_accurate<kFull>(x);
   }
   // 5 < |x| <= 53 ln 2: the negative exponential in one word.
-  double I = hyp_table_hi(km) * sm;
+  double I = vl::exp_table_hi(km) * sm;
   double D = ((u - ((Pm * I) + I)) + (Pp * v)) * t;
   double J = 0x1.202p-63 * (v * t);
   double left = (D - J) + v * t, right = (D + J) + v * t;

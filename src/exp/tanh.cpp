@@ -1,38 +1,44 @@
 // Correctly rounded hyperbolic tangent in every rounding direction.
 //
-// The function is odd: everything is computed on |x| and the sign enters
-// through s = +-1 and o = +-2 in the final sums.  Below 1/4 the odd Taylor
-// series is used.  Above, E = e^-2|x| is written as 2^(k/4096) * e^z with
-// k = round(-|x| * 2^13/ln 2) <= 0, the power of two coming from the two
-// 64-entry tables of the exponential (2^(i/4096) and 2^(i/64)), and
-// tanh |x| = (1 - E)/(1 + E) is formed as 1 - 2E/(1 + E) above about 3.683
-// and as 2 (1/2 - E/(1 + E)) below, with a double-double division.  Each fast
-// result comes with an error bound and is accepted when both ends of the
-// error interval round alike; otherwise the accurate path recomputes E and
-// the quotient in double-double with a proven relative bound and accepts it
-// the same way; what it declines goes to the last step, tanh_last, in 192-bit
+// Method.  The function is odd: everything is computed on |x| and the sign
+// enters through s = +-1 and o = +-2 in the final sums.  Below 1/4 the odd
+// Taylor series is used.  Above, E = e^-2|x| comes from the core's reduction
+// of -2|x| (exp_core.h): E = 2^(k/4096) e^z with k = round(-2|x| 2^12/ln 2)
+// <= 0, the power of two from the core's tables and e^z from the core's fast
+// polynomial of exp (in t = z/2), and tanh |x| = (1 - E)/(1 + E) is formed as
+// 1 - 2E/(1 + E) above about 3.683 and as 2 (1/2 - E/(1 + E)) below, with a
+// double-double division.  Each fast result comes with an error bound and is
+// accepted when both ends of the error interval round alike; otherwise the
+// accurate path recomputes E by the core's exp_scaled_accurate and the
+// quotient in double-double with a proven relative bound and accepts it the
+// same way; what it declines goes to the last step, tanh_last, in 192-bit
 // wide arithmetic.
 //
-// Special cases: |x| <= 0x1.d12ed0af1a27fp-27 gives x (1 - 2^-55) rounded
+// Special cases.  |x| <= 0x1.d12ed0af1a27fp-27 gives x (1 - 2^-55) rounded
 // once (x - tanh x and x 2^-55 both lie strictly inside (0, half the spacing
 // below |x|)), tanh(+-0) = +-0; above 0x1.30fc1931f09c9p+4, 2E/(1 + E) is
 // below a quarter ulp of 1 and the result is +-(1 - 2^-55) rounded once;
 // infinities give +-1, NaN x + x.
 //
-// Error budget of the accurate path (relative to tanh|x|; u = 2^-52 bounds one
-// rounding in any direction):
-//   series, |x| < 1/4: x + x (x^2 (t3 + ... + t29 x^26)) is within 2^-109.06
-//     of tanh x (Sollya supnorm, tools/hyp_accurate_bounds.sollya); w (five
-//     high terms in double, relative 2u) weighs x^20 <= 2^-40 (2^-108); each
+// Error budget (relative to tanh|x|; u = 2^-52 bounds one rounding in any
+// direction).
+// Fast paths: the bounds 0x1.cp-52 x^3 (series), 0x1.1p-49 E (above
+//   0x1.d76c8b439580fp+1) and 0x1.0dp-62 A2 (below) cover the polynomial
+//   errors of src/exp/exp_coeffs.h (series: relative 2^-64.53; the core's
+//   fast polynomial in t = z/2: absolute 2^-76.17), the table (T1) of
+//   exp_core.h and the roundings of each evaluation.
+// Accurate path:
+//   series, |x| < 1/4: x + x (x^2 (kTanhAcc3 + ... + kTanhAcc29 x^26)) is
+//     within 2^-109.06 of tanh x (src/exp/exp_coeffs.h); w (five high terms
+//     in double, relative 2u) weighs x^20 <= 2^-40 (2^-108); each
 //     double-double Horner step adds under 3 2^-104 |c| weighed by x^2 at
-//     least (2^-108.6 for t3); g, f2, hh, f3 are below 2^-50 |x| with errors
-//     below 2^-104 |x|; mm = the rounding error of l, rounded (2^-104),
+//     least (2^-108.6 for kTanhAcc3); g, f2, hh, f3 are below 2^-50 |x| with
+//     errors below 2^-104 |x|; mm = the rounding error of l, rounded (2^-104),
 //     o = mm + f3 one rounding (2^-103); tanh x >= 0.979 x: below 2^-102.3,
-//     taken as eps = 2^-100.
+//     taken as kSmallEps = 2^-100.
 //   1/4 <= |x| <= 0x1.30fc1931f09c9p+4: E = h + hl within 2^-100 relative
-//     (tanh_exp_accurate: the reduction, polynomial, table and product bounds
-//     of hyp_exp.h, with the same constants; -2|x| is a multiple of 2^-53 and
-//     |A| >= 2954 there).  u + v = 1 + E within 2^-102.4 (u - 1 exact, two
+//     ((A2) of exp_core.h, 2^-100.07, for the core's exp_scaled_accurate of
+//     -2|x|).  u + v = 1 + E within 2^-102.4 (u - 1 exact, two
 //     roundings); Q = E/(1 + E) from w ~ 1/(1 + E) and D = w (u + v) - 1
 //     (|D| < 2^-50.5, A3 rounded at most 2^-102): the dropped D^2 term
 //     (2^-101), the roundings of D, D w, D w h, hl w and of the three sums of
@@ -40,21 +46,25 @@
 //     Q within 2.94 2^-100 < 2^-98.4.  1/2 - Q >= 0.1225 > Q/3.1, so Q's error
 //     grows by at most 3.1 (2^-96.8); K = 1/2 - Bq, B2, S and D are exact
 //     sums or rounding errors rounded once (3 2^-104 against 1/2, 2^-100.4
-//     relative): below 2^-96.6, taken as eps = 2^-95.
+//     relative): below 2^-96.6, taken as kTailEps = 2^-95.
 // The test rounds both ends of the value +- 1.25 eps (tanh_round): 0.25 eps
 // covers the roundings of the test itself.
+// Last step: e^(2|x|) - 1 by the core's expm1_wide, then E/(E + 2), relative
+// error below 2^-177 (tanh_last).
 //
-// Last step: e^(2|x|) - 1 by vl::expm1_wide (src/exp/exp_wide.h), then
-// E/(E + 2), relative error below 2^-177 (tanh_last), rounded by
-// vl::wide_round.
+// Hard cases.  The last step settles what the accurate test declines; its
+// 2^-177 lies far below the hardest binary64 cases (2^-55 to 2^-67 ulp), and
+// tanh x is never a rounding boundary for x != 0.  Test inputs:
+// kExpFamilyHardArgs (tools/exp/exp_family_hard_args.h) in
+// tests/cpp/functions/tanh.cpp and tests/cpp/exp/tanh_bounds.cpp.
 //
-// Constants: the fast and accurate polynomials are minimax/Taylor fits whose
-// accuracy is checked by tools/hyp_accurate_bounds.sollya; the tables of
-// 2^(i/4096) and 2^(i/64) come from tools/gen_exp_tables.cpp.
+// Provenance.  kTanhFast*, kTanhAcc*, kTanhFastC3, kTanhFastC4 and their
+// bounds: tools/exp/exp_poly.sollya (src/exp/exp_coeffs.h); the tables of
+// 2^(i/4096) and 2^(i/64): tools/exp/gen_exp_tables.cpp; the core's accurate
+// polynomial and wide constants: see exp_core.h.
 #include <velloran.h>
 
-#include "../kit/vl_kit.h"
-#include "exp_wide.h"
+#include "exp_core.h"
 
 namespace {
 
@@ -63,65 +73,15 @@ using vl::dd;
 using vl::fmadd;
 using vl::from_bits;
 
-#include "exp_tables.inc"
-
 constexpr uint64_t kSignMask = 0x8000000000000000ULL;
 
-// Reduction: y = -|x| * 2^13/ln 2 + 1/2 + 1.5*2^25 lies in (2^25, 1.5*2^25],
-// where the doubles are spaced 2^-27; the integer k = floor(-|x| * 2^13/ln 2 +
-// 1/2) <= 0 is read from bits 27 and up of the pattern of y: k mod 64 in bits
-// 27 to 32, (k >> 6) mod 64 in bits 33 to 38, k >> 12 in bits 39 to 50 as a
-// signed 12-bit number.
-constexpr double kMinusInvHalfStep = -0x1.71547652b82fep+13;  // -2^13/ln 2
-constexpr double kShifterHalf = 0x1.8000004p+25;              // 1.5*2^25 + 1/2
-constexpr double kShifter = 0x1.8p+25;                        // 1.5*2^25
-constexpr double kMinusHalfStep = -0x1.62e42fefa39efp-14;     // -ln 2/2^13
-constexpr double kMinusC1Half = -0x1.62e42ffp-14;             // -C1/2
-constexpr double kC2Half = 0x1.718432a1b0e26p-48;             // C2/2
-// ln 2/2^12 ~ C1 - C2 - C3 (C1 has 29 significant bits).
-constexpr double C1 = 0x1.62e42ffp-13;
-constexpr double C2 = 0x1.718432a1b0e26p-47;
-constexpr double C3 = 0x1.9ff0342542fc3p-102;
-
-// Fast polynomial: e^(2t) - 1 ~ ((p4 t + p3) t^2 + (2t + 2)) t.
-constexpr double p3 = 0x1.55555557e54ffp+0;
-constexpr double p4 = 0x1.55555553a12f4p-1;
-
-// Small arguments: tanh x ~ x + x^3 (-a3 + a5 x^2 - a7 x^4 + ... + a17 x^14),
-// magnitudes.
-constexpr double a3 = 0x1.5555555555555p-2;
-constexpr double a5 = 0x1.1111111110f33p-3;
-constexpr double a7 = 0x1.ba1ba1b9b8ea6p-5;
-constexpr double a9 = 0x1.664f4838e0a43p-6;
-constexpr double a11 = 0x1.226e17d1bc09bp-7;
-constexpr double a13 = 0x1.d6c64dfba2565p-9;
-constexpr double a15 = 0x1.7bdd094d327afp-10;
-constexpr double a17 = 0x1.1535ad0c31d0ep-11;
-
-// Small arguments, accurate: tanh x ~ x + x (x^2 (t3 + t5 x^2 + ... + t29 x^26)),
-// signed, the first nine coefficients as double-doubles.
-constexpr dd t3 = {-0x1.5555555555555p-2, -0x1.5555555554cc4p-56};
-constexpr dd t5 = {0x1.1111111111111p-3, 0x1.111110f8c0178p-59};
-constexpr dd t7 = {-0x1.ba1ba1ba1ba1cp-5, 0x1.7917c1d676ff5p-59};
-constexpr dd t9 = {0x1.664f4882c10fap-6, -0x1.9d5cb27c0af28p-63};
-constexpr dd t11 = {-0x1.226e355e6c23cp-7, -0x1.c9674586913f3p-61};
-constexpr dd t13 = {0x1.d6d3d0e157db3p-9, -0x1.71376fa06ce94p-65};
-constexpr dd t15 = {-0x1.7da36452b5e46p-10, -0x1.aba8d51bd9c00p-65};
-constexpr dd t17 = {0x1.3558247faa32dp-11, -0x1.e0cfb423aedfdp-65};
-constexpr dd t19 = {-0x1.f57d76ea30928p-13, -0x1.c30601213cae9p-67};
-constexpr double t21 = 0x1.967e0a63ca836p-14;
-constexpr double t23 = -0x1.497b99d2a77d1p-15;
-constexpr double t25 = 0x1.0ae346258cbdep-16;
-constexpr double t27 = -0x1.aade68fb2f076p-18;
-constexpr double t29 = 0x1.22e609bf8671fp-19;
-
-// Accurate exponential: e^z - 1 ~ z (c1 + c2 z + c3 z^2 + b4 z^3 + b5 z^4 + b6 z^5).
-constexpr dd c1 = {0x1p+0, 0x1.6c16bd194535dp-94};
-constexpr dd c2 = {0x1p-1, -0x1.8259d904fd34fp-93};
-constexpr dd c3 = {0x1.5555555555555p-3, 0x1.53e93e9f26e62p-57};
-constexpr double b4 = 0x1.5555555555555p-5;
-constexpr double b5 = 0x1.11111113e93e9p-7;
-constexpr double b6 = 0x1.6c16c169400a7p-10;
+// The fast paths work with t = z/2, half the core's reduced argument of
+// -2|x|: -ln 2/2^13, and the exact halves of the core's kExpLn2StepHi (negated)
+// and kExpLn2StepMid.
+constexpr double kMinusHalfStep = -0x1.62e42fefa39efp-14;  // -ln 2/2^13
+constexpr double kMinusLn2StepHiHalf = -0x1.62e42ffp-14;
+constexpr double kLn2StepMidHalf = 0x1.718432a1b0e26p-48;
+static_assert(kMinusLn2StepHiHalf == -0.5 * vl::kExpLn2StepHi && kLn2StepMidHalf == 0.5 * vl::kExpLn2StepMid);
 
 // Borders on the pattern of |x|.
 constexpr uint64_t kTinyBorder = 0x3e4d12ed0af1a27f;   // 0x1.d12ed0af1a27fp-27
@@ -148,71 +108,23 @@ enum Mode { kFull, kNoLast, kValue };
 
 inline double abs_of(double x) { return from_bits(bits(x) & ~kSignMask); }
 
-// 2^n for -1022 <= n <= 1023, from its exponent field.
-inline double pow2(int64_t n) { return from_bits(static_cast<uint64_t>(n + 1023) << 52); }
-
-// m + r ~ 2^(k/4096) ~ e^-2|x| before the polynomial; r is formed only when
-// an accurate path needs it.
+// E = e^-2|x| = 2^(k/4096) e^z (the core's reduction of -2|x|): m = sc th,
+// the high word of the power of two, with sc = 2^(k >> 12); its low word
+// (tanh_reduce_low) is formed only when a path needs it.
 struct Reduction {
-  double A;  // k as a double
-  double m;  // high word of 2^(k/4096)
-  double f, fl, g, gl, sc;
+  double A;   // k as a double
+  int64_t k;
+  double m;   // sc th
+  double sc;  // 2^(k >> 12)
 };
 
 inline Reduction tanh_reduce(double ax) {
-  double y = fmadd(ax, kMinusInvHalfStep, kShifterHalf);
-  uint64_t yb = bits(y);
-  double A = from_bits(yb & ~((1ULL << 27) - 1)) - kShifter;
-  uint64_t i0 = (yb >> 27) & 63, i1 = (yb >> 33) & 63;
-  int64_t e = static_cast<int64_t>((yb >> 39) & 0xfff);
-  if (e >= 0x800) e -= 0x1000;
-  double sc = pow2(e);
-  const dd& F = exp_coarse_table[i1];
-  const dd& G = exp_fine_table[i0];
-  double fg = F.hi * G.hi;
-  double m = sc * fg;
-  return Reduction{A, m, F.hi, F.lo, G.hi, G.lo, sc};
+  vl::exp_reduced r = vl::exp_reduce(-2.0 * ax);
+  double sc = vl::pow2i(r.e);
+  return Reduction{r.kd, r.k, sc * vl::exp_table_hi(r.k), sc};
 }
 
-inline double tanh_reduce_low(const Reduction& R) {
-  double fg = R.f * R.g;
-  return (((R.gl * R.f) + (R.fl * R.g)) + fmadd(R.f, R.g, -fg)) * R.sc;
-}
-
-// (sh + sl) * e^(xp - Ap * ln 2/4096) as a double-double, for a reduced
-// argument |xp - Ap * ln 2/4096| <= ln 2/8192 (plus rounding).
-dd tanh_exp_accurate(double xp, double Ap, double sh, double sl) {
-  // Reduced argument (zh, zl): xp - Ap*C1 is exact.
-  double a = xp - C1 * Ap;
-  double p = Ap * C2;
-  double zh = a + p;
-  double zl = ((C3 * Ap) + fmadd(C2, Ap, -p)) + ((a - zh) + p);
-  // Polynomial: the three highest terms in double, the rest in double-double.
-  double h = ((b6 * zh + b5) * zh + b4) * zh;
-  double m = h + c3.hi;
-  double l = (h - (m - c3.hi)) + c3.lo;
-  constexpr dd tail[2] = {c2, c1};
-  for (const dd& c : tail) {
-    double q = zh * m;
-    double r = ((zl * m) + (l * zh)) + fmadd(zh, m, -q);
-    double u = q + r;
-    double mp = c.hi + u;
-    l = (u - (mp - c.hi)) + ((r - (u - q)) + c.lo);
-    m = mp;
-  }
-  // q + bb ~ e^z - 1.
-  double q = zh * m;
-  double bb = ((zl * m) + (l * zh)) + fmadd(zh, m, -q);
-  double R = q + bb;
-  // (sh + sl) * (1 + R + (bb - (R - q))).
-  double b2 = ((sl * R) + ((bb - (R - q)) * sh)) + fmadd(sh, R, -(sh * R));
-  double t = sh * R + b2;
-  double u = sl + (sh + t);
-  double b3 = b2 - (t - sh * R);
-  double hi = u + b3;
-  double lo = ((((sh + t) - u) + sl) + ((sh - (sh + t)) + t)) + ((u - hi) + b3);
-  return dd{hi, lo};
-}
+inline double tanh_reduce_low(const Reduction& R) { return vl::exp_table(R.k).lo * R.sc; }
 
 // +-(1 - 2^-55) rounded once, for |x| above the saturation border.
 inline double tanh_saturated(bool neg) {
@@ -275,7 +187,7 @@ template <Mode kMode>
                                             AccValue* val = nullptr) {
   VL_COUNT_PATH(1);
   double o = (bits(x) & kSignMask) ? -2.0 : 2.0;
-  dd H = tanh_exp_accurate(-2.0 * ax, A, m, r);
+  dd H = vl::exp_scaled_accurate(-2.0 * ax, A, m, r);
   double h = H.hi, hl = H.lo;
   // w ~ 1/(1 + E), with 1 + E = u + v and w (u + v) - 1 = A3 exactly.
   double u = h + 1.0;
@@ -307,10 +219,10 @@ template <Mode kMode>
   VL_COUNT_PATH(1);
   double x2 = x * x;
   double x2l = fmadd(x, x, -x2);
-  double w = ((((t29 * x2 + t27) * x2 + t25) * x2 + t23) * x2 + t21) * x2;
-  double d = w + t19.hi;
-  double e = (w - (d - t19.hi)) + t19.lo;
-  constexpr dd tail[8] = {t17, t15, t13, t11, t9, t7, t5, t3};
+  double w = ((((vl::kTanhAcc29 * x2 + vl::kTanhAcc27) * x2 + vl::kTanhAcc25) * x2 + vl::kTanhAcc23) * x2 + vl::kTanhAcc21) * x2;
+  double d = w + vl::kTanhAcc19.hi;
+  double e = (w - (d - vl::kTanhAcc19.hi)) + vl::kTanhAcc19.lo;
+  constexpr dd tail[8] = {vl::kTanhAcc17, vl::kTanhAcc15, vl::kTanhAcc13, vl::kTanhAcc11, vl::kTanhAcc9, vl::kTanhAcc7, vl::kTanhAcc5, vl::kTanhAcc3};
   for (const dd& c : tail) {
     double q = d * x2;
     double r = ((d * x2l) + (e * x2)) + fmadd(x2, d, -q);
@@ -379,7 +291,7 @@ extern "C" double vl_cr_tanh(double x) {
     // like tanh x.
     if (a <= kTinyBorder) return (a == 0) ? x : fmadd(x, -0x1p-55, x);
     double x2 = x * x, x4 = x2 * x2, x3 = x * x2;
-    double u = ((((a17 * x2 - a15) * x4 + (x2 * a13 - a11)) * (x4 * x4)) + ((a9 * x2 - a7) * x4 + (a5 * x2 - a3))) * x3;
+    double u = ((((vl::kTanhFast17 * x2 - vl::kTanhFast15) * x4 + (x2 * vl::kTanhFast13 - vl::kTanhFast11)) * (x4 * x4)) + ((vl::kTanhFast9 * x2 - vl::kTanhFast7) * x4 + (vl::kTanhFast5 * x2 - vl::kTanhFast3))) * x3;
     double b = x3 * 0x1.cp-52;
     double S = x + u;
     double v = u - (S - x);
@@ -395,7 +307,7 @@ extern "C" double vl_cr_tanh(double x) {
     // tanh |x| = 1 - 2E/(1 + E), with E ~ m (1 + P(t)), t half the reduced
     // argument.
     double t = fmadd(kMinusHalfStep, R.A, -ax);
-    double E = ((((p4 * t + p3) * (t * t) + ((t + t) + 2.0)) * t) + 0x1.3p-54 * ax) * m + m;
+    double E = ((((vl::kTanhFastC4 * t + vl::kTanhFastC3) * (t * t) + ((t + t) + 2.0)) * t) + 0x1.3p-54 * ax) * m + m;
     double B = 0x1.1p-49 * E;
     double q = (E + E) / (E + 1.0);
     double u = neg ? -q : q;
@@ -406,8 +318,8 @@ extern "C" double vl_cr_tanh(double x) {
   // 1/4 <= |x| <= 0x1.d76c8b439580fp+1: tanh |x| = 2 (1/2 - E/(1 + E)).
   double o = neg ? -2.0 : 2.0;
   double r = tanh_reduce_low(R);
-  double w = ((kMinusC1Half * R.A) - ax) + kC2Half * R.A;
-  double W = ((((p4 * w + p3) * (w * w) + ((w + w) + 2.0)) * w) * m) + r;
+  double w = ((kMinusLn2StepHiHalf * R.A) - ax) + kLn2StepMidHalf * R.A;
+  double W = ((((vl::kTanhFastC4 * w + vl::kTanhFastC3) * (w * w) + ((w + w) + 2.0)) * w) * m) + r;
   double A2 = W + m;
   double Wl = W - (A2 - m);  // E ~ A2 + Wl
   // Division: BA + w2 ~ E/(1 + E).

@@ -3,9 +3,9 @@
 
 #include <velloran.h>
 
-#include "../../../tools/exp_family_hard_args.h"
+#include "tools/exp/exp_family_hard_args.h"
 #include "harness.h"
-#include "hyp_samplers.h"
+#include "exp/hyp_samplers.h"
 
 extern "C" double vl_test_cosh_accurate(double);
 extern "C" double vl_test_cosh_nolast(double);

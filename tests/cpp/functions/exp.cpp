@@ -3,7 +3,7 @@
 
 #include <velloran.h>
 
-#include "../../../tools/exp_family_hard_args.h"
+#include "tools/exp/exp_family_hard_args.h"
 #include "harness.h"
 
 extern "C" double vl_test_exp_accurate(double);

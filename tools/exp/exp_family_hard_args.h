@@ -1,6 +1,6 @@
 // The hard-case arguments of the exponential family, the union of the
-// arguments of exp (tools/exp_hard_case_args.h), expm1
-// (tools/expm1_hard_case_args.h) and of the rows of the sinh, cosh and tanh
+// arguments of exp (tools/exp/exp_hard_case_args.h), expm1
+// (tools/exp/expm1_hard_case_args.h) and of the rows of the sinh, cosh and tanh
 // hard-case tables (those tables gave way to the last steps; their arguments
 // are kept here as test inputs), and 0x1.aca7ae8da5a7bp+0, where e^x lies
 // 2^-55 ulp above a midpoint.

@@ -20,7 +20,7 @@
 #include <functional>
 #include <string>
 
-#include "../../tools/exp_family_hard_args.h"
+#include "tools/exp/exp_family_hard_args.h"
 #include "harness.h"
 #include "kit/vl_wide.h"
 #include "wide_mpfr.h"

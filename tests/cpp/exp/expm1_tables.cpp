@@ -6,39 +6,35 @@
 #include <cmath>
 #include <cstdint>
 
-#include "kit/vl_kit.h"
-
-namespace expm1_tables {
-#include "exp/expm1_tables.inc"
-}  // namespace expm1_tables
+#include "exp/exp_data.h"
+#include "tools/exp/expm1_table_rule.h"
 
 namespace {
 
-using expm1_tables::expm1_small_table;
+using vl::data::kExpm1SmallTable;
 
 // Entry j + 32: hi is the multiple of 2^-53 nearest to e^(j/128) - 1, lo the
 // double nearest to the remainder; hi within 28 units of its last place and
 // hi + lo within a relative 2^-101.89 of e^(j/128) - 1 (the worst row, j = 1, is at 2^-101.899).
-TEST(expm1_tables, SmallTableFollowsItsRule) {
-  mpfr_t v, g, s;
-  mpfr_inits2(400, v, g, s, (mpfr_ptr)0);
+TEST(Expm1Tables, SmallTableFollowsItsRule) {
+  mpfr_t v, s;
+  mpfr_inits2(400, v, s, (mpfr_ptr)0);
   for (int j = -32; j <= 32; j++) {
-    const vl::dd& t = expm1_small_table[j + 32];
-    mpfr_set_si(v, j, MPFR_RNDN);
-    mpfr_div_2ui(v, v, 7, MPFR_RNDN);
-    mpfr_expm1(v, v, MPFR_RNDN);
-    mpfr_mul_2ui(g, v, 53, MPFR_RNDN);
-    mpfr_rint(g, g, MPFR_RNDN);
-    mpfr_div_2ui(g, g, 53, MPFR_RNDN);
-    EXPECT_EQ(mpfr_cmp_d(g, t.hi), 0) << "hi of row " << j;
-    mpfr_sub_d(s, v, t.hi, MPFR_RNDN);
-    EXPECT_EQ(t.lo, mpfr_get_d(s, MPFR_RNDN)) << "lo of row " << j;
+    const vl::dd& t = kExpm1SmallTable[j + 32];
+    Expm1Row rule = expm1_small_row(j);
+    EXPECT_TRUE(rule.hi_exact) << "row " << j;
+    EXPECT_EQ(vl::bits(t.hi), vl::bits(rule.hi)) << "hi of row " << j;
+    EXPECT_EQ(vl::bits(t.lo), vl::bits(rule.lo)) << "lo of row " << j;
     if (j == 0) {
       EXPECT_EQ(vl::bits(t.hi), 0u);
       EXPECT_EQ(vl::bits(t.lo), 0u);
       continue;
     }
+    mpfr_set_si(v, j, MPFR_RNDN);
+    mpfr_div_2ui(v, v, 7, MPFR_RNDN);
+    mpfr_expm1(v, v, MPFR_RNDN);
     // |hi - exact| in units of the last place of hi.
+    mpfr_sub_d(s, v, t.hi, MPFR_RNDN);
     mpfr_abs(s, s, MPFR_RNDN);
     mpfr_div_d(s, s, std::ldexp(1.0, std::ilogb(t.hi) - 52), MPFR_RNDN);
     EXPECT_LE(mpfr_get_d(s, MPFR_RNDU), 28.0) << "row " << j;
@@ -50,23 +46,23 @@ TEST(expm1_tables, SmallTableFollowsItsRule) {
     mpfr_abs(s, s, MPFR_RNDN);
     EXPECT_LT(mpfr_get_d(s, MPFR_RNDU), std::exp2(-101.89)) << "row " << j;
   }
-  mpfr_clears(v, g, s, (mpfr_ptr)0);
+  mpfr_clears(v, s, (mpfr_ptr)0);
 }
 
 // For j < 0 the rule gives the double nearest to e^(j/128), minus 1.
-TEST(expm1_tables, NegativeRowsAreTheNearestExpMinusOne) {
+TEST(Expm1Tables, NegativeRowsAreTheNearestExpMinusOne) {
   mpfr_t v;
   mpfr_init2(v, 53);
   for (int j = -32; j < 0; j++) {
     mpfr_set_si(v, j, MPFR_RNDN);
     mpfr_div_2ui(v, v, 7, MPFR_RNDN);
     mpfr_exp(v, v, MPFR_RNDN);
-    EXPECT_EQ(expm1_small_table[j + 32].hi, mpfr_get_d(v, MPFR_RNDN) - 1.0) << "row " << j;
+    EXPECT_EQ(kExpm1SmallTable[j + 32].hi, mpfr_get_d(v, MPFR_RNDN) - 1.0) << "row " << j;
   }
   mpfr_clear(v);
 }
 
-TEST(expm1_tables, FrozenRowsAreKept) {
+TEST(Expm1Tables, FrozenRowsAreKept) {
   struct Row {
     int j;
     double hi, lo;
@@ -76,14 +72,14 @@ TEST(expm1_tables, FrozenRowsAreKept) {
       {1, 0x1.0100ab00222c0p-7, 0x1.861931c15e39bp-55},     {32, 0x1.22d78f0fa061ap-2, -0x1.89843c4964554p-56},
   };
   for (const Row& r : rows) {
-    EXPECT_EQ(vl::bits(expm1_small_table[r.j + 32].hi), vl::bits(r.hi)) << "row " << r.j;
-    EXPECT_EQ(vl::bits(expm1_small_table[r.j + 32].lo), vl::bits(r.lo)) << "row " << r.j;
+    EXPECT_EQ(vl::bits(kExpm1SmallTable[r.j + 32].hi), vl::bits(r.hi)) << "row " << r.j;
+    EXPECT_EQ(vl::bits(kExpm1SmallTable[r.j + 32].lo), vl::bits(r.lo)) << "row " << r.j;
   }
 }
 
 // The polynomial coefficients frozen bit for bit (an independent copy of the rows).
-TEST(expm1_tables, CoefficientsAsFrozen) {
-  using namespace expm1_tables;
+TEST(Expm1Tables, CoefficientsAsFrozen) {
+  using namespace vl::data;
   static const double kExp[7][2] = {
       {0x1p+0, 0},
       {0x1p-1, 0x1.712f72ecec2cfp-99},
@@ -105,14 +101,14 @@ TEST(expm1_tables, CoefficientsAsFrozen) {
       {0x1.2f49b2fbfb5b6p-57, 0},
   };
   for (int i = 0; i < 7; i++) {
-    EXPECT_EQ(vl::bits(expm1_exp_poly[i].hi), vl::bits(kExp[i][0])) << "c" << i + 1;
-    EXPECT_EQ(vl::bits(expm1_exp_poly[i].lo), vl::bits(kExp[i][1])) << "c" << i + 1;
+    EXPECT_EQ(vl::bits(kExpAccPoly[i].hi), vl::bits(kExp[i][0])) << "c" << i + 1;
+    EXPECT_EQ(vl::bits(kExpAccPoly[i].lo), vl::bits(kExp[i][1])) << "c" << i + 1;
   }
   for (int n = 3; n <= 13; n++) {
-    EXPECT_EQ(vl::bits(expm1_small_poly_dd[n - 3].hi), vl::bits(kSmall[n - 3][0])) << "d" << n;
-    EXPECT_EQ(vl::bits(expm1_small_poly_dd[n - 3].lo), vl::bits(kSmall[n - 3][1])) << "d" << n;
+    EXPECT_EQ(vl::bits(kExpm1SmallPolyDd[n - 3].hi), vl::bits(kSmall[n - 3][0])) << "d" << n;
+    EXPECT_EQ(vl::bits(kExpm1SmallPolyDd[n - 3].lo), vl::bits(kSmall[n - 3][1])) << "d" << n;
   }
-  for (int n = 14; n <= 19; n++) EXPECT_EQ(vl::bits(expm1_small_poly_d[n - 14]), vl::bits(kSmall[n - 3][0])) << "d" << n;
+  for (int n = 14; n <= 19; n++) EXPECT_EQ(vl::bits(kExpm1SmallPolyD[n - 14]), vl::bits(kSmall[n - 3][0])) << "d" << n;
 }
 
 // log2 of the largest relative error of `poly` (evaluated exactly) against
@@ -138,16 +134,16 @@ double worst_relative_error(double r, Poly poly, Target target) {
 
 // z (c1 + ... + c7 z^6) against e^z - 1 on |z| <= ln2/8192 (with a margin for
 // the rounding of the reduction): relative error 2^-114.4.
-TEST(expm1_tables, ExpPolynomialApproximatesExpMinusOne) {
-  using namespace expm1_tables;
+TEST(Expm1Tables, ExpPolynomialApproximatesExpMinusOne) {
+  using namespace vl::data;
   double worst = worst_relative_error(
       0x1.62e42fefa39efp-1 / 8192 * 1.001,
       [](mpfr_t p, mpfr_t x) {
         mpfr_set_ui(p, 0, MPFR_RNDN);
         for (int i = 6; i >= 0; i--) {
           mpfr_mul(p, p, x, MPFR_RNDN);
-          mpfr_add_d(p, p, expm1_exp_poly[i].hi, MPFR_RNDN);
-          mpfr_add_d(p, p, expm1_exp_poly[i].lo, MPFR_RNDN);
+          mpfr_add_d(p, p, kExpAccPoly[i].hi, MPFR_RNDN);
+          mpfr_add_d(p, p, kExpAccPoly[i].lo, MPFR_RNDN);
         }
         mpfr_mul(p, p, x, MPFR_RNDN);
       },
@@ -157,8 +153,8 @@ TEST(expm1_tables, ExpPolynomialApproximatesExpMinusOne) {
 
 // x^3 (d3 + ... + d19 x^16) against e^x - 1 - x - x^2/2 on |x| <= 1/4:
 // relative error 2^-103.5.
-TEST(expm1_tables, SmallPolynomialApproximatesItsTarget) {
-  using namespace expm1_tables;
+TEST(Expm1Tables, SmallPolynomialApproximatesItsTarget) {
+  using namespace vl::data;
   double worst = worst_relative_error(
       0.25,
       [](mpfr_t p, mpfr_t x) {
@@ -166,10 +162,10 @@ TEST(expm1_tables, SmallPolynomialApproximatesItsTarget) {
         for (int n = 19; n >= 3; n--) {
           mpfr_mul(p, p, x, MPFR_RNDN);
           if (n >= 14) {
-            mpfr_add_d(p, p, expm1_small_poly_d[n - 14], MPFR_RNDN);
+            mpfr_add_d(p, p, kExpm1SmallPolyD[n - 14], MPFR_RNDN);
           } else {
-            mpfr_add_d(p, p, expm1_small_poly_dd[n - 3].hi, MPFR_RNDN);
-            mpfr_add_d(p, p, expm1_small_poly_dd[n - 3].lo, MPFR_RNDN);
+            mpfr_add_d(p, p, kExpm1SmallPolyDd[n - 3].hi, MPFR_RNDN);
+            mpfr_add_d(p, p, kExpm1SmallPolyDd[n - 3].lo, MPFR_RNDN);
           }
         }
         mpfr_t c;

@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "accurate_parts.h"
+#include "exp/accurate_parts.h"
 #include "harness.h"
 #include "kit/vl_kit.h"
-#include "../../tools/exp_family_hard_args.h"
+#include "tools/exp/exp_family_hard_args.h"
 
 extern "C" void vl_test_expm1_accurate_parts(double x, double* hi, double* lo, double* bound, int64_t* e);
 
@@ -24,7 +24,7 @@ double expm1_parts_ratio(double x, int mode) {
   return vlt::accurate_parts_ratio(vl_test_expm1_accurate_parts, mpfr_expm1, x, mode, false);
 }
 
-TEST(expm1_accurate, ErrorWithinItsBound) {
+TEST(Expm1Bounds, ErrorWithinItsBound) {
   vlt::Rng r(vlt::seed_for("expm1 accurate parts"));
   std::vector<double> xs;
   const double ln2 = 0x1.62e42fefa39efp-1;

@@ -1,4 +1,4 @@
-// The wide exponential of the family's last steps (src/exp/exp_wide.h) on its
+// The wide exponential of the family's last steps (exp_wide, expm1_wide of src/exp/exp_core.cpp) on its
 // own: its constants re-derived with MPFR, and exp_wide and expm1_wide
 // against MPFR within their stated relative bounds, on wide arguments with
 // full 192-bit mantissas and on doubles, around the reduction's borders
@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <random>
 
-#include "exp/exp_wide.h"
-#include "accurate_parts.h"
+#include "exp/exp_core.h"
+#include "exp/accurate_parts.h"
 #include "harness.h"
 #include "wide_mpfr.h"
 #include "tools/common/wide_const.h"
@@ -32,8 +32,8 @@ void expect_const(const wide& w, mpfr_srcptr v, const char* what) {
   EXPECT_EQ(static_cast<int>(w.sign), c.sign) << what;
 }
 
-TEST(exp_wide, ConstantsAreRederived) {
-  using namespace vl::exp_wide_detail;
+TEST(ExpLast, ConstantsAreRederived) {
+  using namespace vl::data;
   mpfr_t ln2, hi, lo, v;
   mpfr_inits2(600, ln2, lo, v, (mpfr_ptr)0);
   mpfr_init2(hi, 180);
@@ -104,7 +104,7 @@ wide random_wide_near(vlt::Rng& r, double d) {
   return w;
 }
 
-TEST(exp_wide, WithinBoundsOnRandomArguments) {
+TEST(ExpLast, WithinBoundsOnRandomArguments) {
   vlt::Rng r(vlt::seed_for("exp_wide random"));
   Checker c;
   long n = vlt::scaled(1500);
@@ -127,7 +127,7 @@ TEST(exp_wide, WithinBoundsOnRandomArguments) {
 
 // Around the reduction's borders x = (k + 1/2) ln 2, where k flips and |r| is
 // largest, and near k ln 2, where r cancels to tiny values.
-TEST(exp_wide, WithinBoundsAtReductionBorders) {
+TEST(ExpLast, WithinBoundsAtReductionBorders) {
   vlt::Rng r(vlt::seed_for("exp_wide borders"));
   Checker c;
   const double ln2 = 0x1.62e42fefa39efp-1;
@@ -142,7 +142,7 @@ TEST(exp_wide, WithinBoundsAtReductionBorders) {
   }
 }
 
-TEST(exp_wide, TinyAndZeroArguments) {
+TEST(ExpLast, TinyAndZeroArguments) {
   Checker c;
   for (int e = -1074; e <= -1; e += 7) {
     for (double s : {1.0, -1.0}) {
@@ -165,9 +165,9 @@ TEST(exp_wide, TinyAndZeroArguments) {
 
 #include <cfenv>
 
-#include "../../tools/exp_family_hard_args.h"
-#include "../../tools/exp_hard_case_args.h"
-#include "../../tools/expm1_hard_case_args.h"
+#include "tools/exp/exp_family_hard_args.h"
+#include "tools/exp/exp_hard_case_args.h"
+#include "tools/exp/expm1_hard_case_args.h"
 
 extern "C" void vl_test_exp_accurate_parts(double x, double* hi, double* lo, double* bound, int64_t* e);
 
@@ -182,7 +182,7 @@ double exp_parts_ratio(double x, int mode) {
 // The proven bound (21 units of 2^-104 against kAccBound = 2^-98) holds with
 // its margin on random arguments of every region (subnormal results
 // included) and on the family's hard cases, in the four directions.
-TEST(exp_accurate, ErrorWithinItsBound) {
+TEST(ExpBounds, ErrorWithinItsBound) {
   vlt::Rng r(vlt::seed_for("exp accurate parts"));
   std::vector<double> xs;
   for (long i = 0, n = vlt::scaled(2000); i < n; i++) {
@@ -204,7 +204,7 @@ TEST(exp_accurate, ErrorWithinItsBound) {
 }
 
 // The family's list holds every argument of the exp and expm1 lists.
-TEST(exp_accurate, FamilyListHoldsTheExpAndExpm1Lists) {
+TEST(ExpBounds, FamilyListHoldsTheExpAndExpm1Lists) {
   auto listed = [](double a) {
     for (double h : kExpFamilyHardArgs)
       if (vl::bits(h) == vl::bits(a)) return true;

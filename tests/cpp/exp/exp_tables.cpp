@@ -6,11 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "kit/vl_kit.h"
-
-namespace exp_tables {
-#include "exp/exp_tables.inc"
-}  // namespace exp_tables
+#include "exp/exp_data.h"
 
 namespace {
 
@@ -35,25 +31,25 @@ void check_power_table(const vl::dd* t, int denom) {
   mpfr_clears(v, s, h, (mpfr_ptr)0);
 }
 
-TEST(exp_tables, FineTableIsTwoToTheIOver4096) { check_power_table(exp_tables::exp_fine_table, 4096); }
-TEST(exp_tables, CoarseTableIsTwoToTheIOver64) { check_power_table(exp_tables::exp_coarse_table, 64); }
+TEST(ExpTables, FineTableIsTwoToTheIOver4096) { check_power_table(vl::data::kExpFineTable, 4096); }
+TEST(ExpTables, CoarseTableIsTwoToTheIOver64) { check_power_table(vl::data::kExpCoarseTable, 64); }
 
-TEST(exp_tables, FrozenRowsAreKept) {
-  using exp_tables::exp_coarse_table;
-  using exp_tables::exp_fine_table;
+TEST(ExpTables, FrozenRowsAreKept) {
+  using vl::data::kExpCoarseTable;
+  using vl::data::kExpFineTable;
   struct Row {
     const vl::dd* t;
     int i;
     double hi, lo;
   } rows[] = {
-      {exp_fine_table, 0, 1.0, 0.0},
-      {exp_fine_table, 1, 0x1.000b175effdc7p+0, 0x1.ae8e38c59c72ap-54},
-      {exp_fine_table, 2, 0x1.00162f3904052p+0, -0x1.7b5d0d58ea8f4p-58},
-      {exp_fine_table, 63, 0x1.02be6e199c811p+0, 0x1.e471202234680p-54},
-      {exp_coarse_table, 0, 1.0, 0.0},
-      {exp_coarse_table, 1, 0x1.02c9a3e778061p+0, -0x1.19083535b085ep-56},
-      {exp_coarse_table, 2, 0x1.059b0d3158574p+0, 0x1.d73e2a475b466p-55},
-      {exp_coarse_table, 63, 0x1.fa7c1819e90d8p+0, 0x1.74853f3a5931ep-55},
+      {kExpFineTable, 0, 1.0, 0.0},
+      {kExpFineTable, 1, 0x1.000b175effdc7p+0, 0x1.ae8e38c59c72ap-54},
+      {kExpFineTable, 2, 0x1.00162f3904052p+0, -0x1.7b5d0d58ea8f4p-58},
+      {kExpFineTable, 63, 0x1.02be6e199c811p+0, 0x1.e471202234680p-54},
+      {kExpCoarseTable, 0, 1.0, 0.0},
+      {kExpCoarseTable, 1, 0x1.02c9a3e778061p+0, -0x1.19083535b085ep-56},
+      {kExpCoarseTable, 2, 0x1.059b0d3158574p+0, 0x1.d73e2a475b466p-55},
+      {kExpCoarseTable, 63, 0x1.fa7c1819e90d8p+0, 0x1.74853f3a5931ep-55},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(r.t[r.i].hi, r.hi) << r.i;
