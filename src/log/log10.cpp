@@ -1,19 +1,21 @@
 // Base-10 logarithm, correctly rounded in the current rounding direction.
 //
-// Exact powers of ten 10^0 .. 10^22 are recognised from the exponent and
-// return their integer exponent.  Otherwise the natural logarithm is formed
-// as in the natural-logarithm unit and divided by log 10:
-//
-// Fast path: x = 2^e * t' with t' in [sqrt(2)/2, sqrt(2)); r ~ 1/t' is a
-// multiple of 2^-10 for which z = r t' - 1 is exact (no row has r = 1, so
-// powers of two need no shortcut), and
-//     log x = e log 2 - log r + log(1 + z) ~ s + l,
-// which the double-double 1/log 10 turns into at + g within EPS10 of log10 x.
-// When both ends of that interval round alike the low end is returned.
-//
-// Accurate path: log x in 128-bit arithmetic (log_ext.h), multiplied by the
-// 128-bit 1/log 10, and a rounding test with the bound below; when it fails
-// the last step log10_last (log_wide.h) evaluates log10 x on 192 bits.
+// Method.  Exact powers of ten 10^0 .. 10^22 are recognised from the
+// exponent and return their integer exponent.  Otherwise the natural
+// logarithm is formed as in the natural-logarithm unit (log.cpp) and divided
+// by log 10:
+//   Fast path: x = 2^e * t' with t' in [sqrt(2)/2, sqrt(2)); r ~ 1/t'
+//   (vl::data::kLog10FastInverse) is a multiple of 2^-10 for which
+//   z = r t' - 1 is exact (no row has r = 1, so powers of two need no
+//   shortcut), and
+//       log x = e log 2 - log r + log(1 + z) ~ s + l,
+//   which the double-double 1/log 10 (vl::data::kLog10InvLn10) turns into
+//   at + g within kLog10FastErr of log10 x.  When both ends of that interval
+//   round alike the low end is returned.
+//   Accurate path: log x in the 128-bit arithmetic of log_f128 times the
+//   128-bit 1/log 10 (vl::log10_accurate_value, log_core.cpp), and a rounding
+//   test with the bound below; when it fails the last step log10_last
+//   evaluates log10 x on 192 bits (vl::log_wide_log10, log_core.cpp).
 //
 // Special cases: NaN, infinities, zeros and negative numbers (log_special);
 // the powers of ten 10^0 .. 10^22, the only doubles whose base-10 logarithm
@@ -21,18 +23,48 @@
 // 10^-k is no double for k >= 1), return k before any path, so no other
 // argument can make the last step's rounding decline.
 //
-// Error budget of the accurate path: log x as in the natural-logarithm unit
-// (log.cpp: <= 2^-98.6 |log x|, the polynomial's 2^-100.75 dominating; <=
-// 2^-121.9 |log x| for |x - 1| <= 2^-30), the product by 1/log 10 <= 2^-125
-// and the constant <= 2^-128 relative: in all <= 2^-98.5 |log10 x|, and <=
-// 2^-121.6 |log10 x| next to 1.  The test uses 2^31 units of 2^(expo - 127),
-// which covers 2^-97.5 |log10 x|, and 2^8 units (2^-120) next to 1.
+// Error budget.
+//   Fast path, absolute, in units of 2^-72: s + l is within 13.50 units of
+//   log x (log.cpp; the reduction of kLog10FastInverse keeps z in the same
+//   range), 5.87 units after the division by log 10; at + er = s.hi HI
+//   exactly (HI, LO = kLog10InvLn10); m1 = fmadd(l, HI, er) and
+//   g = fmadd(s.hi, LO, m1) are below 2^-19 in magnitude and err by < 1 unit
+//   each in the directed modes (0.5 to nearest); the dropped l LO is below
+//   2^-75.1 (0.12 units), the error of HI + LO times |s.hi| <= 745 below
+//   2^-100.  Total 7.99 units (4.8 to nearest); kLog10FastErr = 0x1.04p-69 =
+//   8.125 units.  The ends g -+ kLog10FastErr are themselves rounded (by
+//   less than 1 unit in the directed modes), which this count does not absorb
+//   there; tests/cpp/log/log_paths.cpp (LogPaths) checks the fast results
+//   against the accurate path and MPFR in all four directions.
+//   Accurate path, relative: log x as in the natural-logarithm unit
+//   (log.cpp: <= 2^-98.6 |log x|, the polynomial's 2^-100.76 dominating;
+//   <= 2^-124.1 |log x| for |x - 1| <= 2^-30), the product by 1/log 10
+//   <= 2^-125 and the constant <= 2^-128 relative: in all <= 2^-98.5
+//   |log10 x|, and <= 2^-123.5 |log10 x| next to 1.  The test uses
+//   kLogAccurateUnits = 2^31 units of 2^(expo - 127), which covers 2^-97.5
+//   |log10 x|, and kLogAccurateUnitsNearOne = 2^8 units (2^-120) next to 1.
+//   Last step: vl::log_wide_log10, relative error < 2^-185, rounded with
+//   2^-183 (log_core.cpp).
 //
-// Last step: logw_log10, relative error < 2^-185, rounded by wide_round
-// with 2^-183 (log_wide.h).
+// Hard cases.  The family's hard cases (logt::family_cases_for_log of
+// tests/cpp/log/log_cases.h: the scanned arguments closest to a rounding
+// boundary of log10 and of log, kLog10HardArgs and kLogHardArgs of
+// tools/log/log_hard_case_args.h from tools/log/find_log_hard_cases.cpp; the
+// arguments next to 1; log1p's own cases as 1 + t) are the hard cases of
+// tests/cpp/functions/log10.cpp, and the powers of ten with the doubles
+// nearest 10^k, k = -323 .. 308, are among its points; all are checked
+// against MPFR in all four directions through the whole function, the
+// accurate path alone and the last step alone.  Any argument closer to a
+// boundary than the accurate test admits goes to the last step, whose
+// 2^-183 leaves no double argument undecided (log_core.cpp).
 //
-// Constants: src/log/log10_tables.inc (tools/gen_log_tables.cpp) and
-// src/log/log_wide_consts.inc (tools/gen_log_wide_consts.cpp).
+// Provenance.  The tables (fast rows, the accurate rows shared with log, the
+// powers of ten, 1/log 10 as a double-double and on 128 bits):
+// tools/log/gen_log_tables.cpp -> src/log/log_tables.inc; the polynomials
+// and the split of log 2 shared with log: tools/log/log_poly.sollya
+// (src/log/log_consts.h); the last step's constants:
+// tools/log/gen_log_wide_consts.cpp -> src/log/log_wide_consts.inc.  All are
+// regenerated by tools/log/regen.sh.
 #include <velloran.h>
 
 #include <limits>

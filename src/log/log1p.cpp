@@ -1,57 +1,89 @@
 // log(1 + x), correctly rounded in the current rounding direction.
 //
-// Fast path, by the size of x:
-//   |x| < 2^-53             x - |x|*2^-54 rounded once (log(1 + x) lies just
-//                           below x for either sign);
-//   |x| < 0x1.19bp-21       x + x^2*(x*a3 - a2), relative error bound;
-//   |x| < 2^-12             x + x^2*(degree-3 polynomial), relative bound;
-//   2^-12 <= |x| < 2^-4     (x - x^2/2) as a double-double plus x^3 times a
-//                           polynomial in x, error bound proportional to x^3;
-//   otherwise               1 + x = f + m exactly, f = 2^k*f' with f' in
-//                           [0x1.6ap-1, 0x1.6ap+0), a tabulated r_i ~ 1/f'
-//                           gives v = r_i*2^-k*(f + m) - 1 small, and
-//                           log(1 + x) = k*log 2 - log r_i + log(1 + v),
-//                           absolute error bound.
-// When both ends of the error interval round alike the low end is returned.
-//
-// Accurate path: for |x| < 2^-10 a series in x evaluated in double-double.
-// Otherwise N = round(2^16*log2(1 + x)) from the fast result is written as
-// 65536*k plus four signed hexadecimal digits; the factors F_j[d_j] ~
-// 2^(-(d_j - 8)/16^j) and 2^-k bring (1 + x) to within about 2^-17 of one,
-// and log(1 + x) = k*log 2 - sum log F_j[d_j] + log(1 + D + E) with the factor
-// logarithms and log 2 as triple-doubles.  The sum a + s + s_lo of the
-// accurate terms is rounded once when its error interval (the bound below)
-// holds no rounding boundary; otherwise the last step log1p_last
-// (log_wide.h) evaluates log(1 + x) on 192 bits: 2 atanh(x/(2 + x)) for x in
-// [-0.29, 0.41], log of 1 + x formed in wide arithmetic (exact for 2^-64 <=
-// |x| < 2^64, within 2^-191 relative otherwise) beyond.
-//
-// Error budget of the accurate path, relative to log(1 + x), derived term
-// by term with each rounding counted as 2^-52 (directed modes); the largest
-// error measured against MPFR is about 2^-112:
-//   |x| < 2^-10: x exact, x^2 and x^3 as exact or compensated double-doubles
-//     (<= 2^-102 |x^3|), the double-double Horner sum of the series and its
-//     truncation (degree 11, x^12/12 <= 2^-123.6 |x^2|) <= 2^-101 |x^2|; all
-//     <= 2^-110 |log(1 + x)|;
-//   otherwise: the factor logarithms and k log 2 as triple-doubles (hi exact,
-//     mid exact sums, lo within 2^-140 absolute), D + E = (1 + x) F - 1 with
-//     |D| <= 2^-16 within 2^-102 |D|, the series of log(1 + D + E) within
-//     2^-101 |J|, the final sums by fast two-sums and one rounded low part:
-//     as for log2, <= 2^-99.5 |log(1 + x)| (the result is at least 2^-17
-//     when the factor part is not zero).
-// The test uses 2^-96 |R|: a factor 11 of margin over the derivation, 2^16
-// over the measured worst case.
+// Method.
+//   Fast path, by the size of x (kLog1p* of log_consts.h):
+//     |x| < 2^-53             x - |x|*2^-54 rounded once (log(1 + x) lies
+//                             just below x for either sign);
+//     |x| < 0x1.19bp-21       x + x^2*(x*A3 - A2), relative error bound;
+//     |x| < 2^-12             x + x^2*(degree-3 polynomial), relative bound;
+//     2^-12 <= |x| < 2^-4     (x - x^2/2) as a double-double plus x^3 times
+//                             a polynomial in x, error bound proportional to
+//                             x^3;
+//     otherwise               1 + x = f + m exactly, f = 2^k*f' with f' in
+//                             [0x1.6ap-1, 0x1.6ap+0), a tabulated r_i ~ 1/f'
+//                             (vl::data::kLog1pInverse) gives v =
+//                             r_i*2^-k*(f + m) - 1, |v| <= 2^-7, and
+//                             log(1 + x) = k*log 2 - log r_i + log(1 + v),
+//                             absolute error bound.
+//   When both ends of the error interval round alike the low end is
+//   returned.
+//   Accurate path: for |x| < 2^-10 a series in x evaluated in double-double.
+//   Otherwise N = round(2^16*log2(1 + x)) from the fast result is written as
+//   65536*k plus four signed hexadecimal digits; the factors F_j[d_j] ~
+//   2^(-(d_j - 8)/16^j) (kLog1pFactor) and 2^-k bring (1 + x) to within about
+//   2^-17 of one, and log(1 + x) = k*log 2 - sum log F_j[d_j] + log(1 + D + E)
+//   with the factor logarithms (kLog1pFactorLog) and log 2 as
+//   triple-doubles.  The sum a + s + s_lo of the accurate terms is rounded
+//   once when its error interval (the bound below) holds no rounding
+//   boundary; otherwise the last step log1p_last evaluates log(1 + x) on 192
+//   bits (vl::log_wide_log1p, log_core.cpp): 2 atanh(x/(2 + x)) for x in
+//   [-0.29, 0.41], log of 1 + x formed in wide arithmetic (exact for
+//   2^-64 <= |x| < 2^64, within 2^-191 relative otherwise) beyond.
 //
 // Special cases: NaN, infinities, -1 (pole), x < -1 (invalid); |x| < 2^-53
 // (zeros included) by x - |x| 2^-54 rounded once before any path.  log1p 0 =
 // 0 is the only exact case (log(1 + x) is irrational for any other double),
 // so no argument that reaches the last step can make its rounding decline.
 //
-// Last step: logw_log1p, relative error < 2^-184.8, rounded by
-// wide_round with 2^-183 (log_wide.h).
+// Error budget.
+//   Fast path.  The bounds kLog1pErrMain = 0x1.ap-65 (absolute, main
+//   regime), kLog1pErrSmall = 0x1.ap-64 (relative to x, |x| < 2^-12) and
+//   kLog1pErrMid = 0x1.a8p-52 (relative to x^3, 2^-12 <= |x| < 2^-4) are
+//   frozen values whose derivations were not kept.  Their polynomial parts,
+//   certified by tools/log/log_poly.sollya: main 2^-64.81 absolute on
+//   |v| <= 2^-7 (of the bound's 2^-64.30); tiny 2^-66.58 and small 2^-66.09
+//   relative (of 2^-63.30); middle 2^-53.99 relative to x^3 Q(x) (|Q| <= 0.36,
+//   so 2^-55.4 |x|^3, of 2^-51.27).  The rest of each bound covers the
+//   roundings of the regime's evaluation; tests/cpp/log/log1p_paths.cpp
+//   (Log1pPaths) checks the fast results against the accurate path and MPFR
+//   in all four directions.
+//   Accurate path, relative to log(1 + x), derived term by term with each
+//   rounding counted as 2^-52 (directed modes); the largest error measured
+//   against MPFR is about 2^-112:
+//     |x| < 2^-10: x exact, x^2 and x^3 as exact or compensated
+//       double-doubles (<= 2^-102 |x^3|), the series (truncation and
+//       coefficients together <= 2^-119.99 relative, tools/log/log_poly.sollya)
+//       and its double-double Horner sum <= 2^-101 |x^2|; all <= 2^-110
+//       |log(1 + x)|;
+//     otherwise: the factor logarithms and k log 2 as triple-doubles (hi
+//       exact, mid exact sums, lo within 2^-140 absolute), D + E = (1 + x) F
+//       - 1 with |D| <= 2^-16 within 2^-102 |D|, the series of log(1 + D + E)
+//       (polynomial <= 2^-136.53 relative, tools/log/log_poly.sollya) within
+//       2^-101 |J|, the final sums by fast two-sums and one rounded low part:
+//       as for log2, <= 2^-99.5 |log(1 + x)| (the result is at least 2^-17
+//       when the factor part is not zero).
+//   The test uses 2^-96 |R| (log1p_accurate): a factor 11 of margin over the
+//   derivation, 2^16 over the measured worst case.
+//   Last step: vl::log_wide_log1p, relative error < 2^-184.8, rounded with
+//   2^-183 (log_core.cpp).
 //
-// Constants: src/log/log1p_tables.inc (tools/gen_log1p_tables.cpp) and
-// src/log/log_wide_consts.inc (tools/gen_log_wide_consts.cpp).
+// Hard cases.  log1p's own cases (tests/cpp/log/log_cases.h: +-2^-k, whose
+// logarithm lies within 2^-3k/3 of a double or midpoint, and the closest
+// arguments of a scan of +-m 2^-k (1 + j 2^-52) against MPFR, down to
+// 2^-153.8 relative from a boundary) with the family's other hard cases as
+// t = x - 1 (the scanned arguments of log and log10 from
+// tools/log/log_hard_case_args.h, the arguments next to 1) are the hard cases
+// of tests/cpp/functions/log1p.cpp, checked against MPFR in all four
+// directions through the whole function, the accurate path alone and the
+// last step alone.  Any argument closer to a boundary than the accurate test
+// admits goes to the last step, whose 2^-183 leaves no double argument
+// undecided (log_core.cpp).
+//
+// Provenance.  The tables: tools/log/gen_log1p_tables.cpp ->
+// src/log/log1p_tables.inc; the polynomials and the splits of log 2:
+// tools/log/log_poly.sollya (src/log/log_consts.h); the last step's
+// constants: tools/log/gen_log_wide_consts.cpp ->
+// src/log/log_wide_consts.inc.  All are regenerated by tools/log/regen.sh.
 #include <velloran.h>
 
 #include "../kit/vl_kit.h"

@@ -1,60 +1,85 @@
 // Base-2 logarithm, correctly rounded in the current rounding direction.
 //
-// x = 2^e * M with M = 1.m in [1, 2).  Powers of two return e exactly.
-//
-// Fast path: an integer map of the mantissa field gives 1024*log2(M) to
-// within one unit, which selects a coarse factor T1[i] ~ CENTRE*2^(-i/32) and
-// a fine factor T2[j] ~ 2^(-j/1024).  Their exact product r brings M*r close
-// to CENTRE ~ 1/log 2, and with B = M*r - CENTRE
-//   log2 x = e + log2(CENTRE/T1[i]) - log2(T2[j]) + log2(1 + B/CENTRE),
-// where the last term is a degree-5 polynomial in B whose linear coefficient
-// 1/(CENTRE*log 2) = 1 + CW is close to one.  The result s + Ev is within
-// vl::kLog2FastErr of log2 x; when both ends of that interval round alike the low end
-// is returned.
-//
-// Accurate path: the fraction of log2 x, rounded to 16 bits, is cut into four
-// hexadecimal digits d1..d4; the product of the factors
-// F1[d1]*F2[d2]*F3[d3]*F4[d4] ~ 2^-(0.d1d2d3d4 in base 16) is formed exactly
-// as t + te, M*(t + te) - 1 = D + Ed is computed as a double-double below
-// about 2^-17, and
-//   log2 x = e - sum log2(F_k[d_k]) + log2(1 + D + Ed)
-// with the factor logarithms as triple-doubles and the series of log2(1 + D)
-// evaluated in double-double.  The sum R + Rm + low of these terms is
-// rounded once when its error interval (the bound below) holds no rounding
-// boundary; otherwise the last step log2_last (log_wide.h) evaluates log2 x
-// on 192 bits.
-//
-// Error budget of the accurate path, relative to log2 x (derived term by
-// term with generous constants, each rounding counted as 2^-52 relative, as
-// in the directed modes; the largest error measured against MPFR is 2^-104.6,
-// next to 1):
-//   factor logarithms: hs and ms exact, ls within 4 * 2^-146 + 3 * 2^-145
-//     <= 2^-142 absolute;
-//   D + Ed = M (t + te) - 1, |D| <= 2^-16: w, A, Bp, Be and wm exact, the
-//     compensations leave <= 8 roundings of terms below 2^-52 |D|:
-//     <= 2^-102 |D|;
-//   series log2(1 + D + Ed) ~ J + I: truncation <= |D|^7 log2(e)/7 <=
-//     2^-112 |D|, double-double Horner <= 2^-101 |J|, the error of Ed carried
-//     over <= 2^-102 |J|;
-//   final sums: Op, P and R by fast two-sums (exact to nearest; in the
-//     directed modes the error term itself is rounded once, <= 2^-52 ulp),
-//     low rounded: <= 2^-103 |P| + 2^-104 |R|.
-// |J + I| <= 2^-16.9 and the result is at least 2^-17 when the factor part
-// is not zero (the fraction is rounded to 16 bits), |J + I| ~ |log2 x| when
-// it is, so all of this stays below 2^-99.5 |log2 x|.  The test uses
-// 2^-96 |R| (below): a factor 11 of margin over the derivation, 2^8.6 over
-// the measured worst case.
+// Method.  x = 2^e * M with M = 1.m in [1, 2).  Powers of two return e
+// exactly.
+//   Fast path: an integer map of the mantissa field (vl::data::kLog2IndexA,
+//   kLog2IndexB) gives 1024*log2(M) to within one unit, which selects a
+//   coarse factor T1[i] ~ CENTRE*2^(-i/32) and a fine factor T2[j] ~
+//   2^(-j/1024) (kLog2Inverse, kLog2FineInverse).  Their exact product r
+//   brings M*r close to CENTRE ~ 1/log 2 (|B| <= 0x1.31p-11), and with
+//   B = M*r - CENTRE
+//     log2 x = e + log2(CENTRE/T1[i]) - log2(T2[j]) + log2(1 + B/CENTRE),
+//   where the last term is a degree-5 polynomial in B whose linear
+//   coefficient 1/(CENTRE*log 2) = 1 + CW is close to one.  The result s + Ev
+//   is within kLog2FastErr of log2 x; when both ends of that interval round
+//   alike the low end is returned.
+//   Accurate path: the fraction of log2 x, rounded to 16 bits, is cut into
+//   four hexadecimal digits d1..d4; the product of the factors
+//   F1[d1]*F2[d2]*F3[d3]*F4[d4] ~ 2^-(0.d1d2d3d4 in base 16)
+//   (kLog2Factor) is formed exactly as t + te, M*(t + te) - 1 = D + Ed is
+//   computed as a double-double, |D| <= 2^-17.5 (|log2(1 + D)| <= 2^-17 +
+//   2^-23.5: half a unit of the 16-bit fraction, and four factors rounded to
+//   26 bits), and
+//     log2 x = e - sum log2(F_k[d_k]) + log2(1 + D + Ed)
+//   with the factor logarithms as triple-doubles (kLog2FactorLog) and the
+//   series of log2(1 + D) evaluated in double-double.  The sum R + Rm + low
+//   of these terms is rounded once when its error interval (the bound below)
+//   holds no rounding boundary; otherwise the last step log2_last evaluates
+//   log2 x on 192 bits (vl::log_wide_log2, log_core.cpp).
 //
 // Special cases: NaN, infinities, zeros, negative numbers; powers of two
 // return their exponent exactly before any path (they are the only doubles
 // whose base-2 logarithm is a rounding boundary, so no other argument can
 // make the last step's rounding decline).
 //
-// Last step: logw_log2, relative error < 2^-185, rounded by wide_round
-// with 2^-183 (log_wide.h).
+// Error budget.
+//   Fast path: kLog2FastErr = 0x1.3f280ae75d31dp-72 (absolute) is a frozen
+//   value whose derivation was not kept; its parts are the polynomial's
+//   2^-73.91 (absolute, tools/log/log_poly.sollya on |B| <= 0x1.31p-11) and
+//   the roundings of lo, B, D, P and ev, each below 2^-75 of the result, and
+//   the dropped CW v (|v| < 2^-52).  A count of these with each rounding at
+//   its largest directed-mode size reaches about 1.7 units of 2^-72, above
+//   the constant's 1.25: the constant is not proven by this count.
+//   tests/cpp/log/log2_paths.cpp (Log2Paths) checks the fast results against
+//   the accurate path and MPFR in all four directions.
+//   Accurate path, relative to log2 x (term by term, each rounding counted
+//   as 2^-52 relative, as in the directed modes; the largest error measured
+//   against MPFR is 2^-104.6, next to 1):
+//     factor logarithms: hs and ms exact, ls within 4 * 2^-146 + 3 * 2^-145
+//       <= 2^-142 absolute;
+//     D + Ed = M (t + te) - 1: w, A, Bp, Be and wm exact, the compensations
+//       leave <= 8 roundings of terms below 2^-52 |D|: <= 2^-102 |D|;
+//     series log2(1 + D + Ed) ~ J + I: the polynomial <= 2^-106 relative on
+//       |D| <= 2^-17 (tools/log/log_poly.sollya, truncation and coefficients
+//       together), double-double Horner <= 2^-101 |J|, the error of Ed
+//       carried over <= 2^-102 |J|;
+//     final sums: Op, P and R by fast two-sums (exact to nearest; in the
+//       directed modes the error term itself is rounded once, <= 2^-52 ulp),
+//       low rounded: <= 2^-103 |P| + 2^-104 |R|.
+//   |J + I| <= 2^-16.9 and the result is at least 2^-17 when the factor part
+//   is not zero (the fraction is rounded to 16 bits), |J + I| ~ |log2 x| when
+//   it is, so all of this stays below 2^-99.5 |log2 x|.  The test uses
+//   2^-96 |R| (log2_accurate): a factor 11 of margin over the derivation,
+//   2^8.6 over the measured worst case.
+//   Last step: vl::log_wide_log2, relative error < 2^-185, rounded with
+//   2^-183 (log_core.cpp).
 //
-// Constants: src/log/log2_tables.inc (tools/gen_log2_tables.cpp) and
-// src/log/log_wide_consts.inc (tools/gen_log_wide_consts.cpp).
+// Hard cases.  The family's hard cases (logt::family_cases_for_log of
+// tests/cpp/log/log_cases.h: the scanned arguments of log and log10 from
+// tools/log/log_hard_case_args.h, the arguments next to 1, log1p's own cases
+// as 1 + t) and the borders of the index map's cells
+// (tests/cpp/functions/log2.cpp) are checked against MPFR in all four
+// directions through the whole function, the accurate path alone and the
+// last step alone.  Any argument closer to a boundary than the accurate test
+// admits goes to the last step, whose 2^-183 leaves no double argument
+// undecided (log_core.cpp).
+//
+// Provenance.  The tables: tools/log/gen_log2_tables.cpp ->
+// src/log/log2_tables.inc (the index map and T1 are frozen rows listed in
+// the generator); the polynomials, CENTRE and CW: tools/log/log_poly.sollya
+// (src/log/log_consts.h); the last step's constants:
+// tools/log/gen_log_wide_consts.cpp -> src/log/log_wide_consts.inc.  All are
+// regenerated by tools/log/regen.sh.
 #include <velloran.h>
 
 #include "../kit/vl_kit.h"

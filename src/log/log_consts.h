@@ -9,8 +9,8 @@
 // Taylor coefficients are the nearest doubles (or double-doubles) to the
 // exact ones; the fitted ones are frozen values, so results never change
 // between releases, and the script states them and bounds their error rather
-// than refitting them.  The derivation of each error bound is given at the
-// bound.
+// than refitting them.  The error budget behind each error bound is in the
+// top comment of its unit.
 #ifndef VL_LOG_CONSTS_H
 #define VL_LOG_CONSTS_H
 
@@ -31,8 +31,8 @@ constexpr double kLogFastC5 = 0x1.999a14758b084p-3;
 constexpr double kLogFastC6 = -0x1.55362255e0f63p-3;
 // The largest mantissa field m with 1.m < sqrt(2).
 constexpr uint64_t kLogSqrt2Mant = 0x6a09e667f3bccULL;
-// Absolute error bounds of s + l (log) and of at + g (log10); derivations in
-// src/log/log.cpp and src/log/log10.cpp.
+// Absolute error bounds of s + l (log) and of at + g (log10); their budgets
+// are in src/log/log.cpp and src/log/log10.cpp.
 constexpr double kLogFastErr = 0x1.b6p-69;
 constexpr double kLog10FastErr = 0x1.04p-69;
 
@@ -45,7 +45,7 @@ constexpr double kLog2K2 = 0x1.62e41d56c64p-2;
 constexpr double kLog2K3 = 0x1.47fd2632d2d32p-3;
 constexpr double kLog2K4 = 0x1.5504497831ba7p-4;
 constexpr double kLog2K5 = 0x1.7a3314c5bef3cp-5;
-// Absolute error bound of s + Ev; derivation in src/log/log2.cpp.
+// Absolute error bound of s + Ev (see the error budget of src/log/log2.cpp).
 constexpr double kLog2FastErr = 0x1.3f280ae75d31dp-72;
 
 // ---- log2, accurate path ------------------------------------------------------
@@ -66,7 +66,7 @@ constexpr double kLog2A1Hi = 0x1.71547652b82fep+0, kLog2A1Lo = 0x1.777d0ffda0d24
 // log 2 on the 2^-39 grid (k * kLog1pLn2Hi exact for |k| <= 1024) and the rest.
 constexpr double kLog1pLn2Hi = 0x1.62e42fefa4p-1;
 constexpr double kLog1pLn2Lo = -0x1.8432a1b0e2634p-43;
-// Error bounds of the fast path (derivations in src/log/log1p.cpp): absolute
+// Error bounds of the fast path (see the error budget of src/log/log1p.cpp): absolute
 // for the main regime, relative to x for |x| < 2^-12, relative to x^3 for
 // 2^-12 <= |x| < 2^-4.
 constexpr double kLog1pErrMain = 0x1.ap-65;

@@ -3,6 +3,7 @@
 //
 //   g++ -std=c++20 -O2 tools/log/gen_log_tables.cpp -lmpfr -lgmp -o /tmp/gen_log_tables
 //   /tmp/gen_log_tables > src/log/log_tables.inc
+// (it reads tools/log/log_poly_coeffs.inc, the output of tools/log/log_poly.sollya)
 //
 // Fast path (363 rows, j = u - 362 with u = floor(512 t'), t' in
 // [0x1.6a09e667f3bcdp-1, 0x1.6a09e667f3bccp+0]):
@@ -20,8 +21,9 @@
 //   log 2 and 1/log 10 rounded to nearest on 128 bits;
 //   C_1 .. C_13, the coefficients of the degree-13 approximation of
 //   log(1 + z) on [-2^-8, 1/181]: frozen values, so results never change
-//   between releases; tools/log/log_accurate_poly.sollya states them again
-//   and bounds their approximation error.
+//   between releases, stated (with the bound of their approximation error)
+//   by tools/log/log_poly.sollya, whose output tools/log/log_poly_coeffs.inc
+//   this generator reads (regen.sh runs the script first).
 // The accurate-path tables are shared by both units.
 #include <gmp.h>
 #include <mpfr.h>
@@ -32,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -220,23 +223,39 @@ W4 invln10_wide() {
   return w;
 }
 
-// Coefficients of log(1 + z) ~ C1 z + ... + C13 z^13 on the accurate path's
-// range of z, {hi, lo, expo, sign}.
-constexpr W4 kCoefficients[13] = {
-    {0x8000000000000000ULL, 0x0000000000000000ULL, 0, 0},
-    {0xffffffffffffffffULL, 0xffffffffffffebd8ULL, -2, 1},
-    {0xaaaaaaaaaaaaaaaaULL, 0xaaaaaaaaa5c48b54ULL, -2, 0},
-    {0xffffffffffffffffULL, 0xffffff2245823ae0ULL, -3, 1},
-    {0xccccccccccccccccULL, 0xccc2ca18b08fe343ULL, -3, 0},
-    {0xaaaaaaaaaaaaaaaaULL, 0x6637fd4b19743eecULL, -3, 1},
-    {0x924924924924911dULL, 0x862bc3d33abb3649ULL, -3, 0},
-    {0xfffffffffff924ccULL, 0x05b308e39fa7dfb5ULL, -4, 1},
-    {0xe38e38e3807cfa4bULL, 0xc976e6cbd22e203fULL, -4, 0},
-    {0xccccccb9ec017492ULL, 0xf934e28d924e76d4ULL, -4, 1},
-    {0xba2e7a1eaf856174ULL, 0x70e5c5a5ebbe0226ULL, -4, 0},
-    {0xaaa02d43f696c3e4ULL, 0x4dbe754667b6bc48ULL, -4, 1},
-    {0x99df88a0430813caULL, 0xa1cffb6e966a70f6ULL, -4, 0},
+// The rows "kLogAccuratePoly[n]" of the script's output: C_(n+1) of
+// log(1 + z) ~ C_1 z + ... + C_13 z^13 on the accurate path's range of z.
+struct ScriptRow {
+  const char* name;
+  const char* value;
 };
+const ScriptRow kScriptRows[] = {
+#include "log_poly_coeffs.inc"
+};
+
+W4 coefficient(int n) {
+  std::string want = "kLogAccuratePoly[" + std::to_string(n) + "]";
+  for (const ScriptRow& r : kScriptRows) {
+    if (want != r.name) continue;
+    mpfr_t v;
+    mpfr_init2(v, 256);
+    if (mpfr_set_str(v, r.value, 0, MPFR_RNDN) != 0) {
+      std::fprintf(stderr, "bad value for %s\n", r.name);
+      std::exit(1);
+    }
+    mpfr_t v128;
+    mpfr_init2(v128, 128);
+    if (mpfr_set(v128, v, MPFR_RNDN) != 0) {
+      std::fprintf(stderr, "%s has more than 128 bits\n", r.name);
+      std::exit(1);
+    }
+    W4 w = to_w4(v128);
+    mpfr_clears(v, v128, (mpfr_ptr)0);
+    return w;
+  }
+  std::fprintf(stderr, "%s missing from log_poly_coeffs.inc\n", want.c_str());
+  std::exit(1);
+}
 
 void print_w4(const W4& w, const char* comment) {
   char e[32];
@@ -297,7 +316,7 @@ void print_accurate() {
   for (int n = 0; n < 13; n++) {
     char c[16];
     std::snprintf(c, sizeof c, "C%d", n + 1);
-    print_w4(kCoefficients[n], c);
+    print_w4(coefficient(n), c);
   }
   std::printf("};\n");
   std::printf("\n// log 2 rounded to 128 bits.\n");

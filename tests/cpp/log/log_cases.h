@@ -143,7 +143,7 @@ inline bool exact_minus_one(double x, double* d) {
 }
 
 // Every hard-case argument of the family, as an argument of log, log2 and
-// log10: the lists of tools/log_hard_case_args.h, the arguments next to 1,
+// log10: the lists of tools/log/log_hard_case_args.h, the arguments next to 1,
 // and 1 + t for log1p's own cases +-t when 1 + t is exact.
 inline std::vector<double> family_cases_for_log(const double* log_args, size_t n_log, const double* log10_args,
                                                 size_t n_log10) {
