@@ -1,25 +1,71 @@
 // sin(x), correctly rounded in the current rounding direction.
 //
-// The angle is measured in turns: |x|/(2 pi) = integer + e/2048 + remainder
-// (trig_reduce.h).  Bit 10 of the turn index e adds half a turn (a sign), bit 9
-// a quarter turn (sine becomes cosine) and bit 8 selects the folded half of the
-// quadrant (sine and cosine exchanged again).  The value is then
-// sin(2 pi x_j) cos(2 pi v) + cos(2 pi x_j) sin(2 pi v) or the cosine
-// counterpart, with x_j a table point and v the small remainder.
+// Method.  The angle is measured in turns (trig_core.h): |x|/(2 pi) =
+// integer + e/2048 + remainder.  Bit 10 of the turn index e adds half a turn
+// (a sign), bit 9 a quarter turn (sine becomes cosine) and bit 8 selects the
+// folded half of the quadrant (sine and cosine exchanged again).  The value
+// is then sin(2 pi x_j) cos(2 pi v) + cos(2 pi x_j) sin(2 pi v) or its cosine
+// counterpart, x_j a table point (kTrigSincosTable) and v the small remainder.
+//   Fast path: trig_reduce_fast, the polynomials of the remainder and the
+//   combination in double-double (trig_fast_sincos, trig_fast_sine_comb,
+//   trig_fast_cosine_comb), accepted when both ends of the error interval
+//   round alike.  Accurate path: trig_reduce_accurate_folded and
+//   trig_accurate_comb in ext128 (trig_core.cpp), accepted when both ends of
+//   an interval of kTrigAccurateBound = 41 units of 2^-128 round alike.
+//   Last step otherwise (trig_wide_sin, trig_core.cpp): the argument reduced
+//   modulo pi/2 with 192 significant bits and the series in wide arithmetic,
+//   rounded by wide_round.
 //
-// Fast path: double-double evaluation with an absolute error bound, accepted
-// when both ends of the error interval round alike.  Accurate path: the same
-// in ext128 arithmetic, within 35 units of 2^-128 of its mantissa (the error
-// budget is derived at vl::kTrigAccurateBound in trig_reduce.h), accepted when
-// both ends of an interval of 41 units round alike.  Otherwise the last step
-// (trig_wide.h): the argument reduced modulo pi/2 with 192 significant bits
-// and the sine or cosine series in wide arithmetic, within 2^-188.4 relative
-// (declared 2^-180), rounded by wide_round.
+// Special cases.  NaN gives NaN; +-inf NaN with invalid; +-0 returns itself;
+// up to kSinTinyBits (0x1.7137449123ef6p-26) the result is x - x 2^-54
+// rounded once: below that limit |x - sin x| < x^3/6 is under half an ulp of
+// x, so sin x and x - x 2^-54 lie strictly between the same two rounding
+// boundaries in every direction (and a subnormal x raises underflow).
 //
-// Special cases: NaN and infinities (NaN, invalid for +-inf); zero returns
-// itself; up to 0x1.7137449123ef6p-26 the result is x - x 2^-54 rounded once.
-// Constants: the tables of trig_tables.inc (tools/gen_trig_tables.cpp) and
-// the bits of 2/pi and pi/2 of trig_wide_consts.inc (tools/gen_trig_wide.cpp).
+// Error budget.
+//   Fast path, absolute: the reduction's eps (trig_reduce_fast: 2^-104
+//   relative below 2 pi, 0x1.01p-76 turn above) plus the bound of the
+//   combination, kTrigErrSineComb = 0x1.55p-69 (sine-like) or
+//   kTrigErrCosineComb = 0x1.81p-69 (cosine-like).  Those two bounds hold
+//   row by row: the table errors (each value within 2^-16 ulp) times |cos v|
+//   <= 1 and |sin 2 pi v| <= 2 pi (2^-11 + 2^-24), the directed rounding of
+//   the cosine polynomial (2^-48 v^2), the approximation errors of the
+//   polynomials (below 2^-75 and 2^-85, TrigTables.FastPolynomialApproximationErrors)
+//   and 2^-95 for the other roundings; the sum is computed for every row by
+//   trig_row_budget (tools/trig/trig_table_rules.h), which the table
+//   generator requires to stay within 0.99 of the bound and
+//   TrigTables.SincosTableRowsMeetTheirConstraints checks.
+//   Accurate path, relative, in units of 2^-128 of the result's mantissa
+//   (derived at kTrigAccurateBound in trig_core.h): sin(2 pi q) within 18.0
+//   units (remainder 3.52, polynomial 1.19, Horner sum 1.3 and product 12),
+//   cos(2 pi q) within 2.0; with the table rows (1) and the products (12)
+//   and sum (4) of the combination, 35 units sine-like and 19.2 cosine-like.
+//   The rounding test uses kTrigAccurateBound = 41 (six units of margin;
+//   TrigReduce.AccurateValueWithinItsBudget measures the value against MPFR).
+//   Last step: within 2^-188.4 relative (trig_core.cpp, at
+//   trig_wide_reduce), declared 2^-180 (kTrigWideErrUnits) to wide_round.
+//
+// Hard cases.  wide_round declines only within 2^-180 relative of a rounding
+// boundary; sin x is transcendental for x != 0, and no double comes that
+// close, so the last step settles every argument the accurate path leaves.
+// The doubles closest to multiples of pi/2 (2^-60.9 radians at
+// 0x1.6ac5b262ca1ffp+849, TrigLast.NoDoubleCloserToAMultipleOfPiOverTwoThan2PowMinus60_9)
+// bound the remainders of every reduction.  Tests: trig_family_hard_cases()
+// (tests/cpp/trig/trig_family_cases.h: arguments whose sine, cosine or
+// tangent lies within 2^-70 ulp of a boundary, tools/trig/tan_near_boundary_args.h,
+// and the doubles nearest multiples of pi/2 in every fourth binade) in all
+// four directions with both signs, through the whole function, the accurate
+// path alone and the last step alone (sin.HardCasesBothSigns,
+// sin.AccuratePathHardCases, sin.LastStepHardCases).
+//
+// Provenance.  kTrigInvTwoPiBits, kTrigSincosTable, kTrigCosExtTable,
+// kTrigSinExtTable: tools/trig/gen_trig_tables.cpp (MPFR; the corrections c_j
+// from its search, tools/trig/trig_table_corrections.txt).  The polynomial
+// coefficients kTrigFastSin3 ... kTrigFastCos6, kTrigFastCosOffset and
+// kTrigExtCosPoly, kTrigExtSinPoly: tools/trig/trig_poly_bounds.sollya
+// prints them with their approximation errors.  kTrigWideTwoOverPi,
+// kTrigWidePiOverTwo, kTrigWideInvFact, kTrigWideLog2Fact:
+// tools/trig/gen_trig_wide.cpp (MPFR).  All regenerated by tools/trig/regen.sh.
 #include <cmath>
 #include <cstdint>
 #include <limits>

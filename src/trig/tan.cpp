@@ -1,54 +1,85 @@
 // tan(x), correctly rounded in the current rounding direction.
 //
-// The angle is measured in turns: |x|/(2 pi) modulo 1 = b/2048 + remainder,
-// b an 11-bit turn index.  The tangent has period half a turn, so bit 10 of b
-// is dropped; bit 9 (an odd quarter turn) turns tan into -cot; bit 8 selects
-// the upper half of the quadrant, which is reflected onto the lower half
-// (angle -> quarter turn - angle), exchanging tan and cot once more.  What is
-// left is tan or cot of 2 pi (x_j + t), x_j a point of the shared 256-row
-// table with its sine and cosine and t a remainder of at most about 2^-11
-// turn, computed as the quotient of the sine and cosine of the whole angle
-// obtained by the addition formulas.
+// Method.  The angle is measured in turns: |x|/(2 pi) modulo 1 = b/2048 +
+// remainder, b an 11-bit turn index.  The tangent has period half a turn, so
+// bit 10 of b is dropped; bit 9 (an odd quarter turn) turns tan into -cot;
+// bit 8 selects the upper half of the quadrant, which is reflected onto the
+// lower half (angle -> quarter turn - angle), exchanging tan and cot once
+// more.  What is left is tan or cot of 2 pi (x_j + t), x_j a point of the
+// 256-row table shared with sine and cosine (kTrigSincosTable) and t a
+// remainder of at most about 2^-11 turn, computed as the quotient of the sine
+// and cosine of the whole angle obtained by the addition formulas.
+//   Fast path (tan_fast): the turn fraction formed with more bits of 1/(2 pi)
+//   than the sine and cosine use above 2 pi (tan_reduce_long, trig_core.h),
+//   since its error must stay small relative to a remainder that can be as
+//   small as 2^-37 turn; the quotient a double-double q + ql, accepted when
+//   both ends of q + ql +- kTanErrFactor |q| round alike.  Arguments within
+//   kTanNearQuarter = 2^-37 turn of a multiple of a quarter turn (next to the
+//   zeros and the poles), whose quotient would lose too much to
+//   cancellation, go to the accurate path directly.
+//   Accurate path: the turn fraction to 192 bits, index and fold taken on it
+//   before it is rounded to a 128-bit remainder (tan_accurate_angle,
+//   trig_core.cpp), so that the remainder stays accurate relative to itself
+//   next to zeros and poles; the polynomials (trig_accurate_polys) and the
+//   addition formulas in ext128; the quotient through a 64-bit integer
+//   reciprocal (tan_recip64) refined by one 128-bit Newton step; a rounding
+//   test with kTanAccurateBound = 112 units of 2^-128 of the mantissa.
+//   Last step when that test declines (trig_wide_tan, trig_core.cpp): the
+//   argument reduced modulo pi/2 with 192 significant bits, the sine and
+//   cosine series and their quotient by wide_div in wide arithmetic, rounded
+//   by wide_round.
 //
-// Fast path: the turn fraction is formed with more bits of 1/(2 pi) than the
-// sine and cosine use (its error must stay small relative to a remainder that
-// can be as small as 2^-37 turn), the quotient is a double-double with a
-// relative error below 0x1.1ap-66, and the result is accepted when both ends
-// of that interval round alike.  Arguments within 2^-37 turn of a multiple of
-// a quarter turn (near the zeros and the poles), whose quotient would lose
-// too much to cancellation, go to the accurate path directly.
+// Special cases.  NaN gives NaN; +-inf NaN with invalid; +-0 itself; up to
+// kTanTinyBits (0x1.d12ed0af1a27ep-27) tan |x| - |x| = |x|^3/3 + ... is
+// positive and under half an ulp of x, and so is |x| 2^-54: x (1 + 2^-54)
+// rounded once is correct in every direction (underflow for a subnormal x).
 //
-// Accurate path: the turn fraction to 192 bits, index and fold taken on it
-// before it is rounded to a 128-bit remainder (so that the remainder stays
-// accurate relative to itself next to zeros and poles), the polynomials and
-// the addition formulas in ext128 arithmetic, the quotient through a 64-bit
-// integer reciprocal refined by one 128-bit Newton step, and a rounding test
-// with a bound of kTanAccurateBound = 112 units of 2^-128 of the mantissa.
+// Error budget.
+//   Fast path: relative error of q + ql below kTanErrFactor = 0x1.1ap-66.
+//   This figure is a measured bound, not derived here: TanPaths.ErrorWithinBoundOnEverySampler
+//   and TanPaths.ErrorWithinBoundAtTheBorders check it against MPFR in all
+//   four directions on every sampler and at the borders of the branches.
+//   Accurate quotient, in units of 2^-128 relative: the sine of the angle S
+//   within 35 units, its cosine C within 19.2 (the figures derived at
+//   kTrigAccurateBound in trig_core.h; the remainder here comes from
+//   tan_reduce_accurate, fraction to 2^-190 turn below 2 radians and 2^-191
+//   above, the same figures).  The integer reciprocal w of the top 64 bits d
+//   of the divisor V satisfies 2^127 (1 - 2.5 2^-63) <= w d <= 2^127 (three
+//   Newton steps from an 8-bit seed, each truncation costing at most two
+//   units of w; see tan_recip64 in trig_core.cpp), and the low word of V
+//   adds below 2^-63, so e = 1 - Y V lies in [-2^-63, 2.5 2^-63]; Y2 =
+//   Y (1 + e) leaves e^2 <= 6.25 2^-126 = 25 units.  The product Y V errs by
+//   12 units, which 1 - P (exact) passes to Y2; the product Y eps is 2^-61 of
+//   Y2 (its error is negligible), the sum Y + Y eps truncates 2 units and the
+//   final product U Y2 12 units.  In all 35 + 19.2 + 25 + 12 + 2 + 12 = 105.2
+//   units (second-order terms below 0.01): kTanAccurateBound = 112 leaves 6.8
+//   units of margin.
+//   Last step: within 44 u = 2^-185.5 relative, u = 2^-191 (trig_core.cpp,
+//   at trig_wide_reduce), declared 2^-180 (kTrigWideErrUnits) to wide_round.
 //
-// Error budget of the accurate quotient (units of 2^-128 relative, the
-// figures of vl::kTrigAccurateBound in trig_reduce.h): the sine of the angle S is
-// within 35 units, its cosine C within 19.2 (the remainder here comes from
-// tan_reduce.h, fraction to 2^-190 turn below 2 radians and 2^-191 above,
-// the same figures).  The integer reciprocal w of the top 64 bits d of the
-// divisor V satisfies 2^127 (1 - 2.5 2^-63) <= w d <= 2^127 (three Newton
-// steps from an 8-bit seed, each truncation costing at most two units of w;
-// see tan_recip.h), and the low word of V adds below 2^-63, so e = 1 - Y V
-// lies in [-2^-63, 2.5 2^-63]; Y2 = Y (1 + e) leaves e^2 <= 6.25 2^-126 =
-// 25 units.  The product Y V errs by 12 units, which 1 - P (exact) passes to
-// Y2; the product Y eps is 2^-61 of Y2 (its error is negligible), the sum
-// Y + Y eps truncates 2 units and the final product U Y2 12 units.  In all
-// 35 + 19.2 + 25 + 12 + 2 + 12 = 105.2 units (second-order terms below
-// 0.01): the bound 112 leaves 6.8 units of margin.
+// Hard cases.  wide_round declines only within 2^-180 relative of a rounding
+// boundary; tan x is transcendental for x != 0 and no double comes that
+// close.  Next to the zeros and poles the remainder is the distance of x to
+// a multiple of pi/2, at least 2^-60.9 radians for every double
+// (TrigLast.NoDoubleCloserToAMultipleOfPiOverTwoThan2PowMinus60_9), which the
+// 192-bit reductions keep to more than 125 bits.  Tests: the doubles nearest
+// multiples of pi/2 and pi/4 and those extraordinarily close to multiples of
+// pi/2 in every binade (tests/cpp/trig/tan_points.h), the small arguments
+// whose tangent lies within 2^-40 ulp of a rounding boundary
+// (tools/trig/tan_near_boundary_args.h, from
+// tools/trig/search_tan_near_boundary.cpp) and the rest of
+// trig_family_hard_cases(), in all four directions with both signs
+// (tan.HardCasesBothSigns, tan.AccuratePathHardCases, tan.LastStepHardCases).
 //
-// Last step, when that test declines (trig_wide.h): the argument reduced
-// modulo pi/2 with 192 significant bits, the sine and cosine series and their
-// quotient by wide_div in wide arithmetic, within 2^-185.5 relative (declared
-// 2^-180), rounded by wide_round.
-//
-// Special cases: NaN gives NaN, +-inf NaN with invalid, zero itself; up to
-// 0x1.d12ed0af1a27ep-27 the result is x (1 + 2^-54) rounded once.
-// Constants: trig_tables.inc (tools/gen_trig_tables.cpp), tan_tables.inc
-// (tools/gen_tan_tables.cpp), trig_wide_consts.inc (tools/gen_trig_wide.cpp).
+// Provenance.  kTanRecipTable: tools/trig/gen_tan_tables.cpp (GMP).
+// kTrigInvTwoPiBits, kTrigSincosTable, kTrigCosExtTable,
+// kTrigSinExtTable: tools/trig/gen_trig_tables.cpp (MPFR; the corrections c_j
+// from its search, tools/trig/trig_table_corrections.txt).  The polynomial
+// coefficients kTrigFastSin3 ... kTrigFastCos6, kTrigFastCosOffset and
+// kTrigExtCosPoly, kTrigExtSinPoly: tools/trig/trig_poly_bounds.sollya
+// prints them with their approximation errors.  kTrigWideTwoOverPi,
+// kTrigWidePiOverTwo, kTrigWideInvFact, kTrigWideLog2Fact:
+// tools/trig/gen_trig_wide.cpp (MPFR).  All regenerated by tools/trig/regen.sh.
 #include <cmath>
 #include <cstdint>
 

@@ -152,9 +152,16 @@ static inline trig_fast_reduction trig_reduce_fast(double a) {
 }
 
 // ---------------------------------------------------------------------------
-// Fast-path evaluation shared by sine and cosine.
-// sin(2 pi v) ~ v (2 pi + z (a3 + z (a5 + z a7))), cos(2 pi v) ~ (1 - k0) +
-// z (b2 + z (b4 + z b6)), z = v^2, v a remainder in turns (|v| < 2^-11 + 2^-24).
+// Fast-path evaluation shared by sine and cosine (and, written out in
+// tan_fast, by the tangent), v a remainder in turns, |v| < 2^-11 + 2^-24,
+// z = v^2:
+//   sin(2 pi v) ~ v (kTrigTwoPiHi + kTrigTwoPiLo + z (kTrigFastSin3 +
+//                 z (kTrigFastSin5 + z kTrigFastSin7))),
+//   cos(2 pi v) ~ (1 - kTrigFastCosOffset) + z (kTrigFastCos2 +
+//                 z (kTrigFastCos4 + z kTrigFastCos6)),
+// absolute approximation errors below 2^-85.6 and 2^-75.1
+// (tools/trig/trig_poly_bounds.sollya; the coefficients are frozen values,
+// compared with that script's output by TrigTables.PolynomialsAreTheBoundedOnes).
 // ---------------------------------------------------------------------------
 static constexpr double kTrigFastSin3 = -0x1.4abbce625be53p+5;
 static constexpr double kTrigFastSin5 = 0x1.466bc678d8d63p+6;
@@ -165,7 +172,13 @@ static constexpr double kTrigFastCos2 = -0x1.3bd3cc9be45dep+4;
 static constexpr double kTrigFastCos4 = 0x1.03c1f080ad892p+6;
 static constexpr double kTrigFastCos6 = -0x1.55a5c590f9e6ap+6;
 static constexpr double kTrigFastCosOffset = 0x1.923015cp-77;
-// Absolute error bounds of the two combinations (table row with remainder).
+// Absolute error bounds of the two combinations of a table row with the
+// polynomials of the remainder (sin(2 pi x_j) cos + cos(2 pi x_j) sin, and
+// cos(2 pi x_j) cos - sin(2 pi x_j) sin).  They hold row by row: the budget
+// of each row (its table errors, the polynomial errors and roundings) is
+// trig_row_budget in tools/trig/trig_table_rules.h, kept within 0.99 of these
+// bounds by the table generator and checked by
+// TrigTables.SincosTableRowsMeetTheirConstraints.
 static constexpr double kTrigErrSineComb = 0x1.55p-69;
 static constexpr double kTrigErrCosineComb = 0x1.81p-69;
 
@@ -214,11 +227,10 @@ static inline vl::dd trig_fast_cosine_comb(double s, double co, vl::dd S, vl::dd
   return vl::dd{R_hi, R_lo};
 }
 
-// Tangent fast path above 0x1.921fb54442d17p+2 (kTrigSmallLimitBits): the turn
-// fraction as a double-double H + I, from a product with 192 (|x| < 2^52) or
-// 256 bits of 1/(2 pi), so that its error stays small relative to a remainder
-// that can be as small as 2^-37 turn.
-// Turn fraction of ax > 0x1.921fb54442d17p+2: H + I ~ ax/(2 pi) modulo 1,
+// The tangent's fast reduction above kTrigSmallLimitBits, with more bits of
+// 1/(2 pi) than trig_reduce_fast (192 for |x| < 2^52, 256 above), so that its
+// error stays small relative to a remainder that can be as small as 2^-37
+// turn.  Turn fraction of ax > 0x1.921fb54442d17p+2: H + I ~ ax/(2 pi) modulo 1,
 // 0 <= H < 1, H the leading 53 bits of a 128-bit fraction F and I the next 64
 // bits truncated to 53.  Returns false when the upper word of F is zero (never
 // for a double argument; the caller then takes the accurate path).
@@ -308,7 +320,7 @@ static inline bool tan_reduce_long(double ax, double& H, double& I) {
 //     at least 2^-63.6 turn (2^-60.9 radians, at 0x1.6ac5b262ca1ffp+849),
 //     so 2^-191 turn is at most 1.52 units of q: eps_q = 3.52 units.
 //   polynomials on [0, 2^-11] turn, exact arithmetic (Sollya supnorm,
-//     tools/trig_accurate_poly_bound.sollya): sine 1.19 units, cosine 0.002.
+//     tools/trig/trig_poly_bounds.sollya): sine 1.19 units, cosine 0.002.
 //   Horner in ext128: cp = 1 + z P with |z P| < 2^-17.6, one truncation of
 //     2^-127 absolute: 2 units (the errors inside z P weigh 2^-17 less);
 //     sp = q (s1 + z P'): the sum 1.3 units, the product 12 units.

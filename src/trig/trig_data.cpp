@@ -16,7 +16,11 @@ VL_BEGIN_DATA
 #include "trig_wide_consts.inc"
 
 // The accurate-path polynomials (cos: c0 ... c10, sin: s1 ... s11), entries
-// {lo, hi, expo, sign}.
+// {lo, hi, expo, sign}: frozen values, kept bit for bit so that results never
+// change between releases.  Their approximation errors (relative, on
+// [0, 2^-11] turn: 2^-137.2 for the cosine, 2^-127.7 = 1.19 units of 2^-128
+// for the sine) are bounded by tools/trig/trig_poly_bounds.sollya, whose
+// output TrigTables.PolynomialsAreTheBoundedOnes compares with these entries.
 const ext128 kTrigExtCosPoly[6] = {
     {0x0000000000000000ULL, 0x8000000000000000ULL, 1, 0},  // c0
     {0x56e26cd9808c1949ULL, 0x9de9e64df22ef2d2ULL, 5, 1},  // c2

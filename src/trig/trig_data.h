@@ -26,8 +26,9 @@ extern const double kTrigSincosTable[256][3];
 extern const ext128 kTrigCosExtTable[256];
 extern const ext128 kTrigSinExtTable[256];
 
-// trig_poly.inc (tools/trig/trig_accurate_poly.sollya): the accurate-path
-// polynomials, cos(2 pi q) ~ c0 + c2 z + ... + c10 z^5 and sin(2 pi q) ~
+// The accurate-path polynomials (written in trig_data.cpp; frozen values
+// whose approximation errors tools/trig/trig_poly_bounds.sollya bounds),
+// cos(2 pi q) ~ c0 + c2 z + ... + c10 z^5 and sin(2 pi q) ~
 // q (s1 + s3 z + ... + s11 z^5), z = q^2, 0 <= q <= 2^-11 (entry k holds
 // c_2k, resp. s_2k+1).
 extern const ext128 kTrigExtCosPoly[6];

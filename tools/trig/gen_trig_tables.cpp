@@ -24,7 +24,7 @@
 // in order of increasing |k|, +k before -k, and the first one that passes the
 // exact check is kept, so the result is the qualifying c of smallest
 // magnitude.  A candidate must also leave the fast-path combinations within
-// their error bounds (combination_budget below), which excludes a few
+// their error bounds (trig_row_budget, tools/trig/trig_table_rules.h), which excludes a few
 // candidates whose table errors come too close to 2^-16 ulp.
 //
 // Both values are stepped in 128-bit fixed point (units of 2^-128) along k in
@@ -53,6 +53,8 @@
 #include <cstring>
 #include <map>
 #include <string>
+
+#include "trig_table_rules.h"
 
 typedef unsigned __int128 u128;
 typedef __int128 i128;
@@ -117,29 +119,6 @@ static void sincos_point(int j, int64_t k, mpfr_t s, mpfr_t c) {
   mpfr_clears(t, pi2, jj, (mpfr_ptr)0);
 }
 
-// Worst-case error of the fast-path combinations that use a row with table
-// errors serr, cerr (absolute) and values s, co, as fractions of their bounds
-// 0x1.55p-69 (sin(2 pi x_j) cos + cos(2 pi x_j) sin) and 0x1.81p-69
-// (cos(2 pi x_j) cos - sin(2 pi x_j) sin).  Besides the table errors, which
-// are multiplied by |cos| <= 1 and |sin| <= 2 pi (2^-11 + 2^-24), the budget
-// holds: the directed rounding of the cosine polynomial's sum b2 + ... (below
-// 2^-48, |P_c| < 32) times z <= (2^-11 + 2^-24)^2, the approximation errors of
-// the two polynomials (below 2^-75 and 2^-85 on the remainder range), and
-// 2^-95 for the remaining roundings of the double-double steps.  The last
-// 2^-16 ulp of a table value in [1/2, 1) is 2^-69 and the polynomial rounding
-// up to 2^-70, so the constraint on the ulp distances alone does not keep a row
-// within 0x1.55p-69 when its sine is near 0.7, nor within 0x1.81p-69 when its
-// cosine is near 1; a row must also pass this budget with 1% to spare.
-static void combination_budget(double s, double co, double serr, double cerr, double* sine_comb,
-                               double* cosine_comb) {
-  const double um = 0x1p-11 + 0x1p-24;
-  const double smax = 0x1.921fb54442d19p+2 * um;
-  const double pc = 0x1p-48 * um * um;
-  const double poly_c = 0x1p-75, poly_s = 0x1p-85, other = 0x1p-95;
-  *sine_comb = (serr + cerr * smax + s * (pc + poly_c) + co * poly_s + other) / 0x1.55p-69;
-  *cosine_comb = (cerr + serr * smax + co * (pc + poly_c) + s * poly_s + other) / 0x1.81p-69;
-}
-
 // Exact check of a candidate; fills the nearest doubles.
 static bool qualifies(int j, int64_t k, double* sd, double* cd, double* ds, double* dc) {
   mpfr_t s, c;
@@ -149,9 +128,8 @@ static bool qualifies(int j, int64_t k, double* sd, double* cd, double* ds, doub
   *dc = ulp_distance(c, cd);
   mpfr_clears(s, c, (mpfr_ptr)0);
   if (!(*ds < 0x1p-16 && *dc < 0x1p-16)) return false;
-  double bs, bc;
-  combination_budget(*sd, *cd, *ds * ulp_of(*sd), *dc * ulp_of(*cd), &bs, &bc);
-  return bs <= 0.99 && bc <= 0.99;
+  TrigRowBudget b = trig_row_budget(*sd, *cd, *ds * ulp_of(*sd), *dc * ulp_of(*cd));
+  return b.sine_comb <= 0.99 && b.cosine_comb <= 0.99;
 }
 
 struct Stepper {

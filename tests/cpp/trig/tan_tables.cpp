@@ -9,6 +9,7 @@
 #include <random>
 
 #include "kit/vl_kit.h"
+#include "tools/trig/tan_recip_rule.h"
 #include "trig/trig_core.h"
 
 namespace {
@@ -31,9 +32,8 @@ TEST(TanTables, RecipTableIsLargestSafeSeedOfEachBucket) {
   for (unsigned k = 0; k < 256; k++) {
     // The largest divisor of bucket k; r*d <= 2^127 for it implies the same
     // for every smaller divisor of the bucket.
-    uint64_t dmax = (1ULL << 63) + ((static_cast<uint64_t>(k) + 1) << 55) - 1;
-    vl::u128 want = gmp_floor_div(127, dmax);
-    EXPECT_TRUE(vl::data::kTanRecipTable[k] == want) << "k = " << k;
+    uint64_t dmax = tan_recip_bucket_max(k);
+    EXPECT_EQ(vl::data::kTanRecipTable[k], tan_recip_seed(k)) << "k = " << k;
     vl::u128 two127 = static_cast<vl::u128>(1) << 127;
     EXPECT_LE(static_cast<vl::u128>(vl::data::kTanRecipTable[k]) * dmax, two127) << "k = " << k;
     EXPECT_GT(static_cast<vl::u128>(vl::data::kTanRecipTable[k] + 1) * dmax, two127) << "k = " << k;

@@ -5,7 +5,7 @@
 //
 //   - arguments whose sine, cosine or tangent lies extremely close to a
 //     rounding boundary (those that the accurate paths once settled by table
-//     rows, and the small arguments of tools/tan_near_boundary_args.h);
+//     rows, and the small arguments of tools/trig/tan_near_boundary_args.h);
 //   - the doubles closest to a multiple of pi/2 in every binade (from the
 //     continued fraction of 2^(E-52) 2/pi, tan_points.h): the worst cases of
 //     the reductions, up to the top of the range.

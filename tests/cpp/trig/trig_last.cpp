@@ -1,7 +1,8 @@
-// The last step of sin, cos and tan (src/trig/trig_wide.h) piece by piece:
-// its constants re-derived with MPFR, the distance of doubles to multiples of
-// pi/2 that its reduction (and the accurate paths' budgets) assume, the
-// reduction and the series against MPFR.
+// The last step of sin, cos and tan (trig_wide_reduce, trig_wide_series,
+// trig_wide_sin, trig_wide_cos and trig_wide_tan in src/trig/trig_core.cpp)
+// piece by piece: its constants re-derived with MPFR, the distance of doubles
+// to multiples of pi/2 that its reduction (and the accurate paths' budgets)
+// assume, the reduction and the series against MPFR.
 #include <gmp.h>
 #include <gtest/gtest.h>
 #include <mpfr.h>
@@ -190,7 +191,7 @@ TEST(TrigLast, ReductionWithinItsBound) {
 
 // The series for sin r and cos r, |r| <= pi/4, on wide arguments with 192
 // random bits: within 2^-187 = 16 u relative of MPFR (the budget of
-// trig_wide.h gives 3.6 u and 5.5 u, u = 2^-191, for an exact r).
+// trig_core.cpp gives 3.6 u and 5.5 u, u = 2^-191, for an exact r).
 TEST(TrigLast, SeriesWithinTheirBounds) {
   FullExponentRange range;
   vlt::Rng rng(vlt::seed_for("trig_wide/series"));

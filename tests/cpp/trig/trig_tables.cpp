@@ -9,6 +9,8 @@
 
 #include "kit/vl_kit.h"
 #include "wide_mpfr.h"
+#include "tools/trig/trig_poly_coeffs.h"
+#include "tools/trig/trig_table_rules.h"
 #include "trig/trig_core.h"
 
 namespace {
@@ -78,8 +80,13 @@ TEST(TrigTables, SincosTableRowsMeetTheirConstraints) {
   mpfr_t t, a, s, c, d;
   mpfr_inits2(300, t, a, s, c, d, (mpfr_ptr)0);
   double worst = 0;
+  // The budget's bounds are those of the fast paths.
+  EXPECT_EQ(kRowSineCombBound, vl::kTrigErrSineComb);
+  EXPECT_EQ(kRowCosineCombBound, vl::kTrigErrCosineComb);
   for (int j = 0; j < 256; j++) {
-    double cj = vl::data::kTrigSincosTable[j][0], sj = vl::data::kTrigSincosTable[j][1], coj = vl::data::kTrigSincosTable[j][2];
+    double cj = vl::data::kTrigSincosTable[j][0];
+    double sj = vl::data::kTrigSincosTable[j][1];
+    double coj = vl::data::kTrigSincosTable[j][2];
     EXPECT_LT(std::fabs(cj), 0x1p-24) << "row " << j;
     double k = std::ldexp(cj, 62);
     EXPECT_EQ(k, std::trunc(k)) << "row " << j << ": c_j is not a multiple of 2^-62";
@@ -101,20 +108,11 @@ TEST(TrigTables, SincosTableRowsMeetTheirConstraints) {
     double dc = std::fabs(mpfr_get_d(d, MPFR_RNDN)) / ulp_of(coj);
     EXPECT_LT(ds, 0x1p-16) << "row " << j << ": s_j is " << ds << " ulp from sin";
     EXPECT_LT(dc, 0x1p-16) << "row " << j << ": co_j is " << dc << " ulp from cos";
-    // The fast-path combinations stay within their bounds 0x1.55p-69 and
-    // 0x1.81p-69 with this row: its table errors, times |cos| <= 1 and
-    // |sin| <= 2 pi (2^-11 + 2^-24), plus the directed rounding of the cosine
-    // polynomial (2^-48 (2^-11 + 2^-24)^2), the polynomial approximation errors
-    // (2^-75, 2^-85; FastPolynomialsApproximateSinCos bounds their sum with
-    // the rounding to nearest) and 2^-95 for the other roundings.
-    {
-      const double um = 0x1p-11 + 0x1p-24, smax = 0x1.921fb54442d19p+2 * um, pc = 0x1p-48 * um * um;
-      double serr = ds * ulp_of(sj), cerr = dc * ulp_of(coj);
-      double sine_comb = serr + cerr * smax + sj * (pc + 0x1p-75) + coj * 0x1p-85 + 0x1p-95;
-      double cosine_comb = cerr + serr * smax + coj * (pc + 0x1p-75) + sj * 0x1p-85 + 0x1p-95;
-      EXPECT_LT(sine_comb, 0x1.55p-69) << "row " << j << ": sine combination over budget";
-      EXPECT_LT(cosine_comb, 0x1.81p-69) << "row " << j << ": cosine combination over budget";
-    }
+    // The fast-path combinations stay within their bounds with this row
+    // (the budget of tools/trig/trig_table_rules.h).
+    TrigRowBudget budget = trig_row_budget(sj, coj, ds * ulp_of(sj), dc * ulp_of(coj));
+    EXPECT_LT(budget.sine_comb, 1.0) << "row " << j << ": sine combination over budget";
+    EXPECT_LT(budget.cosine_comb, 1.0) << "row " << j << ": cosine combination over budget";
     worst = std::fmax(worst, std::fmax(ds, dc));
   }
   EXPECT_LT(worst, 0x1p-16);
@@ -198,6 +196,42 @@ TEST(TrigTables, ExtTableFrozenEntries) {
     EXPECT_EQ(r.t[r.j].lo, r.lo) << "row " << r.j;
     EXPECT_EQ(r.t[r.j].expo, r.expo) << "row " << r.j;
   }
+}
+
+// The polynomials of the code are those whose approximation errors
+// tools/trig/trig_poly_bounds.sollya bounds (its output,
+// tools/trig/trig_poly_coeffs.h), and those bounds are within the figures
+// the error budgets use: 2^-85 and 2^-75 absolute for the fast sine and
+// cosine (tools/trig/trig_table_rules.h), 1.19 and 0.002 units of 2^-128
+// relative for the accurate ones (kTrigAccurateBound in trig_core.h).
+TEST(TrigTables, PolynomialsAreTheBoundedOnes) {
+  FullExponentRange range;
+  EXPECT_EQ(vl::kTrigFastSin3, kPolyFastSin3);
+  EXPECT_EQ(vl::kTrigFastSin5, kPolyFastSin5);
+  EXPECT_EQ(vl::kTrigFastSin7, kPolyFastSin7);
+  EXPECT_EQ(vl::kTrigTwoPiHi, kPolyTwoPiHi);
+  EXPECT_EQ(vl::kTrigTwoPiLo, kPolyTwoPiLo);
+  EXPECT_EQ(vl::kTrigFastCos2, kPolyFastCos2);
+  EXPECT_EQ(vl::kTrigFastCos4, kPolyFastCos4);
+  EXPECT_EQ(vl::kTrigFastCos6, kPolyFastCos6);
+  EXPECT_EQ(vl::kTrigFastCosOffset, kPolyFastCosOffset);
+  mpfr_t want, have;
+  mpfr_inits2(200, want, have, (mpfr_ptr)0);
+  for (int k = 0; k < 6; k++) {
+    ASSERT_EQ(mpfr_set_str(want, kPolyExtCos[k], 0, MPFR_RNDN), 0) << kPolyExtCos[k];
+    ext_to_mpfr(have, vl::data::kTrigExtCosPoly[k]);
+    EXPECT_TRUE(mpfr_equal_p(want, have)) << "c" << 2 * k;
+    EXPECT_TRUE(vl::data::kTrigExtCosPoly[k].hi >> 63) << "c" << 2 * k << " is not normalised";
+    ASSERT_EQ(mpfr_set_str(want, kPolyExtSin[k], 0, MPFR_RNDN), 0) << kPolyExtSin[k];
+    ext_to_mpfr(have, vl::data::kTrigExtSinPoly[k]);
+    EXPECT_TRUE(mpfr_equal_p(want, have)) << "s" << 2 * k + 1;
+    EXPECT_TRUE(vl::data::kTrigExtSinPoly[k].hi >> 63) << "s" << 2 * k + 1 << " is not normalised";
+  }
+  mpfr_clears(want, have, (mpfr_ptr)0);
+  EXPECT_LE(kPolyFastSinErrLog2, -85.0);
+  EXPECT_LE(kPolyFastCosErrLog2, -75.0);
+  EXPECT_LE(kPolyExtSinErrLog2, std::log2(1.19) - 128);
+  EXPECT_LE(kPolyExtCosErrLog2, std::log2(0.002) - 128);
 }
 
 // The ext128 polynomials on [0, 2^-11] turns: the relative error of the

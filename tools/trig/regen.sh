@@ -1,0 +1,43 @@
+#!/bin/sh
+# Regenerates every generated file of the trig family (sin, cos, tan) under
+# OUTDIR, each at its repository-relative path:
+#   src/trig/trig_tables.inc              tools/trig/gen_trig_tables.cpp (MPFR)
+#   src/trig/tan_tables.inc               tools/trig/gen_tan_tables.cpp (GMP)
+#   src/trig/trig_wide_consts.inc         tools/trig/gen_trig_wide.cpp (MPFR)
+#   tools/trig/tan_near_boundary_args.h   tools/trig/search_tan_near_boundary.cpp (MPFR)
+#   tools/trig/trig_poly_coeffs.h         tools/trig/trig_poly_bounds.sollya (Sollya)
+# The corrections c_j of the table rows come from
+# tools/trig/trig_table_corrections.txt, every row being re-checked exactly;
+# with TRIG_FULL_SEARCH=1 they are searched again (about 15 minutes of one
+# core) and the corrections file is written under OUTDIR as well.
+# Without the full search the whole run takes a few seconds.
+#
+#   tools/trig/regen.sh OUTDIR
+set -eu
+if [ $# -ne 1 ]; then
+  echo "usage: $0 OUTDIR" >&2
+  exit 2
+fi
+out=$1
+root=$(cd "$(dirname "$0")/../.." && pwd)
+CXX=${CXX:-g++}
+SOLLYA=${SOLLYA:-sollya}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT INT TERM
+mkdir -p "$out/src/trig" "$out/tools/trig"
+
+for g in gen_trig_tables gen_tan_tables gen_trig_wide search_tan_near_boundary; do
+  $CXX -std=c++20 -O2 "$root/tools/trig/$g.cpp" -lmpfr -lgmp -o "$tmp/$g"
+done
+
+if [ "${TRIG_FULL_SEARCH:-0}" = 1 ]; then
+  "$tmp/gen_trig_tables" > "$out/src/trig/trig_tables.inc" 2> "$tmp/search.log"
+  grep '^FOUND ' "$tmp/search.log" | awk '{ print $2, $3 }' > "$out/tools/trig/trig_table_corrections.txt"
+else
+  "$tmp/gen_trig_tables" --corrections "$root/tools/trig/trig_table_corrections.txt" \
+    > "$out/src/trig/trig_tables.inc" 2> "$tmp/check.log"
+fi
+"$tmp/gen_tan_tables" > "$out/src/trig/tan_tables.inc"
+"$tmp/gen_trig_wide" > "$out/src/trig/trig_wide_consts.inc"
+"$tmp/search_tan_near_boundary" > "$out/tools/trig/tan_near_boundary_args.h" 2> /dev/null
+"$SOLLYA" "$root/tools/trig/trig_poly_bounds.sollya" < /dev/null > "$out/tools/trig/trig_poly_coeffs.h"
