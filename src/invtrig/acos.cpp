@@ -1,32 +1,75 @@
 // Correctly rounded arccosine.
 //
-// The twin of the arcsine unit, on the same function F(s) =
-// arcsin(sqrt(s))/sqrt(s) and the same tables (an identical private copy):
+// Method.  The twin of the arcsine unit, on the same function F(s) =
+// arcsin(sqrt(s))/sqrt(s) and the same tables (kAsinPolyTable, read from
+// invtrig_data.cpp):
 //   |x| <= 2^-15:    arccos(x) = pi/2 - x - x^3/6 - ..., summed directly;
 //   |x| <= 1/2:      arccos(x) = pi/2 - x F(x^2);
 //   1/2 < |x| < 1:   arccos(x) = sqrt(l) F(l/4) for x > 0 and
 //                    pi - sqrt(l) F(l/4) for x < 0, l = 2 - 2|x|.
 // When the fast rounding test fails, the accurate path writes
 // arccos(x) = N pi/64 - sign(x) arcsin(A) with A = sin(arcsin|x| - k pi/64)
-// and N = 32 - k sign(x), and sums it in triple-double, with the same
+// and N = 32 - k sign(x) (A and its series from asin_reduce, shared with the
+// arcsine in invtrig_core.cpp), and sums it in triple-double, with the same
 // rounding test on a margin of 2^-90 |R_hi|.  When that test declines too,
 // the last step evaluates arccos x = 2 atan(sqrt((1 - x)/(1 + x))) in the
-// kit's 192-bit wide arithmetic (src/invtrig/invtrig_wide.h, within
-// 2^-182.7 relative) and rounds it rigorously.
+// kit's 192-bit wide arithmetic (invtrig_core.cpp, within 2^-182.7 relative)
+// and rounds it rigorously.
 //
-// Error budget of the accurate path: the root, the rotation A and the series
-// are those of the arcsine (src/invtrig/asin.cpp): A within 2^-100.5
-// absolute (exact for k = 0), arcsin A within 2^-102 relative more; N pi/64
-// in three doubles (split error 2^-150, N p1 and N p2 exact for |N| <= 64)
-// and the renormalisation within 4 eps^2 |R_hi| = 2^-102 |R_hi|.  The
-// result is at least pi/128 whenever A is not exact (k >= 1: for x > 0,
-// arccos x = (32 - k) pi/64 - arcsin A >= pi/128 for k <= 31, and for k = 32
-// it is arcsin|A| itself, A = -(e + ec) = -sqrt(1 - x^2) within 2^-103
-// relative (asin_core.h takes it directly, without the offset products); for
-// x < 0 it is above pi/2), and at least pi/2 - sin(pi/128) when k = 0: the
-// total stays below 2^-94 |arccos x|, inside the 2^-90 margin of the test.
-// Constants: asin_tables.inc from tools/gen_asin_tables.cpp, the last step's
-// from tools/gen_invtrig_wide.cpp (MPFR).
+// Special cases.  x = 1: +0 (exact); x = -1: pi rounded once; |x| > 1 and
+// +-inf: NaN with invalid; NaN: x + x.  Every other result lies in
+// (0, pi) above 2^-27 and raises inexact only.
+//
+// Error budget (eps = 2^-52, each double operation within eps of its result
+// in any direction; fma products, two-sums and Sterbenz differences exact,
+// also in directed rounding).
+//   Tiny branch: pi/2 - x - x^3/6 summed as U + D (U = pi/2 - x rounded, D
+//     its error plus kPio2Lo and the cubic term t): the first neglected term
+//     3|x|^5/40 is at most 0x1.333p-79 (|x| = 2^-15), the later ones, the
+//     cubic term where it is left out (|x| below about 5.0e-17: under
+//     2^-160) and the roundings of D (under 2^-104) add far less: within
+//     f = 0x1.34p-79 absolute (checked by tests/cpp/invtrig/acos_bounds.cpp).
+//   Fast path: f = 0x1.81p-52 |z b| + 2^-102 (|x| <= 1/2) or 0x1.8cp-52 |q b|
+//     + 2^-102 (1/2 < |x| < 1): as for the arcsine (asin.cpp), the rows' error
+//     proportional to b below 2^-54.4 |b| and the evaluation's roundings; the
+//     second term covers the roundings of the constant terms (|S| < pi).
+//     tests/cpp/invtrig/acos_bounds.cpp checks |exact - (S + L)| <= |f| +
+//     2^-102 |S| against MPFR in all four directions; where f falls below
+//     that floor (b next to 0) it checks each argument instead.
+//   Accurate path: the root, the rotation A and the series are those of the
+//     arcsine (asin.cpp): A within 2^-100.5 absolute (exact for k = 0),
+//     arcsin A within 2^-102 relative more (the series' own error below
+//     0x1.078p-107, tools/invtrig/invtrig_poly.sollya); N pi/64 in three
+//     doubles (split error 2^-150, N p1 and N p2 exact for |N| <= 64) and the
+//     renormalisation within 4 eps^2 |R_hi| = 2^-102 |R_hi|.  The result is
+//     at least pi/128 whenever A is not exact (k >= 1: for x > 0, arccos x =
+//     (32 - k) pi/64 - arcsin A >= pi/128 for k <= 31, and for k = 32 it is
+//     arcsin|A| itself, A = -(e + ec) = -sqrt(1 - x^2) within 2^-103 relative
+//     (asin_reduce takes it directly, without the offset products); for x < 0
+//     it is above pi/2), and at least pi/2 - sin(pi/128) when k = 0: the
+//     total stays below 2^-94 |arccos x| (the bound
+//     tests/cpp/invtrig/acos_bounds.cpp checks against MPFR), inside the
+//     margin kAccurateMargin = 2^-90 |R_hi| of the test, which also covers its
+//     own roundings (below 2^-101 |R_hi|).
+//   Last step: within 2^-182.7 relative (budget in invtrig_core.cpp).
+//
+// Hard cases.  As for the arcsine: the family's hard-case arguments
+// (tests/cpp/invtrig/invtrig_hard_args.h, with the arccosine's own: values
+// next to a double or a midpoint, 1 - j^2 2^-53 whose arccosine is nearly
+// j 2^-26), both signs, all four directions, through the whole function, the
+// accurate path alone and the last step alone (functions/acos.cpp's
+// beyond_accurate lists those the accurate path alone would round wrongly);
+// and every argument within 512 ulps of a zero of b, where the fast bound
+// falls below the rounding floor (tests/cpp/invtrig/acos_bounds.cpp).  The
+// last step's 2^-182.7 leaves a margin of about 2^62 over the closest known
+// approach (about 2^-120 relative).
+//
+// Provenance.  kAsinPolyTable, kSinPi64Table, kAsinPio64:
+// tools/invtrig/gen_asin_tables.cpp; the series: tools/invtrig/
+// invtrig_poly.sollya; the last step's constants:
+// tools/invtrig/gen_invtrig_wide.cpp (MPFR); kPio2Hi, kPio2Lo, k64OverPi
+// (invtrig_core.h) and kPiHi, kPiLo below: MPFR, checked by
+// tests/cpp/invtrig/asin_tables.cpp.
 //
 // Every + - * / is one binary64 operation rounded in the current direction;
 // no step reads the rounding mode.
@@ -34,35 +77,33 @@
 
 #include <cstdint>
 
-#include "../kit/vl_kit.h"
-#include "../kit/vl_wide.h"
+#include "invtrig_core.h"
 
 namespace {
 
+using vl::abs_bits;
 using vl::bits;
 using vl::dd;
 using vl::fmadd;
-using vl::from_bits;
+using vl::k64OverPi;
+using vl::kPio2Hi;
+using vl::kPio2Lo;
 using vl::roundeven_exact;
 using vl::two_sum;
+using vl::data::kAsinPio64;
 
-#include "asin_tables.inc"
-#include "asin_core.h"
-#include "invtrig_wide.h"
-
-constexpr double kPio2Hi = 0x1.921fb54442d18p+0;
-constexpr double kPio2Lo = 0x1.1a62633145c07p-54;
+// pi = kPiHi + kPiLo: twice the split of pi/2 (invtrig_core.h), exact.
 constexpr double kPiHi = 0x1.921fb54442d18p+1;
 constexpr double kPiLo = 0x1.1a62633145c07p-53;
-constexpr double k64OverPi = 0x1.45f306dc9c883p+4;
 
-inline double fabs_bits(double x) { return from_bits(bits(x) & 0x7fffffffffffffffULL); }
+// The margin of the accurate path's rounding test, relative to |R_hi|.
+constexpr double kAccurateMargin = 0x1p-90;
 
 // Last step: the arccosine in wide arithmetic, within 2^-182.7 relative
-// (src/invtrig/invtrig_wide.h), rounded rigorously; for |x| < 1.
+// (invtrig_core.cpp), rounded rigorously; for |x| < 1.
 [[gnu::noinline]] double acos_last(double x) {
   VL_COUNT_PATH(2);
-  return invtrig_wide_round(invtrig_wide_acos_of(x));
+  return vl::invtrig_wide_round(vl::invtrig_wide_acos_of(x));
 }
 
 // Accurate path for |x| < 1; y is an approximation of arccos(x) (the rounded
@@ -70,14 +111,13 @@ inline double fabs_bits(double x) { return from_bits(bits(x) & 0x7ffffffffffffff
 template <bool kLast>
 double acos_accurate(double x, double y, double* parts = nullptr) {
   VL_COUNT_PATH(1);
-  AsinRoot root = asin_root(x);
-
   // k pi/64 next to |arcsin x| = |pi/2 - arccos x|.
-  double k = roundeven_exact(fabs_bits(y - kPio2Hi) * k64OverPi);
+  double k = roundeven_exact(abs_bits(y - kPio2Hi) * k64OverPi);
   int ki = static_cast<int>(k);
-  // A = |x| cos(k pi/64) - sqrt(1 - x^2) sin(k pi/64), B = A^2.
-  AsinRotated rot = asin_rotate(fabs_bits(x), root, ki);
-  double A_hi = rot.A_hi, A_lo = rot.A_lo;
+  // A = |x| cos(k pi/64) - sqrt(1 - x^2) sin(k pi/64) and the series
+  // F + G = a0 + a1 A^2 + ... + a7 A^14.
+  vl::asin_reduced red = vl::asin_reduce(x, ki);
+  double A_hi = red.A_hi, A_lo = red.A_lo;
 
   // arccos(x) = N pi/64 - sg arcsin(A).
   double sg = x < 0 ? -1.0 : 1.0;
@@ -86,17 +126,16 @@ double acos_accurate(double x, double y, double* parts = nullptr) {
   double sA_hi = A_hi * nsg;
   double sA_lo = nsg * A_lo;
 
-  dd series = asin_series(rot.B, rot.B_lo);
-  double F = series.hi, G = series.lo;
+  double F = red.F, G = red.G;
   // -sg arcsin(A) = H2 + lowP.
   double H2 = sA_hi * F;
   double H2_err = fmadd(sA_hi, F, -H2);
   double lowP = ((G * sA_hi) + (sA_lo * F)) + H2_err;
 
   // Add N pi/64 = K + J + K3 (K and J exact): R_hi + R_mid + t_err.
-  double K = asin_pio64[0] * N;
-  double J = asin_pio64[1] * N;
-  double K3 = asin_pio64[2] * N;
+  double K = kAsinPio64[0] * N;
+  double J = kAsinPio64[1] * N;
+  double K3 = kAsinPio64[2] * N;
   dd s = two_sum(H2, J);
   double s1 = s.hi, e1 = s.lo;
   double T = e1 + (K3 + lowP);
@@ -116,68 +155,52 @@ double acos_accurate(double x, double y, double* parts = nullptr) {
     parts[0] = R_hi;
     parts[1] = R_lo;
   }
-  double E = fabs_bits(R_hi) * 0x1p-90;
+  double E = abs_bits(R_hi) * kAccurateMargin;
   double low = (R_lo - E) + R_hi;
   if (!kLast) return R_hi + R_lo;
   if (low == (R_lo + E) + R_hi) return low;
   return acos_last(x);
 }
 
-// arccos(x) lies within f of S + L (f of either sign).
-struct FastSum {
-  double S, L, f;
-};
-
-// Tiny branch, |x| <= 2^-15 (h the pattern of x shifted left by one).
-inline FastSum acos_tiny(double x, uint64_t h) {
+// Tiny branch, |x| <= 2^-15 (h the pattern of x shifted left by one):
+// arccos(x) lies within f of S + L.
+inline vl::asin_fast_sum acos_tiny(double x, uint64_t h) {
   // -x^3/6 matters only above about 5.0e-17.
   double t = h <= 0x791967670d2e8fe8ULL ? 0.0 : (x * x) * ((-0x1.5555555555555p-3) * x);
   double U = kPio2Hi - x;
   double D = (((-x) - (U - kPio2Hi)) + kPio2Lo) + t;
-  return FastSum{U, D, 0x1.34p-79};
+  return vl::asin_fast_sum{U, D, 0x1.34p-79};
 }
 
-// Fast path for 2^-15 < |x| < 1.
-inline FastSum acos_fast(double x, uint64_t h) {
-  double i, b, z, g, e_hi, e_lo, f;
+// Fast path for 2^-15 < |x| < 1: arccos(x) lies within f of S + L.
+inline vl::asin_fast_sum acos_fast(double x, uint64_t h) {
   if (h <= 0x7fc0000000000000ULL) {
     // |x| <= 1/2: arccos(x) = pi/2 + z F(x^2) with z = -x.
-    i = roundeven_exact((x * x) * 128.0);
-    b = fmadd(x, x, -0x1p-7 * i);
-    z = -x;
-    g = 0.0;
-    e_hi = kPio2Hi;
-    e_lo = kPio2Lo;
+    double i = roundeven_exact((x * x) * 128.0);
+    double b = fmadd(x, x, -0x1p-7 * i);
+    double z = -x;
     // The second term covers the rounding errors of the sum, which do not
     // shrink with b (about 2^-104 |S|, |S| < 2.1).
-    f = fabs_bits(b * z) * 0x1.81p-52 + 0x1p-102;
-  } else {
-    // 1/2 < |x| < 1: arccos(x) = e + (z + g) F(l/4), z = sign(x) sqrt(l)
-    // rounded, g its first-order correction, e = 0 or pi.
-    double l = 2.0 - 2.0 * fabs_bits(x);
-    i = roundeven_exact(32.0 * l);
-    double q = __builtin_sqrt(l);
-    z = x > 0 ? q : -q;
-    double r = fmadd(z, z, -l);
-    g = r * ((-0.5 / l) * z);
-    b = 0.25 * l - 0x1p-7 * i;
-    e_hi = x > 0 ? 0.0 : kPiHi;
-    e_lo = x > 0 ? 0.0 : kPiLo;
-    f = fabs_bits(q * b) * 0x1.8cp-52 + 0x1p-102;  // |S| < pi: rounding noise
+    double f = abs_bits(b * z) * 0x1.81p-52 + 0x1p-102;
+    return vl::asin_fast_poly(i, b, z, 0.0, kPio2Hi, kPio2Lo, f);
   }
-  const double* P = asin_poly_table[static_cast<int>(i)];
-  double b2 = b * b;
-  double A = z * P[0];
-  double V = ((((P[7] * b + P[6]) * b2 + (P[5] * b + P[4])) * b2 + (P[3] * b + P[2])) * b + P[1]) * z + g * P[0];
-  double A_err = fmadd(z, P[0], -A);
-  double S = e_hi + A;
-  V = (V + A_err) + e_lo;
-  double L = (A - (S - e_hi)) + V;
-  return FastSum{S, L, f};
+  // 1/2 < |x| < 1: arccos(x) = e + (z + g) F(l/4), z = sign(x) sqrt(l)
+  // rounded, g its first-order correction, e = 0 or pi.
+  double l = 2.0 - 2.0 * abs_bits(x);
+  double i = roundeven_exact(32.0 * l);
+  double q = __builtin_sqrt(l);
+  double z = x > 0 ? q : -q;
+  double r = fmadd(z, z, -l);
+  double g = r * ((-0.5 / l) * z);
+  double b = 0.25 * l - 0x1p-7 * i;
+  double e_hi = x > 0 ? 0.0 : kPiHi;
+  double e_lo = x > 0 ? 0.0 : kPiLo;
+  double f = abs_bits(q * b) * 0x1.8cp-52 + 0x1p-102;  // |S| < pi: rounding noise
+  return vl::asin_fast_poly(i, b, z, g, e_hi, e_lo, f);
 }
 
-inline double low_end(const FastSum& r) { return (r.L - r.f) + r.S; }
-inline double high_end(const FastSum& r) { return (r.f + r.L) + r.S; }
+inline double low_end(const vl::asin_fast_sum& r) { return (r.L - r.f) + r.S; }
+inline double high_end(const vl::asin_fast_sum& r) { return (r.f + r.L) + r.S; }
 
 // The accurate path on its own (|x| < 1), with the value of the tiny branch
 // or of the fast path to pick k, for the tests.
@@ -199,7 +222,7 @@ inline double high_end(const FastSum& r) { return (r.f + r.L) + r.S; }
 extern "C" double vl_cr_acos(double x) {
   uint64_t h = bits(x) << 1;
   if (h <= 0x7e00000000000000ULL) {
-    FastSum r = acos_tiny(x, h);
+    vl::asin_fast_sum r = acos_tiny(x, h);
     double low = low_end(r), high = high_end(r);
     if (low == high) return low;
     return acos_accurate<true>(x, low);
@@ -214,7 +237,7 @@ extern "C" double vl_cr_acos(double x) {
     }
     return x + x;  // NaN
   }
-  FastSum r = acos_fast(x, h);
+  vl::asin_fast_sum r = acos_fast(x, h);
   double low = low_end(r), high = high_end(r);
   if (low == high) return low;
   return acos_accurate<true>(x, low);
@@ -236,7 +259,7 @@ extern "C" void vl_test_acos_accurate_parts(double x, double* parts) {
 // of the bound.
 extern "C" void vl_test_acos_fast_parts(double x, double* S, double* L, double* f) {
   uint64_t h = bits(x) << 1;
-  FastSum r = h <= 0x7e00000000000000ULL ? acos_tiny(x, h) : acos_fast(x, h);
+  vl::asin_fast_sum r = h <= 0x7e00000000000000ULL ? acos_tiny(x, h) : acos_fast(x, h);
   *S = r.S;
   *L = r.L;
   *f = r.f;

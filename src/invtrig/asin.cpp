@@ -1,46 +1,86 @@
 // Correctly rounded arcsine.
 //
-// Everything rests on F(s) = arcsin(sqrt(s))/sqrt(s) for 0 <= s <= 1/4,
-// tabulated as 33 local polynomials around s = i/128:
+// Method.  Everything rests on F(s) = arcsin(sqrt(s))/sqrt(s) for
+// 0 <= s <= 1/4, tabulated as 33 local polynomials around s = i/128
+// (kAsinPolyTable, shared with acos):
 //   |x| <= 1/2:      arcsin(x) = x F(x^2);
 //   1/2 < |x| < 1:   arcsin(x) = sign(x) (pi/2 - sqrt(l) F(l/4)), l = 2 - 2|x|
 //                    (l/4 = (1 - |x|)/2 and 2 sqrt(l/4) = sqrt(l)).
-// The fast path evaluates this in double-double with an error bound
+// The fast path evaluates this in double-double with an error bound f
 // proportional to the local variable b = s - i/128 and accepts the result
 // when both ends of the error interval round alike.  Otherwise the accurate
 // path writes arcsin|x| = k pi/64 + arcsin(A), A = sin(arcsin|x| - k pi/64) =
 // |x| cos(k pi/64) - sqrt(1 - x^2) sin(k pi/64), evaluates arcsin(A) by an odd
-// series in double-double and sums k pi/64 in triple-double, with the same
-// rounding test on a margin of 2^-90 |R_hi|.  When that test declines too,
-// the last step evaluates arcsin x = atan(x / sqrt((1 - |x|)(1 + |x|))) in
-// the kit's 192-bit wide arithmetic (src/invtrig/invtrig_wide.h, within
-// 2^-182.7 relative) and rounds it rigorously.
+// series in double-double (asin_reduce, shared with acos in invtrig_core.cpp)
+// and sums k pi/64 in triple-double, with the same rounding test on a margin
+// of 2^-90 |R_hi|.  When that test declines too, the last step evaluates
+// arcsin x = atan(x / sqrt((1 - |x|)(1 + |x|))) in the kit's 192-bit wide
+// arithmetic (invtrig_core.cpp, within 2^-182.7 relative) and rounds it
+// rigorously.
 //
-// Error budget of the accurate path (eps = 2^-52, each double operation
-// within eps of its result in any direction; fma products, two-sums and
-// Sterbenz differences exact, also in directed rounding):
-//   sqrt(1 - x^2) = e + ec: 1 - x^2 = d + dl to 2 eps^2, the first-order
-//     correction of the root drops (ec/e)^2/2 < 2^-106: within 2^-103.
-//   A = |x| c_k - sqrt(1 - x^2) s_k (c_k, s_k the double-doubles of
-//     sin_pi64_table, within 2^-106): the main products are exact around the
-//     offset; the low part (|low| < 2^-50.5, eight roundings of terms below
-//     2^-50.5) within 2^-101; with the root's and the table's errors, A is
-//     within 2^-100.5 absolute (exact for k = 0; for k = 32 it is taken as
-//     -(e + ec) directly, within 2^-103 relative).
-//   arcsin A = A (a0 + ... + a7 B^7), |A| <= sin(pi/128): the fitted
-//     coefficients approximate it within 2^-106.6 relative (MPFR, 4000
-//     points of |A| <= 1.001 sin(pi/128)), the double-double Horner steps
-//     and H2 + lowP within 2^-102 |arcsin A|; the slope of arcsin is below
-//     1.0004 there.
-//   k pi/64 (three doubles, split error 2^-150, k p1 and k p2 exact) and the
-//     renormalisation within 4 eps^2 |R_hi| = 2^-102 |R_hi|.
-//   So |R_hi + R_lo - arcsin x| < 2^-100.4 + 2^-101 |arcsin x|, and as
-//   |arcsin x| >= pi/128 when k >= 1 (when k = 0, A = |x| exactly and only
-//   the relative terms remain): below 2^-94 |arcsin x|, inside the 2^-90
-//   margin of the test with room for its own roundings.
-// Constants: asin_tables.inc from tools/gen_asin_tables.cpp (MPFR and the
-// Sollya fits of tools/asin_poly_fit.sollya), the last step's from
-// tools/gen_invtrig_wide.cpp (MPFR).
+// Special cases.  |x| < 0x1.7137449123ef6p-26 (zero and subnormals included):
+// x + x 2^-55 rounded once (arcsin x lies strictly between x and x plus half
+// an ulp away from zero, and so does that sum), exact for zero, inexact (and
+// underflow for subnormals) otherwise; |x| = 1: pi/2 with the sign of x,
+// rounded once; |x| > 1 and +-inf: NaN with invalid; NaN: x + x.
+//
+// Error budget (eps = 2^-52, each double operation within eps of its result
+// in any direction; fma products, two-sums and Sterbenz differences exact,
+// also in directed rounding).
+//   Fast path: f = 0x1.79p-52 |x b| + 2^-102 |x| (|x| <= 1/2) or
+//     0x1.99p-52 |q b| + 2^-102 (1/2 < |x| < 1): the table rows' error
+//     proportional to b is below C = 2^-54.4 |b| (measured on a grid by
+//     tools/invtrig/gen_asin_tables.cpp and tests/cpp/invtrig/asin_tables.cpp,
+//     bound 2^-54 there), the evaluation's roundings of the b-terms make up
+//     the rest of the factor, and the second term covers the roundings of the
+//     constant terms (about 2^-104 |S| seen).  tests/cpp/invtrig/asin_bounds.cpp
+//     checks |exact - (S + L)| <= |f| + 2^-102 |S| against MPFR in all four
+//     directions; where f falls below that floor (b next to 0) it checks each
+//     argument instead (Hard cases).
+//   Accurate path:
+//     sqrt(1 - x^2) = e + ec: 1 - x^2 = d + dl to 2 eps^2, the first-order
+//       correction of the root drops (ec/e)^2/2 < 2^-106: within 2^-103.
+//     A = |x| c_k - sqrt(1 - x^2) s_k (c_k, s_k the double-doubles of
+//       kSinPi64Table, within 2^-106): the main products are exact around the
+//       offset; the low part (|low| < 2^-50.5, eight roundings of terms below
+//       2^-50.5) within 2^-101; with the root's and the table's errors, A is
+//       within 2^-100.5 absolute (exact for k = 0; for k = 32 it is taken as
+//       -(e + ec) directly, within 2^-103 relative).
+//     arcsin A = A (a0 + ... + a7 B^7), |A| <= sin(pi/128): the series
+//       approximates it within 0x1.078p-107 relative (kAsinSeriesPairs, A4,
+//       Tail: tools/invtrig/invtrig_poly.sollya, supnorm), the double-double
+//       Horner steps and H2 + lowP within 2^-102 |arcsin A|; the slope of
+//       arcsin is below 1.0004 there.
+//     k pi/64 (three doubles, split error 2^-150, k p1 and k p2 exact) and the
+//       renormalisation within 4 eps^2 |R_hi| = 2^-102 |R_hi|.
+//     So |R_hi + R_lo - arcsin x| < 2^-100.4 + 2^-101 |arcsin x|, and as
+//     |arcsin x| >= pi/128 when k >= 1 (when k = 0, A = |x| exactly and only
+//     the relative terms remain): below 2^-94 |arcsin x| (the bound
+//     tests/cpp/invtrig/asin_bounds.cpp checks against MPFR), inside the
+//     margin kAccurateMargin = 2^-90 |R_hi| of the test with room for its own
+//     roundings (below 2^-101 |R_hi|).
+//   Last step: within 2^-182.7 relative (budget in invtrig_core.cpp).
+//
+// Hard cases.  The tests run the family's hard-case arguments
+// (tests/cpp/invtrig/invtrig_hard_args.h: values next to a double or a
+// midpoint, 3 m 2^e and 1 - j^2 2^-53 whose values are short binary numbers
+// plus a tiny correction, the borders of the table and angle indices), both
+// signs, all four directions, through the whole function, the accurate path
+// alone and the last step alone; functions/asin.cpp's beyond_accurate lists
+// those the accurate path alone would round wrongly (the last step decides
+// them).  Where the fast bound f shrinks below the rounding floor (x = +-(1 -
+// j 2^-53), and within 512 ulps of every zero of b), every argument is
+// compared with MPFR (tests/cpp/invtrig/asin_bounds.cpp).  The last step's
+// 2^-182.7 leaves a margin of about 2^62 over the closest known approach
+// (about 2^-120 relative).
+//
+// Provenance.  kAsinPolyTable, kSinPi64Table, kAsinPio64: tools/invtrig/
+// gen_asin_tables.cpp (MPFR; rows 2..31 fitted by tools/invtrig/
+// asin_poly_fit.sollya, rows 0, 1, 32 and the pi/64 split frozen values);
+// kAsinSeriesPairs, kAsinSeriesA4, kAsinSeriesTail:
+// tools/invtrig/invtrig_poly.sollya; the last step's constants:
+// tools/invtrig/gen_invtrig_wide.cpp (MPFR); kPio2Hi, kPio2Lo, k64OverPi
+// (invtrig_core.h): MPFR, checked by tests/cpp/invtrig/asin_tables.cpp.
 //
 // Every + - * / is one binary64 operation rounded in the current direction;
 // no step reads the rounding mode.
@@ -48,32 +88,27 @@
 
 #include <cstdint>
 
-#include "../kit/vl_kit.h"
-#include "../kit/vl_wide.h"
+#include "invtrig_core.h"
 
 namespace {
 
+using vl::abs_bits;
 using vl::bits;
-using vl::dd;
 using vl::fmadd;
-using vl::from_bits;
+using vl::k64OverPi;
+using vl::kPio2Hi;
+using vl::kPio2Lo;
 using vl::roundeven_exact;
+using vl::data::kAsinPio64;
 
-#include "asin_tables.inc"
-#include "asin_core.h"
-#include "invtrig_wide.h"
-
-constexpr double kPio2Hi = 0x1.921fb54442d18p+0;
-constexpr double kPio2Lo = 0x1.1a62633145c07p-54;
-constexpr double k64OverPi = 0x1.45f306dc9c883p+4;
-
-inline double fabs_bits(double x) { return from_bits(bits(x) & 0x7fffffffffffffffULL); }
+// The margin of the accurate path's rounding test, relative to |R_hi|.
+constexpr double kAccurateMargin = 0x1p-90;
 
 // Last step: the arcsine in wide arithmetic, within 2^-182.7 relative
-// (src/invtrig/invtrig_wide.h), rounded rigorously; for 0 < |x| < 1.
+// (invtrig_core.cpp), rounded rigorously; for 0 < |x| < 1.
 [[gnu::noinline]] double asin_last(double x) {
   VL_COUNT_PATH(2);
-  return invtrig_wide_round(invtrig_wide_asin_of(x));
+  return vl::invtrig_wide_round(vl::invtrig_wide_asin_of(x));
 }
 
 // Accurate path for 0x1.7137449123ef6p-26 <= |x| < 1; y is an approximation
@@ -81,32 +116,27 @@ inline double fabs_bits(double x) { return from_bits(bits(x) & 0x7ffffffffffffff
 template <bool kLast>
 double asin_accurate(double x, double y, double* parts = nullptr) {
   VL_COUNT_PATH(1);
-  AsinRoot root = asin_root(x);
-
   // k pi/64 next to arcsin|x|.
-  double k = roundeven_exact(fabs_bits(y) * k64OverPi);
+  double k = roundeven_exact(abs_bits(y) * k64OverPi);
   int ki = static_cast<int>(k);
-  // A = |x| cos(k pi/64) - sqrt(1 - x^2) sin(k pi/64), B = A^2; the sign of x
-  // is carried into A and k.
-  AsinRotated rot = asin_rotate(fabs_bits(x), root, ki);
-  double A_hi = rot.A_hi, A_lo = rot.A_lo;
+  // A = |x| cos(k pi/64) - sqrt(1 - x^2) sin(k pi/64) and the series
+  // F + G = a0 + a1 A^2 + ... + a7 A^14; the sign of x is carried into A and k.
+  vl::asin_reduced red = vl::asin_reduce(x, ki);
+  double A_hi = red.A_hi, A_lo = red.A_lo;
   double sg = x < 0 ? -1.0 : 1.0;
   double D = k * sg;
   double sA_hi = A_hi * sg;
   double sA_lo = sg * A_lo;
-
-  // Series: F + G = a0 + a1 B + ... + a7 B^7.
-  dd series = asin_series(rot.B, rot.B_lo);
-  double F = series.hi, G = series.lo;
+  double F = red.F, G = red.G;
   // sg arcsin(A) = H2 + lowP.
   double H2 = sA_hi * F;
   double H2_err = fmadd(F, sA_hi, -H2);
   double lowP = ((G * sA_hi) + (sA_lo * F)) + H2_err;
 
   // Add D pi/64 = K + J + K3 (K and J exact) and renormalise to R_hi + R_lo.
-  double K = asin_pio64[0] * D;
-  double J = asin_pio64[1] * D;
-  double K3 = asin_pio64[2] * D;
+  double K = kAsinPio64[0] * D;
+  double J = kAsinPio64[1] * D;
+  double K3 = kAsinPio64[2] * D;
   double s1 = J + H2;
   double e1 = J - (s1 - H2);
   double T = (K3 + lowP) + e1;
@@ -124,7 +154,7 @@ double asin_accurate(double x, double y, double* parts = nullptr) {
     parts[0] = R_hi;
     parts[1] = R_lo;
   }
-  double E = fabs_bits(R_hi) * 0x1p-90;
+  double E = abs_bits(R_hi) * kAccurateMargin;
   double low = (R_lo - E) + R_hi;
   if (!kLast) return R_lo + R_hi;
   if (low == (R_lo + E) + R_hi) return low;
@@ -133,58 +163,41 @@ double asin_accurate(double x, double y, double* parts = nullptr) {
 
 // Fast path for 0x1.7137449123ef6p-26 <= |x| < 1 (h the pattern of x shifted
 // left by one): arcsin(x) lies within f of S + L.
-struct FastSum {
-  double S, L, f;
-};
-
-inline FastSum asin_fast(double x, uint64_t h) {
-  double i, b, z, g, e_hi, e_lo, f;
+inline vl::asin_fast_sum asin_fast(double x, uint64_t h) {
   if (h <= 0x7fc0000000000000ULL) {
     // |x| <= 1/2: arcsin(x) = x F(x^2), b = x^2 - i/128.
-    i = roundeven_exact((x * x) * 128.0);
-    b = fmadd(x, x, -0x1p-7 * i);
-    z = x;
-    g = 0.0;
-    e_hi = 0.0;
-    e_lo = 0.0;
+    double i = roundeven_exact((x * x) * 128.0);
+    double b = fmadd(x, x, -0x1p-7 * i);
     // The second term covers the rounding errors of the sum, which do not
     // shrink with b (about 2^-104 |S|, |S| < 1.05 |x|).
-    f = fabs_bits(x * b) * 0x1.79p-52 + fabs_bits(x) * 0x1p-102;
-  } else {
-    // 1/2 < |x| < 1: arcsin(x) = sign(x) pi/2 + z' F(l/4) with z' = -sign(x)
-    // sqrt(l) = z + g, g correcting the rounding of the root to first order.
-    double l = 2.0 - 2.0 * fabs_bits(x);
-    i = roundeven_exact(32.0 * l);
-    double q = __builtin_sqrt(l);
-    z = x > 0 ? -q : q;
-    double r = fmadd(z, z, -l);
-    g = ((-0.5 / l) * z) * r;
-    b = 0.25 * l - 0x1p-7 * i;
-    e_hi = x > 0 ? kPio2Hi : -kPio2Hi;
-    e_lo = x > 0 ? kPio2Lo : -kPio2Lo;
-    f = fabs_bits(q * b) * 0x1.99p-52 + 0x1p-102;  // |S| < pi/2: rounding noise
+    double f = abs_bits(x * b) * 0x1.79p-52 + abs_bits(x) * 0x1p-102;
+    return vl::asin_fast_poly(i, b, x, 0.0, 0.0, 0.0, f);
   }
-  const double* P = asin_poly_table[static_cast<int>(i)];
-  double b2 = b * b;
-  double A = z * P[0];
-  double V = ((((P[7] * b + P[6]) * b2 + (P[5] * b + P[4])) * b2 + (P[3] * b + P[2])) * b + P[1]) * z + g * P[0];
-  double A_err = fmadd(P[0], z, -A);
-  double S = e_hi + A;
-  V = (V + A_err) + e_lo;
-  double L = (A - (S - e_hi)) + V;
-  return FastSum{S, L, f};
+  // 1/2 < |x| < 1: arcsin(x) = sign(x) pi/2 + z' F(l/4) with z' = -sign(x)
+  // sqrt(l) = z + g, g correcting the rounding of the root to first order.
+  double l = 2.0 - 2.0 * abs_bits(x);
+  double i = roundeven_exact(32.0 * l);
+  double q = __builtin_sqrt(l);
+  double z = x > 0 ? -q : q;
+  double r = fmadd(z, z, -l);
+  double g = ((-0.5 / l) * z) * r;
+  double b = 0.25 * l - 0x1p-7 * i;
+  double e_hi = x > 0 ? kPio2Hi : -kPio2Hi;
+  double e_lo = x > 0 ? kPio2Lo : -kPio2Lo;
+  double f = abs_bits(q * b) * 0x1.99p-52 + 0x1p-102;  // |S| < pi/2: rounding noise
+  return vl::asin_fast_poly(i, b, z, g, e_hi, e_lo, f);
 }
 
 // The accurate path on its own, with the fast path's value to pick k, for
 // the tests.
 [[maybe_unused]] double asin_accurate_alone(double x) {
-  FastSum r = asin_fast(x, bits(x) << 1);
+  vl::asin_fast_sum r = asin_fast(x, bits(x) << 1);
   return asin_accurate<true>(x, (r.L - r.f) + r.S);
 }
 
 // The accurate path with its last step disabled: R_hi + R_lo rounded once.
 [[maybe_unused]] double asin_accurate_nolast(double x) {
-  FastSum r = asin_fast(x, bits(x) << 1);
+  vl::asin_fast_sum r = asin_fast(x, bits(x) << 1);
   return asin_accurate<false>(x, (r.L - r.f) + r.S);
 }
 
@@ -209,7 +222,7 @@ extern "C" double vl_cr_asin(double x) {
     }
     return x + x;  // NaN
   }
-  FastSum r = asin_fast(x, h);
+  vl::asin_fast_sum r = asin_fast(x, h);
   double low = (r.L - r.f) + r.S, high = (r.f + r.L) + r.S;
   if (low == high) return low;
   return asin_accurate<true>(x, low);
@@ -223,13 +236,13 @@ VL_TEST_HOOK(asin_last, asin_last)
 // The accurate path's unrounded result R_hi + R_lo (parts[0], parts[1]), for
 // the tests of its error bound.
 extern "C" void vl_test_asin_accurate_parts(double x, double* parts) {
-  FastSum r = asin_fast(x, bits(x) << 1);
+  vl::asin_fast_sum r = asin_fast(x, bits(x) << 1);
   asin_accurate<true>(x, (r.L - r.f) + r.S, parts);
 }
 
 // The fast path's sum and error bound, for the tests of the bound.
 extern "C" void vl_test_asin_fast_parts(double x, double* S, double* L, double* f) {
-  FastSum r = asin_fast(x, bits(x) << 1);
+  vl::asin_fast_sum r = asin_fast(x, bits(x) << 1);
   *S = r.S;
   *L = r.L;
   *f = r.f;

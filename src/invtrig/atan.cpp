@@ -1,6 +1,6 @@
 // Correctly rounded arctangent.
 //
-// Fast path, by the magnitude of x:
+// Method.  The fast path, by the magnitude of x:
 //   tiny   |x| < 2^-27:        x*(1 - 2^-54), one rounding of a value that lies
 //                              strictly between x and its neighbour toward zero,
 //                              on the same side of every rounding boundary as
@@ -18,36 +18,81 @@
 // Each branch but tiny and huge ends with a rounding test: the approximation is
 // rounded with its error margin added and subtracted, and a disagreement hands
 // x to the accurate path, a double-double evaluation of the same reduction
-// (k pi/256 next to atan x, remainder (x - t_k)/(1 + x t_k) or -1/x, Taylor
+// (k pi/256 next to atan x, remainder (x - t_k)/(1 + x t_k) or -1/x, odd
 // polynomial to degree 15), with the same rounding test on a margin of
 // 2^-90 |s|.  When that test declines too, the last step evaluates atan x in
-// the kit's 192-bit wide arithmetic (src/invtrig/invtrig_wide.h: argument
-// halving and a series, within 2^-182.7 relative) and rounds it rigorously.
+// the kit's 192-bit wide arithmetic (invtrig_core.cpp: argument halving and a
+// series, within 2^-182.7 relative) and rounds it rigorously.
 //
-// Error budget of the accurate path (relative to |atan x|; eps = 2^-52; each
-// double operation errs by at most eps of its result in any direction, the
-// exact transformations (two-sum, fma products, Sterbenz differences) are
-// checked by the tests in directed rounding too):
-//   remainder f + g: dx = x - t_k exact; 1/(m + ml) = o (1 + q - ml o) drops
-//     terms of order q^2 + (ml o)^2 < 2^-104 and the roundings of g,
-//     ml and the products add below 3 eps^2: |f + g - r| < 2^-101 |r|;
-//     for k = 128 g = (1 - f x) f is exact to second order: < 2^-103 |r|;
-//     for k = 0 f + g = x exactly.
-//   series: |r| <= tan(pi/512) < 2^-7.3, truncation after r^15/15 below
-//     r^17/17 < 2^-127 |r|; U, V, the double-double Horner steps (each below
-//     4 eps^2 of its value) and the double coefficients of the tail reach
-//     atan r with weight U < 2^-14.6: below 2^-104 |r|.
-//   reassembly: k pi/256 = exact k Hi + k Mid + k Lo (split error below
-//     2^-150), d_k within eps |d_k| < 2^-106 |atan x|, the three sums E, F,
-//     G and their errors formed exactly up to eps^2 terms, the low sum a
-//     and lo within 4 eps^2 |s|: below 2^-102 |atan x|.
-//   and |r| <= |atan x| (r = tan(atan x - k pi/256), |atan x| >= pi/512 for
-//   k >= 1), so |s + lo - atan x| < (2^-101 + 2^-104 + 2^-102) |atan x|
-//   < 2^-100 |atan x|, well inside the 2^-91 |s| the test assumes (kept for
-//   safety: a larger margin costs only a share of about 2^-37 of the
-//   accurate calls going on to the last step).
-// Constants: atan_tables.inc from tools/gen_atan_tables.cpp (MPFR), the
-// last step's from tools/gen_invtrig_wide.cpp (MPFR).
+// Special cases.  NaN returns x + x (quiet, invalid for a signalling NaN);
+// +-0 returns itself; +-inf and every |x| > 0x1.d02967c31cdb4p+53 return
+// +-pi/2 rounded once (inexact); the tiny branch is exact in sign and raises
+// inexact (and underflow for subnormal results, as the one fma does).
+//
+// Error budget (eps = 2^-52; each double operation errs by at most eps of its
+// result in any direction; the exact transformations (two-sum, fma products,
+// Sterbenz differences) stay exact in directed rounding too, which the tests
+// check in all four directions).
+//   Small branch: p = x^3 P(x^2) errs by at most 4.5 eps of |p| (b*x 2, the
+//     bracket near -1/3 0.75 twice, the product 1); the polynomial's own error
+//     is below 0x1.002p-54 |p| = 0.25 eps |p| (kAtanSmallPoly,
+//     tools/invtrig/invtrig_poly.sollya); rounding p*(1 +- m) may give away
+//     one more unit: 5.75 eps, inside the margin kSmallMargin = 6 eps on each
+//     side.
+//   Medium and large branches, in units eps of |e|: e up to 3 (t*x, + 1 and
+//     the division; 1 for -1/x), p up to 1.5 (the sum near 1 may round up to
+//     1 + eps), the fma 1, the polynomial below 0x1.088p-67 |e| (kAtanFastPoly,
+//     invtrig_poly.sollya; 0.00003 units); g + u and g - u, once rounded, may
+//     each give away one unit of |g| <= |e| of the margin: at most 5 eps, inside
+//     the margin kMediumMargin = 5.5 eps.  kl's own error, below 2^-98
+//     absolute, is covered for |e| >= 2^-45; the arguments closer to a point
+//     t_h are checked one by one (Hard cases).
+//   Accurate path (relative to |atan x|):
+//     remainder f + g: dx = x - t_k exact; 1/(m + ml) = o (1 + q - ml o) drops
+//       terms of order q^2 + (ml o)^2 < 2^-104 and the roundings of g, ml and
+//       the products add below 3 eps^2: |f + g - r| < 2^-101 |r|; for k = 128
+//       g = (1 - f x) f is exact to second order: < 2^-103 |r|; for k = 0
+//       f + g = x exactly.
+//     polynomial: |r| <= tan(pi/512) < 2^-7.3; its approximation error is below
+//       0x1.f38p-117 |atan r| (kAtanAccuratePairs, kAtanAccurateTail,
+//       invtrig_poly.sollya); U, V, the double-double Horner steps (each below
+//       4 eps^2 of its value) and the double coefficients of the tail reach
+//       atan r with weight U < 2^-14.6: below 2^-104 |r|.
+//     reassembly: k pi/256 = exact k Hi + k Mid + k Lo (split error below
+//       2^-150), d_k within eps |d_k| < 2^-106 |atan x|, the three sums E, F,
+//       G and their errors formed exactly up to eps^2 terms, the low sum a
+//       and lo within 4 eps^2 |s|: below 2^-102 |atan x|.
+//     and |r| <= |atan x| (r = tan(atan x - k pi/256), |atan x| >= pi/512 for
+//     k >= 1), so |s + lo - atan x| < (2^-101 + 2^-104 + 2^-102 + 2^-116)
+//     |atan x| < 2^-100 |atan x| (the bound tests/cpp/invtrig/atan_bounds.cpp
+//     checks against MPFR), well inside the margin kAccurateMargin = 2^-90 |s|
+//     of the rounding test, which also covers the roundings of lo -+ B (below
+//     2^-102 |s|).  The wider margin costs only a share of about 2^-37 of the
+//     accurate calls going on to the last step.
+//   Last step: within 2^-182.7 relative (budget in invtrig_core.cpp).
+//
+// Hard cases.  A wrong result would need an approximation interval that
+// straddles a rounding boundary and a rounding test that passes; the tests
+// exclude this on the arguments closest to rounding boundaries: the family's
+// hard-case arguments (tests/cpp/invtrig/invtrig_hard_args.h: values within
+// 1e-15 ulp of a double or a midpoint, and the small-branch arguments within
+// 3e-6 ulp of a boundary), both signs, all four directions, through the whole
+// function, the accurate path alone and the last step alone (the arguments of
+// functions/atan.cpp's beyond_accurate are those the accurate path alone
+// would round wrongly: there the last step decides); and every argument next
+// to a point t_h with |e| < 2^-44, where the fast margin does not cover kl's
+// error (tests/cpp/invtrig/atan_points.cpp; the nearest 40 on each side in
+// the default run, all about 300000 per sign in the soak run).  The last
+// step's 2^-182.7 leaves a margin of about 2^62 over the closest known
+// approach (about 2^-120 relative).
+//
+// Provenance.  kAtanPointTable, kAtanIndexTable: tools/invtrig/
+// gen_atan_tables.cpp (MPFR; the index rows frozen values checked there);
+// kAtanSmallPoly, kAtanFastPoly, kAtanAccuratePairs, kAtanAccurateTail:
+// tools/invtrig/invtrig_poly.sollya (frozen values, bounds by supnorm); the
+// last step's constants: tools/invtrig/gen_invtrig_wide.cpp (MPFR); the
+// splits of pi/2 and pi/256 and 256/pi below: MPFR, checked by
+// tests/cpp/invtrig/atan_tables.cpp.
 //
 // Every + - * / is one binary64 operation rounded in the current direction;
 // no step reads the rounding mode.
@@ -55,18 +100,28 @@
 
 #include <cstdint>
 
-#include "../kit/vl_kit.h"
-#include "../kit/vl_wide.h"
+#include "invtrig_core.h"
 
 namespace {
 
+using vl::abs_bits;
 using vl::bits;
 using vl::dd;
 using vl::fmadd;
-using vl::from_bits;
-
-#include "atan_tables.inc"
-#include "invtrig_wide.h"
+using vl::with_sign_of;
+using vl::k256OverPi;
+using vl::kPio256FastLo;
+using vl::kPio256Hi;
+using vl::kPio256Lo;
+using vl::kPio256Mid;
+using vl::kPio2Hi;
+using vl::kPio2Lo;
+using vl::data::kAtanAccuratePairs;
+using vl::data::kAtanAccurateTail;
+using vl::data::kAtanFastPoly;
+using vl::data::kAtanIndexTable;
+using vl::data::kAtanPointTable;
+using vl::data::kAtanSmallPoly;
 
 constexpr uint64_t kSignMask = 0x8000000000000000ULL;
 constexpr uint64_t kTinyBound = 0x3e3fffffffffffffULL;    // 0x1.fffffffffffffp-28
@@ -75,19 +130,12 @@ constexpr uint64_t kMediumBound = 0x4062ded8e34a9035ULL;  // 0x1.2ded8e34a9035p+
 constexpr uint64_t kHugeBound = 0x434d02967c31cdb4ULL;    // 0x1.d02967c31cdb4p+53
 constexpr uint64_t kInfBits = 0x7ff0000000000000ULL;
 
-constexpr double kPio2Hi = 0x1.921fb54442d18p+0;
-constexpr double kPio2Lo = 0x1.1a62633145c07p-54;
-// pi/256 = kPio256Hi + kPio256Mid + kPio256Lo; kPio256Hi has 45 significant
-// bits, so k*kPio256Hi is exact for every k up to 128.  The fast path uses the
-// two-part split kPio256Hi + kPio256FastLo.
-constexpr double kPio256Hi = 0x1.921fb54442dp-7;
-constexpr double kPio256FastLo = 0x1.8469898cc517p-55;
-constexpr double kPio256Mid = 0x1.8469898cc518p-55;
-constexpr double kPio256Lo = -0x1.fc8f8cbb5bf8p-104;
-constexpr double k256OverPi = 0x1.45f306dc9c883p+6;
-
-// |a| with the sign of s.
-inline double with_sign_of(double a, double s) { return from_bits((bits(a) & ~kSignMask) | (bits(s) & kSignMask)); }
+// The margins of the rounding tests (Error budget above): 6 eps of |p| in
+// the small branch, 5.5 eps of |e| in the medium and large branches, 2^-90 of
+// |s| in the accurate path.
+constexpr double kSmallMargin = 0x1.8p-50;
+constexpr double kMediumMargin = 0x1.6p-50;
+constexpr double kAccurateMargin = 0x1p-90;
 
 // dd_mul followed by fast_two_sum: the product of two double-doubles,
 // renormalised so that |low| <= ulp(high).
@@ -97,19 +145,19 @@ inline dd dd_mul_norm(dd a, dd b) {
 }
 
 // Last step: the arctangent in wide arithmetic, within 2^-182.7 relative
-// (src/invtrig/invtrig_wide.h), rounded rigorously.
+// (invtrig_core.cpp), rounded rigorously.
 [[gnu::noinline]] double atan_last(double x) {
   VL_COUNT_PATH(2);
-  return invtrig_wide_round(invtrig_wide_atan_of(x));
+  return vl::invtrig_wide_round(vl::invtrig_wide_atan_of(x));
 }
 
 // Accurate path: x reduced by the multiple k*pi/256 nearest to r (the rounded
-// fast result), atan of the double-double remainder by its Taylor polynomial
-// to degree 15, and the pieces summed with their rounding errors tracked.
+// fast result), atan of the double-double remainder by an odd polynomial of
+// degree 15, and the pieces summed with their rounding errors tracked.
 template <bool kLast>
 double atan_accurate(double x, double r, double* parts = nullptr) {
   VL_COUNT_PATH(1);
-  double ar = from_bits(bits(r) & ~kSignMask);
+  double ar = abs_bits(r);
   // The sum lies in [256, 512): bits 44..51 are the integer part of
   // |r|*256/pi + 0.5.
   unsigned k = static_cast<unsigned>((bits(k256OverPi * ar + 256.5) >> 44) & 0xff);
@@ -120,7 +168,7 @@ double atan_accurate(double x, double r, double* parts = nullptr) {
     f = -1.0 / x;
     g = fmadd(f, x, 1.0) * f;
   } else {
-    double h = with_sign_of(atan_point_table[k][0], x);
+    double h = with_sign_of(kAtanPointTable[k][0], x);
     double p = x * h;
     double pl = fmadd(x, h, -p);
     double m = p + 1.0;
@@ -135,21 +183,23 @@ double atan_accurate(double x, double r, double* parts = nullptr) {
     g = dx * ((q - ml * o) * o) + tf;
   }
 
-  // atan(f + g) = (f + g) + (f + g)^3 * (-1/3 + U/5 - U^2/7 + ...), U = (f + g)^2.
+  // atan(f + g) = (f + g) + (f + g)^3 * (c3 + c5 U + c7 U^2 + ... + c15 U^6),
+  // U = (f + g)^2; c3, c5, c7 in double-double (kAtanAccuratePairs), c9 ..
+  // c15 in doubles (kAtanAccurateTail).
   dd fg{f, g};
   dd U = dd_mul_norm(fg, fg);
   dd V = dd_mul_norm(fg, U);
-  double o = ((-0x1.1107c41ad3253p-4 * U.hi + 0x1.3b13b115bcbc4p-4) * (U.hi * U.hi) +
-              (-0x1.745d1745d1265p-4 * U.hi + 0x1.c71c71c71c71cp-4)) *
-             U.hi;
-  double s7 = o - 0x1.2492492492492p-3;
-  double s7l = ((-0x1.2492492492492p-3 - s7) + o) - 0x1.249242093c016p-57;
+  const double(&c)[3][2] = kAtanAccuratePairs;
+  const double* tail = kAtanAccurateTail;
+  double o = ((tail[3] * U.hi + tail[2]) * (U.hi * U.hi) + (tail[1] * U.hi + tail[0])) * U.hi;
+  double s7 = o + c[2][0];
+  double s7l = ((c[2][0] - s7) + o) + c[2][1];
   dd t = dd_mul_norm(U, dd{s7, s7l});
-  double s5 = t.hi + 0x1.999999999999ap-3;
-  double s5l = (((0x1.999999999999ap-3 - s5) + t.hi) - 0x1.999999999bcb8p-57) + t.lo;
+  double s5 = t.hi + c[1][0];
+  double s5l = (((c[1][0] - s5) + t.hi) + c[1][1]) + t.lo;
   t = dd_mul_norm(U, dd{s5, s5l});
-  double s3 = t.hi - 0x1.5555555555555p-2;
-  double s3l = (((-0x1.5555555555555p-2 - s3) + t.hi) - 0x1.5555555555555p-56) + t.lo;
+  double s3 = t.hi + c[0][0];
+  double s3l = (((c[0][0] - s3) + t.hi) + c[0][1]) + t.lo;
   dd w = dd_mul_norm(V, dd{s3, s3l});
 
   // Reassembly: k*pi/256 + d_k + f + g + w, as hi + w0 + a.
@@ -159,7 +209,7 @@ double atan_accurate(double x, double r, double* parts = nullptr) {
     w0 = w.hi;
     a = w.lo;  // g is zero: x itself is the remainder
   } else {
-    double B = (k == 128) ? 0.0 : atan_point_table[k][1];
+    double B = (k == 128) ? 0.0 : kAtanPointTable[k][1];
     if (bits(x) & kSignMask) B = -B;
     double kc = with_sign_of(static_cast<double>(k), x);
     double D = kPio256Mid * kc;
@@ -180,16 +230,16 @@ double atan_accurate(double x, double r, double* parts = nullptr) {
   double a1 = w0 - (s - hi);
   double lo = a1 + a;
 
-  // s + lo lies within 2^-91 |s| of atan(x) (the error budget above); the
-  // margin B = 2^-90 |s| (exact: a power-of-two scaling of |s| >= 2^-28) also
-  // covers the roundings of lo -+ B, below 2^-52 (|lo| + B) < 2^-102 |s|.
+  // s + lo lies within 2^-100 |atan x| of atan(x) (the error budget above);
+  // the margin B = 2^-90 |s| (exact: a power-of-two scaling of |s| >= 2^-28)
+  // also covers the roundings of lo -+ B, below 2^-52 (|lo| + B) < 2^-102 |s|.
   // When both ends of the interval round alike they give the result; else
   // the last step decides.
   if (parts) {  // for the tests of the error bound
     parts[0] = s;
     parts[1] = lo;
   }
-  double B = from_bits(bits(s) & ~kSignMask) * 0x1p-90;
+  double B = abs_bits(s) * kAccurateMargin;
   double r_lo = (lo - B) + s;
   if (!kLast || r_lo == (lo + B) + s) return kLast ? r_lo : lo + s;
   return atan_last(x);
@@ -206,44 +256,37 @@ inline double atan_fast(double x, uint64_t ax, double* r2) {
       kl = with_sign_of(kPio2Lo, x);
       e = -1.0 / x;
     } else {
-      const uint16_t* row = atan_index_table[(ax >> 51) - 2031];
+      const uint16_t* row = kAtanIndexTable[(ax >> 51) - 2031];
       uint64_t fb = (ax >> 35) & 0xffff;
       uint64_t h = ((static_cast<uint64_t>(row[0]) << 16) + row[1] * fb - ((fb * fb) >> 16) * row[2]) >> 25;
       double l = with_sign_of(1.0, x);
       double hl = static_cast<double>(h) * l;
-      double t = atan_point_table[h][0] * l;
-      kl = kPio256FastLo * hl + l * atan_point_table[h][1];
+      double t = kAtanPointTable[h][0] * l;
+      kl = kPio256FastLo * hl + l * kAtanPointTable[h][1];
       kh = hl * kPio256Hi;
       e = (x - t) / (t * x + 1.0);
     }
-    // atan(e) = e*(1 - z/3 + z^2/5 - z^3/7), z = e^2, |e| < 0.0068.
+    // atan(e) = e*(1 + c3 z + c5 z^2 + c7 z^3), z = e^2, |e| < 0.0068
+    // (kAtanFastPoly).
     double z = e * e;
-    double p = (-0x1.248d2c8444ac6p-3 * z + 0x1.9999999069c2p-3) * (z * z) + (z * (-0x1.555555555552bp-2) + 1.0);
+    double p = (kAtanFastPoly[2] * z + kAtanFastPoly[1]) * (z * z) + (z * kAtanFastPoly[0] + 1.0);
     double g = fmadd(e, p, kl);
-    // Error of kh + g, in units eps = 2^-52 of |e|, for any rounding
-    // direction (each operation errs by at most one unit of its result, all
-    // the same way): e up to 3 (t*x, + 1 and the division; 1 for -1/x), p up
-    // to 1.5 (the sum near 1 may round up to 1 + eps), the fma 1, the
-    // polynomial below 0.01; and g + u, g - u, once rounded, may each give
-    // away one unit of |g| <= |e| of the margin.  That is at most 5 eps, so
-    // the margin is 5.5 eps.  kl's own error, below 2^-98, is covered for
-    // |e| >= 2^-45; the arguments closer to a point t_h are few (about
-    // 300000 of each sign have |e| < 2^-44) and are checked one by one.
-    double u = e * 0x1.6p-50;
+    // kh + g lies within 5 eps |e| of atan(x) (the error budget above); the
+    // margin is kMediumMargin = 5.5 eps of |e|.
+    double u = e * kMediumMargin;
     *r2 = (g - u) + kh;
     return (g + u) + kh;
   }
-  // atan(x) = x + x^3*(-1/3 + b/5 - b^2/7 + b^3/9), b = x^2.
+  // atan(x) = x + x^3*(c3 + c5 b + c7 b^2 + c9 b^3), b = x^2 (kAtanSmallPoly).
   double b = x * x;
-  double p = ((0x1.c711fd121ae8p-4 * b - 0x1.249249176aecp-3) * (b * b) + (0x1.99999999998c1p-3 * b - 0x1.5555555555555p-2)) *
+  double p = ((kAtanSmallPoly[3] * b + kAtanSmallPoly[2]) * (b * b) + (kAtanSmallPoly[1] * b + kAtanSmallPoly[0])) *
              (b * x);
-  // p errs by at most 4.5 units eps = 2^-52 of |p| in any direction (b*x 2,
-  // the bracket near -1/3 0.75 twice, the product 1), and rounding p*(1 +- m)
-  // may give away one more unit: the margin m = 6 eps on each side keeps
-  // x + p(1 - m) <= atan(x) <= x + p(1 + m) (in magnitude) in all four
-  // rounding directions.
-  *r2 = (p - 0x1.8p-50 * p) + x;
-  return (0x1.8p-50 * p + p) + x;
+  // p lies within 5.75 eps |p| of atan(x) - x, also after the roundings of
+  // p*(1 +- m) (the error budget above): the margin m = kSmallMargin = 6 eps
+  // on each side keeps x + p(1 - m) <= atan(x) <= x + p(1 + m) (in magnitude)
+  // in all four rounding directions.
+  *r2 = (p - kSmallMargin * p) + x;
+  return (kSmallMargin * p + p) + x;
 }
 
 // The accurate path on its own, for the arguments the fast path can hand it.

@@ -6,9 +6,9 @@
 
 #include <velloran.h>
 
-#include "asin_points.h"
+#include "invtrig/asin_points.h"
 #include "harness.h"
-#include "invtrig_hard_args.h"
+#include "invtrig/invtrig_hard_args.h"
 
 extern "C" double vl_test_acos_accurate(double);
 extern "C" double vl_test_acos_last(double);
@@ -76,7 +76,7 @@ FunctionDesc make() {
   s.points.push_back(kCubicOff);
   for (double x : near_one_squares(1024)) s.points.push_back(x);
   for (double x : small_multiples_of_three()) s.points.push_back(x);
-  // Every hard-case argument of the family (tests/cpp/invtrig_hard_args.h).
+  // Every hard-case argument of the family (tests/cpp/invtrig/invtrig_hard_args.h).
   s.hard_cases = vlt_invtrig::family_hard_args();
   // Hard-case arguments on which the accurate path's own result, rounded
   // without its last step, is wrong in some direction (found by running it on

@@ -6,21 +6,19 @@
 #include <velloran.h>
 
 #include "harness.h"
-#include "invtrig_hard_args.h"
+#include "invtrig/invtrig_hard_args.h"
+#include "src/invtrig/invtrig_data.h"
+#include "tools/invtrig/atan_rules.h"
 
 extern "C" double vl_test_atan_accurate(double);
 extern "C" double vl_test_atan_last(double);
 extern "C" double vl_test_atan_nolast(double);
 
-namespace atan_desc_tables {
-#include "invtrig/atan_tables.inc"
-}  // namespace atan_desc_tables
-
 namespace {
 
 using namespace vlt;
-using atan_desc_tables::atan_index_table;
-using atan_desc_tables::atan_point_table;
+using vl::data::kAtanIndexTable;
+using vl::data::kAtanPointTable;
 
 double from_pattern(uint64_t u) {
   double x;
@@ -42,10 +40,9 @@ constexpr double kLargeLast = 0x1.d02967c31cdb4p+53;
 std::vector<double> index_borders() {
   std::vector<double> out;
   for (uint64_t r = 1; r <= 30; r++) {
-    const uint16_t* c = atan_index_table[r - 1];
     uint64_t prev = ~0ULL;
     for (uint64_t f = 0; f < 65536; f++) {
-      uint64_t h = ((uint64_t(c[0]) << 16) + c[1] * f - ((f * f) >> 16) * c[2]) >> 25;
+      uint64_t h = atan_rules::index_of(kAtanIndexTable[r - 1], f);
       if (h != prev) {
         double x = from_pattern(((2030 + r) << 51) | (f << 35));
         if (x > kSmallLast && x <= kMediumLast) out.push_back(x);
@@ -85,7 +82,7 @@ FunctionDesc make() {
       make_sampler("near a table point",
                    [](Rng& r) {
                      int h = 1 + static_cast<int>(r() % 127);
-                     double t = atan_point_table[h][0];
+                     double t = kAtanPointTable[h][0];
                      double x = (r() & 1) ? near(r, t, 40) : t * (1 + uniform(r, -0x1p-40, 0x1p-40));
                      return (r() & 1) ? -x : x;
                    },
@@ -116,9 +113,9 @@ FunctionDesc make() {
       0x1p+53,
   };
   // Every stored point t_h, where the reduced argument is zero.
-  for (int h = 1; h < 128; h++) s.points.push_back(atan_point_table[h][0]);
+  for (int h = 1; h < 128; h++) s.points.push_back(kAtanPointTable[h][0]);
   for (double x : index_borders()) s.points.push_back(x);
-  // Every hard-case argument of the family (tests/cpp/invtrig_hard_args.h).
+  // Every hard-case argument of the family (tests/cpp/invtrig/invtrig_hard_args.h).
   s.hard_cases = vlt_invtrig::family_hard_args();
   // Hard-case arguments on which the accurate path's own result, rounded
   // without its last step, is wrong in some direction (found by running it on

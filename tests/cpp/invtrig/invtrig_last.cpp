@@ -1,8 +1,8 @@
-// The last-step arithmetic of atan, asin and acos (src/invtrig/invtrig_wide.h)
+// The last-step arithmetic of atan, asin and acos (src/invtrig/invtrig_core.cpp)
 // against MPFR: its constants re-derived, the wide arctangent on random
 // 192-bit arguments (each branch: reciprocal, halvings, series alone) and the
 // arguments of the arcsine and arccosine, all within the budget of 300 units
-// of 2^-191 relative stated in that header.
+// of 2^-191 relative stated in that file.
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -12,21 +12,21 @@
 #include <string>
 
 #include "harness.h"
-#include "kit/vl_wide.h"
-#include "wide_mpfr.h"
+#include "src/invtrig/invtrig_core.h"
 #include "tools/common/wide_const.h"
-
-namespace invtrig_wide_test {
-#include "invtrig/invtrig_wide.h"
-}  // namespace invtrig_wide_test
+#include "wide_mpfr.h"
 
 namespace {
 
 using vlt::wide_to_mpfr;
 
+using vl::invtrig_wide_acos_of;
+using vl::invtrig_wide_asin_of;
+using vl::invtrig_wide_atan;
 using vl::wide;
-using namespace invtrig_wide_test;
-
+using vl::data::kInvtrigWidePio2;
+using vl::data::kInvtrigWideSeries;
+using vl::data::kInvtrigWideTerms;
 
 bool same(const wide& a, const WideConst& b) {
   return a.m[0] == b.m[0] && a.m[1] == b.m[1] && a.m[2] == b.m[2] && a.e == b.e &&
@@ -48,17 +48,17 @@ double rel_units(const wide& got, mpfr_srcptr want) {
 
 constexpr double kBudget = 300;  // units of 2^-191, the header's bound
 
-TEST(invtrig_wide, ConstantsRederivedWithMpfr) {
+TEST(InvtrigLast, ConstantsRederivedWithMpfr) {
   mpfr_t v;
   mpfr_init2(v, 400);
   mpfr_const_pi(v, MPFR_RNDN);
   mpfr_div_2ui(v, v, 1, MPFR_RNDN);
-  EXPECT_TRUE(same(invtrig_wide_pio2, wide_const_of(v))) << "pi/2";
+  EXPECT_TRUE(same(kInvtrigWidePio2, wide_const_of(v))) << "pi/2";
   ASSERT_EQ(kInvtrigWideTerms, 31);
   for (int k = 0; k < kInvtrigWideTerms; k++) {
     mpfr_set_ui(v, 1, MPFR_RNDN);
     mpfr_div_ui(v, v, 2 * k + 1, MPFR_RNDN);
-    EXPECT_TRUE(same(invtrig_wide_series[k], wide_const_of(v))) << "1/" << 2 * k + 1;
+    EXPECT_TRUE(same(kInvtrigWideSeries[k], wide_const_of(v))) << "1/" << 2 * k + 1;
   }
   mpfr_clear(v);
 }
@@ -68,7 +68,7 @@ wide random_wide(vlt::Rng& r, int64_t e) {
   return wide{{r() | (1ULL << 63), r(), r()}, e, 0};
 }
 
-TEST(invtrig_wide, ArctangentOfRandomWideArgumentsWithinBudget) {
+TEST(InvtrigLast, ArctangentOfRandomWideArgumentsWithinBudget) {
   vlt::Rng rng(vlt::seed_for("invtrig_wide/atan"));
   mpfr_t a, want;
   mpfr_inits2(600, a, want, (mpfr_ptr)0);
@@ -104,7 +104,7 @@ TEST(invtrig_wide, ArctangentOfRandomWideArgumentsWithinBudget) {
 
 // Arguments of asin and acos: log-uniform |x| down to the subnormals, and
 // next to +-1, where 1 - x and 1 + x must be formed without cancellation.
-TEST(invtrig_wide, ArcsineAndArccosineWithinBudget) {
+TEST(InvtrigLast, ArcsineAndArccosineWithinBudget) {
   vlt::Rng rng(vlt::seed_for("invtrig_wide/asin acos"));
   mpfr_t a, want;
   mpfr_inits2(600, a, want, (mpfr_ptr)0);

@@ -4,6 +4,6 @@
 
 extern "C" void vl_test_atan_accurate_parts(double x, double* parts);
 
-TEST(atan_accurate, ErrorBelowItsBudgetInEveryDirection) {
+TEST(AtanBounds, AccurateErrorBelowItsBudgetInEveryDirection) {
   vlt_invtrig::check_accurate_bound("atan", vl_test_atan_accurate_parts, 0x1p-100, vlt::scaled(3000));
 }

@@ -17,21 +17,18 @@
 #include <velloran.h>
 
 #include "harness.h"
-
-namespace atan_sweep_tables {
-#include "invtrig/atan_tables.inc"
-}  // namespace atan_sweep_tables
+#include "src/invtrig/invtrig_data.h"
 
 namespace {
 
-using atan_sweep_tables::atan_point_table;
+using vl::data::kAtanPointTable;
 
-TEST(atan_table_points, EveryArgumentNextToAPoint) {
+TEST(AtanPoints, EveryArgumentNextToAPoint) {
   const bool soak = vlt::scaled(1) > 1;
   long checked = 0, failures = 0;
   std::string first;
   for (int h = 1; h < 128; h++) {
-    double t = atan_point_table[h][0];
+    double t = kAtanPointTable[h][0];
     double ulp = std::nextafter(t, INFINITY) - t;
     // Arguments within this many units of t_h have |e| < 2^-44.
     long reach = static_cast<long>(std::ceil(0x1p-44 * (1 + t * t) / ulp));

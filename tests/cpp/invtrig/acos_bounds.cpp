@@ -1,5 +1,6 @@
-// The error bound of the arccosine tiny branch and fast path, checked with
-// MPFR, and every argument where the bound shrinks below the rounding floor.
+// The error bounds of the arccosine: the tiny branch's and the fast path's
+// bound f checked with MPFR, every argument where that bound shrinks below the
+// rounding floor, and the accurate path's bound.
 #include <velloran.h>
 
 #include <mpfr.h>
@@ -8,15 +9,17 @@
 
 #include "asin_fast_bound.h"
 #include "asin_points.h"
+#include "invtrig_bound.h"
 
 extern "C" void vl_test_acos_fast_parts(double x, double* S, double* L, double* f);
+extern "C" void vl_test_acos_accurate_parts(double x, double* parts);
 
 namespace {
 
 using namespace vlt;
 using namespace vlt_asin;
 
-TEST(acos_fast_path, ErrorStaysWithinTheBound) {
+TEST(AcosBounds, FastPathErrorStaysWithinItsBound) {
   std::vector<Branch> branches = {
       {"tiny branch", [](Rng& r) { return signed_log_uniform(r, 0x1p-60, 0x1p-15); }},
       {"|x| <= 1/2, log-uniform", [](Rng& r) { return signed_log_uniform(r, 0x1.0000000000001p-15, 0.5); }},
@@ -30,9 +33,15 @@ TEST(acos_fast_path, ErrorStaysWithinTheBound) {
 
 // Next to +-1 the bound keeps an absolute term 2^-105; only the zeros of b
 // inside the range need the enumeration (within 512 ulps, as for arcsine).
-TEST(acos_fast_path, ArgumentsWithTinyLocalVariableRoundRight) {
+TEST(AcosBounds, ArgumentsWithTinyLocalVariableRoundRight) {
   bool soak = scaled(1) > 1;
   check_small_b_arguments("acos", vl_cr_acos, mpfr_acos, soak ? (1L << 16) : 0, soak ? 16384 : 512);
+}
+
+// The accurate path's error bound (the budget in src/invtrig/acos.cpp) against
+// MPFR; see invtrig_bound.h.
+TEST(AcosBounds, AccurateErrorBelowItsBudgetInEveryDirection) {
+  vlt_invtrig::check_accurate_bound("acos", vl_test_acos_accurate_parts, 0x1p-94, scaled(3000));
 }
 
 }  // namespace
