@@ -1,5 +1,5 @@
 // The last-step arithmetic of atan, asin and acos (src/invtrig/invtrig_core.cpp)
-// against MPFR: its constants re-derived, the wide arctangent on random
+// against MPFR: its constants re-derived (tools/invtrig/invtrig_wide_rules.h), the wide arctangent on random
 // 192-bit arguments (each branch: reciprocal, halvings, series alone) and the
 // arguments of the arcsine and arccosine, all within the budget of 300 units
 // of 2^-191 relative stated in that file.
@@ -13,7 +13,7 @@
 
 #include "harness.h"
 #include "src/invtrig/invtrig_core.h"
-#include "tools/common/wide_const.h"
+#include "tools/invtrig/invtrig_wide_rules.h"
 #include "wide_mpfr.h"
 
 namespace {
@@ -49,18 +49,10 @@ double rel_units(const wide& got, mpfr_srcptr want) {
 constexpr double kBudget = 300;  // units of 2^-191, the header's bound
 
 TEST(InvtrigLast, ConstantsRederivedWithMpfr) {
-  mpfr_t v;
-  mpfr_init2(v, 400);
-  mpfr_const_pi(v, MPFR_RNDN);
-  mpfr_div_2ui(v, v, 1, MPFR_RNDN);
-  EXPECT_TRUE(same(kInvtrigWidePio2, wide_const_of(v))) << "pi/2";
-  ASSERT_EQ(kInvtrigWideTerms, 31);
-  for (int k = 0; k < kInvtrigWideTerms; k++) {
-    mpfr_set_ui(v, 1, MPFR_RNDN);
-    mpfr_div_ui(v, v, 2 * k + 1, MPFR_RNDN);
-    EXPECT_TRUE(same(kInvtrigWideSeries[k], wide_const_of(v))) << "1/" << 2 * k + 1;
-  }
-  mpfr_clear(v);
+  EXPECT_TRUE(same(kInvtrigWidePio2, invtrig_wide_rules::pio2())) << "pi/2";
+  ASSERT_EQ(kInvtrigWideTerms, invtrig_wide_rules::kTerms);
+  for (int k = 0; k < kInvtrigWideTerms; k++)
+    EXPECT_TRUE(same(kInvtrigWideSeries[k], invtrig_wide_rules::series_coefficient(k))) << "1/" << 2 * k + 1;
 }
 
 // A random wide with a full 192-bit mantissa and exponent e.
