@@ -24,12 +24,12 @@
 //   prints the polynomial's share).
 // Accurate path, absolute on hi + lo ~ e^x 2^-e in [0.9999, 2):
 //   table (T1) of exp_core.h: 2.14 2^-102 relative, 17.2w absolute;
-//   q ~ e^z - 1 by (A1): 2^-111 < 0.1w, times t < 2: 0.2w;
+//   q ~ e^z - 1 by (A1): 2^-109 < 0.04w, times t < 2: 0.07w;
 //   pp = q t (dd_mul, |q| < 2^-12.4): < 0.1w;
 //   dd_add(t, pp): the sum of the low parts (|t.lo| <= 2^-50.9) and of the
 //     two-sum tail, two roundings: 7w;
 //   the rounding test's own lo +- bound: 2^-52 (|lo| + bound) <= 4.3w;
-// total 28.9w < 2^-99.1, and kAccBound = 2^-98 (margin 2.2).  Subnormal
+// total 28.8w < 2^-99.1, and kAccBound = 2^-98 (margin 2.2).  Subnormal
 // results add the tail's two roundings, 2^-52 (2^-49.9 + ulp(w)) each, with
 // ulp(w) = R 2^-52: bound kAccBound + R 2^-102.
 // Last step: relative 2^-180 (exp_wide, exp_core.cpp).

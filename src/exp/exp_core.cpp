@@ -102,16 +102,23 @@ VL_BEGIN_SHARED
 dd exp_expm1_reduced(double x, double kd) {
   dd z = exp_reduced_arg(x, kd);
   double zh = z.hi, zl = z.lo;
-  // Horner scheme in double-double for (e^z - 1)/z, then the product by z.
-  double m = kExpAccPoly[6].hi, l = kExpAccPoly[6].lo;
-  for (int j = 5; j >= 0; j--) {
+  // (e^z - 1)/z ~ c1 + c2 z + ... + c7 z^6: the four highest terms in double
+  // (high words), the rest by a double-double Horner scheme.
+  double h = (((kExpAccPoly[6].hi * zh + kExpAccPoly[5].hi) * zh + kExpAccPoly[4].hi) * zh + kExpAccPoly[3].hi) * zh;
+  double m = h + kExpAccPoly[2].hi;
+  double l = (h - (m - kExpAccPoly[2].hi)) + kExpAccPoly[2].lo;
+  for (int j = 1; j >= 0; j--) {
     double ch = kExpAccPoly[j].hi, cl = kExpAccPoly[j].lo;
-    double u = fmadd(zh, m, ch);
-    double v = fmadd(zh, m, ch - u);
-    l = ((cl + v) + l * zh) + m * zl;
-    m = u;
+    double q = zh * m;
+    double r = fmadd(zh, m, -q);
+    double mp = ch + q;
+    l = ((((l * zh) + r) + m * zl) + cl) + (q - (mp - ch));
+    m = mp;
   }
-  return dd_mul(dd{zh, zl}, dd{m, l});
+  // (qh, ql) ~ (zh + zl) (m + l).
+  double qh = zh * m;
+  double ql = ((zh * l) + fmadd(zh, m, -qh)) + zl * m;
+  return dd{qh, ql};
 }
 
 dd exp_scaled_accurate(double xp, double kd, double sh, double sl) {

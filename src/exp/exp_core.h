@@ -38,27 +38,34 @@
 // roundings of its own evaluation.
 //
 // Accurate e^z - 1 (exp_expm1_reduced, exp_core.cpp), absolute error on
-// q = qh + ql against e^z - 1 for z = x - kd ln2/4096, |z| by (R1):
-//   z as zh + zl: |zh + zl - z| < 2^-112 (x - k C1 exact, the roundings of
-//     zl below 2^-115, the constants' error below 2^-155 |k|);
+// q = qh + ql against e^z - 1 for z = x - kd ln2/4096, |z| <= 2^-13.49 by
+// (R1), u = 2^-52 for one rounding in any direction:
+//   z as zh + zl: |zh + zl - z| < 2^-112 (x - k C1 exact; if |a + p| <= |p|
+//     zh = a + p is exact, otherwise a - zh and (a - zh) + p are; zl carries
+//     the roundings of kd C3 + d and of its last sum, below 2^-115, and the
+//     constants' error, below 2^-155 |k|);
 //   polynomial z (c1 + ... + c7 z^6) (kExpAccPoly): relative 2^-114.4 on
 //     e^z - 1 (measured by tests/cpp/exp/expm1_tables.cpp on |z| <= 1.001
-//     ln2/8192), |e^z - 1| < 2^-13.4: < 2^-127;
-//   double-double Horner and the product by zh + zl: each step within about
-//     12 2^-104 relative of values below 2^-12.4: < 2^-112.8;
-//   total |q - (e^z - 1)| < 2^-111.                                  (A1)
+//     ln2/8192), |e^z - 1| < 2^-13.4: < 2^-127.8; the low words of c4 .. c7
+//     dropped: below 2^-112.6;
+//   h (c4 .. c7 in double, |h| < 2^-18.07, relative error 2.01u) weighs z^3
+//     (2^-40.48): 2^-109.5; the c3, c2 and c1 double-double steps err by at
+//     most 3 2^-104 |c| each, weighed by z^2, z and z: below 2^-115; the
+//     final product adds 2^-117 twice;
+//   total |q - (e^z - 1)| < 2^-109.5 + 2^-112 + 2^-112.6 + 2^-115 + 2^-116
+//     < 2^-109.                                                        (A1)
 //
 // Accurate (sh + sl) e^z (exp_scaled_accurate, exp_core.cpp), for sinh, cosh
 // and tanh: sh + sl is the table value th + tl scaled by a power of two
 // (|sl| <= 2^-50.9 sh), and hi + lo lies within a relative 2^-100.07 of
 // 2^((k mod 4096)/4096) e^z times that power of two:
-//   q by (A1): < 2^-111 against 1 + q >= 0.9998;
+//   q by (A1): < 2^-109 against 1 + q >= 0.9998;
 //   product by sh + sl: v - w, sh - v and w - hi are exact (Fast2Sum), the
 //     three rounding errors they recover are rounded once each (3 2^-104),
 //     the two sums of lo add 2^-103 and 2^-102.4, g four roundings below
 //     2^-113.5: 1.64 2^-102;
 //   table (T1): 2.14 2^-102 (the scalings by powers of two are exact);
-//   total (2.14 + 1.64 + 0.01) 2^-102 < 2^-100.07.                 (A2)
+//   total (2.14 + 1.64 + 0.01) 2^-102 < 2^-100.07.                  (A2)
 //
 // Wide exponential (exp_core.cpp), for the last steps:
 //   exp_wide(x)   e^x,      |x| < 2048, relative error below 2^-180

@@ -39,7 +39,7 @@
 // (margin 8; |res| in [2^E, 2^(E+1))).
 // Accurate path, |x| >= 1/4, absolute on hi + lo ~ (e^x - 1) 2^-e:
 //   th + p as in e^x: table (T1) 17.2w, the core's e^z - 1 (A1) and the
-//     product 0.3w, the tail sum 7w;
+//     product 0.2w, the tail sum 7w;
 //   the -1: exact, or, where e > 103, dropped (< 1w);
 //   u + B and the test's lo +- bound: 2^-52 (2^-49.9 + ulp(A)) each;
 // total < 35w + 2^-102 |A|, and the bound is max(2^-97, 2^(E - 99)) for |A|
