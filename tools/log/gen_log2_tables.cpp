@@ -15,11 +15,15 @@
 //
 //   g++ -std=c++20 -O2 tools/log/gen_log2_tables.cpp -lmpfr -lgmp -o /tmp/gen_log2_tables
 //   /tmp/gen_log2_tables > src/log/log2_tables.inc
+// The rules of each row are those of tools/log/log_rules.h, which the test
+// of the tables shares.
 #include <mpfr.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+#include "log_rules.h"
 
 static const int kIndexA[32] = {301,   7189,  13383, 18923, 23845, 28184, 31969, 35231, 37996, 40288, 42129,
                                 43542, 44546, 45160, 45399, 45281, 44821, 44032, 42929, 41522, 39825, 37848,
@@ -38,62 +42,15 @@ static const double kT1[33] = {
     0x1.b735ecf8p-1,  0x1.adcc9fbdp-1,  0x1.a4974264p-1,  0x1.9b92f244p-1,  0x1.92c29206p-1,  0x1.8a205c58p-1,
     0x1.81af33e3p-1,  0x1.796c35fep-1,  0x1.71548p-1};
 
-static const mpfr_prec_t kWork = 400;
+using namespace log_rules;
 
-// v rounded to the nearest double with `bits` significant bits.
-static double round_bits(mpfr_srcptr v, int bits) {
-  mpfr_t t;
-  mpfr_init2(t, bits);
-  mpfr_set(t, v, MPFR_RNDN);
-  double d = mpfr_get_d(t, MPFR_RNDN);  // exact
-  mpfr_clear(t);
-  return d;
-}
-
-// v rounded to the nearest multiple of 2^-q; exact as a double (checked).
-static double round_grid(mpfr_srcptr v, int q) {
-  mpfr_t t;
-  mpfr_init2(t, kWork);
-  mpfr_mul_2si(t, v, q, MPFR_RNDN);
-  mpfr_rint(t, t, MPFR_RNDN);
-  mpfr_mul_2si(t, t, -q, MPFR_RNDN);
-  double d = mpfr_get_d(t, MPFR_RNDN);
-  if (d == 0) d = 0.0;  // a zero entry is +0
-  if (mpfr_cmp_d(t, d) != 0) {
+// A grid value that is no double stops the generator.
+Split checked(const Split& s) {
+  if (!s.fits) {
     std::fprintf(stderr, "grid value does not fit a double\n");
     std::exit(1);
   }
-  mpfr_clear(t);
-  return d;
-}
-
-// log2(a) into v.
-static void log2_of(mpfr_ptr v, double a) {
-  mpfr_set_d(v, a, MPFR_RNDN);
-  mpfr_log2(v, v, MPFR_RNDN);
-}
-
-// v split into hi on the 2^-q grid and lo, the nearest double to the rest.
-static void split2(mpfr_srcptr v, int q, double* hi, double* lo) {
-  mpfr_t r;
-  mpfr_init2(r, kWork);
-  *hi = round_grid(v, q);
-  mpfr_sub_d(r, v, *hi, MPFR_RNDN);
-  *lo = mpfr_get_d(r, MPFR_RNDN);
-  if (*lo == 0) *lo = 0.0;
-  mpfr_clear(r);
-}
-
-static void split3(mpfr_srcptr v, double* hi, double* mid, double* lo) {
-  mpfr_t r;
-  mpfr_init2(r, kWork);
-  *hi = round_grid(v, 40);
-  mpfr_sub_d(r, v, *hi, MPFR_RNDN);
-  *mid = round_grid(r, 91);
-  mpfr_sub_d(r, r, *mid, MPFR_RNDN);
-  *lo = mpfr_get_d(r, MPFR_RNDN);
-  if (*lo == 0) *lo = 0.0;
-  mpfr_clear(r);
+  return s;
 }
 
 int main() {
@@ -119,10 +76,7 @@ int main() {
   std::printf("// T2[j] = 2^(-j/1024) rounded to 17 significant bits.\n");
   std::printf("const double kLog2FineInverse[33] = {\n");
   for (int j = 0; j <= 32; j++) {
-    mpfr_set_si(v, -j, MPFR_RNDN);
-    mpfr_div_2ui(v, v, 10, MPFR_RNDN);
-    mpfr_exp2(v, v, MPFR_RNDN);
-    t2[j] = round_bits(v, 17);
+    t2[j] = log2_fine_inverse(j);
     std::printf("    %a,  // %d\n", t2[j], j);
   }
   std::printf("};\n");
@@ -133,9 +87,8 @@ int main() {
     log2_of(w, kCentre);
     log2_of(v, kT1[i]);
     mpfr_sub(v, w, v, MPFR_RNDN);
-    double hi, lo;
-    split2(v, 24, &hi, &lo);
-    std::printf("    {%a, %a},  // %d\n", hi, lo, i);
+    Split sp = checked(split2(v, 24));
+    std::printf("    {%a, %a},  // %d\n", sp.hi, sp.lo, i);
   }
   std::printf("};\n");
 
@@ -144,20 +97,14 @@ int main() {
   for (int j = 0; j <= 32; j++) {
     log2_of(v, t2[j]);
     mpfr_neg(v, v, MPFR_RNDN);
-    double hi, lo;
-    split2(v, 24, &hi, &lo);
-    std::printf("    {%a, %a},  // %d\n", hi, lo, j);
+    Split sp = checked(split2(v, 24));
+    std::printf("    {%a, %a},  // %d\n", sp.hi, sp.lo, j);
   }
   std::printf("};\n");
 
   double f[4][17];
   for (int j = 0; j < 4; j++) {
-    for (int d = 0; d < 16; d++) {
-      mpfr_set_si(v, -d, MPFR_RNDN);
-      mpfr_div_2ui(v, v, 4 * (j + 1), MPFR_RNDN);
-      mpfr_exp2(v, v, MPFR_RNDN);
-      f[j][d] = round_bits(v, 26);
-    }
+    for (int d = 0; d < 16; d++) f[j][d] = log2_factor(j, d);
     f[j][16] = (j == 0) ? 0.5 : f[j - 1][1];
   }
   std::printf("// F[j][d] = 2^(-d/16^(j+1)) rounded to 26 significant bits; F[j][16] is\n");
@@ -177,9 +124,8 @@ int main() {
     for (int d = 0; d <= 16; d++) {
       log2_of(v, f[j][d]);
       mpfr_neg(v, v, MPFR_RNDN);
-      double hi, mid, lo;
-      split3(v, &hi, &mid, &lo);
-      std::printf("        {%a, %a, %a},  // %d\n", hi, mid, lo, d);
+      Split sp = checked(split3(v));
+      std::printf("        {%a, %a, %a},  // %d\n", sp.hi, sp.mid, sp.lo, d);
     }
     std::printf("    },\n");
   }

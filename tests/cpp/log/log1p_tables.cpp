@@ -1,5 +1,7 @@
-// The tables of log(1 + x) against their rules, re-derived with MPFR, and
-// the rows frozen bit for bit (so that results never change between releases).
+// The tables of log(1 + x) against their rules (those of
+// tools/log/log_rules.h, shared with the generator), re-derived with MPFR,
+// and the rows frozen bit for bit (so that results never change between
+// releases).
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -9,60 +11,28 @@
 #include "kit/vl_kit.h"
 
 #include "log/log_data.h"
+#include "tools/log/log_rules.h"
 
 namespace {
 
 using namespace vl::data;
 
-constexpr double kBias = 0x1.cp-67;
+using namespace log_rules;
 
 struct Mp {
   mpfr_t v;
-  Mp() { mpfr_init2(v, 400); }
+  Mp() { mpfr_init2(v, kWork); }
   ~Mp() { mpfr_clear(v); }
   operator mpfr_ptr() { return v; }
 };
-
-double round_bits(mpfr_srcptr v, int bits) {
-  mpfr_t t;
-  mpfr_init2(t, bits);
-  mpfr_set(t, v, MPFR_RNDN);
-  double d = mpfr_get_d(t, MPFR_RNDN);
-  mpfr_clear(t);
-  return d;
-}
-
-double round_grid(mpfr_srcptr v, int q) {
-  Mp t;
-  mpfr_mul_2si(t, v, q, MPFR_RNDN);
-  mpfr_rint(t, t, MPFR_RNDN);
-  mpfr_mul_2si(t, t, -q, MPFR_RNDN);
-  double d = mpfr_get_d(t, MPFR_RNDN);
-  EXPECT_EQ(mpfr_cmp_d(t, d), 0) << "grid value does not fit a double";
-  return d;
-}
-
-void neglog(mpfr_ptr v, double a) {
-  mpfr_set_d(v, a, MPFR_RNDN);
-  mpfr_log(v, v, MPFR_RNDN);
-  mpfr_neg(v, v, MPFR_RNDN);
-}
 
 // Lower end of the reduced values f' served by row i, and the row's centre.
 double row_start(int i) { return i <= 37 ? (90.5 + i) / 128.0 : (26.5 + i) / 64.0; }
 double row_end(int i) { return i <= 36 ? (91.5 + i) / 128.0 : (27.5 + i) / 64.0; }
 
 TEST(Log1pTables, InverseTableIsReciprocalOfCentresIn26Bits) {
-  Mp v;
-  for (int i = 0; i < 64; i++) {
-    if (i == 37) {
-      EXPECT_EQ(kLog1pInverse[i], 1.0);
-      continue;
-    }
-    mpfr_set_ui(v, i <= 36 ? 128 : 64, MPFR_RNDN);
-    mpfr_div_ui(v, v, i <= 36 ? 91 + i : 27 + i, MPFR_RNDN);
-    EXPECT_EQ(kLog1pInverse[i], round_bits(v, 26)) << i;
-  }
+  for (int i = 0; i < 64; i++) EXPECT_EQ(kLog1pInverse[i], log1p_inverse(i)) << i;
+  EXPECT_EQ(kLog1pInverse[37], 1.0);
   struct Row {
     int i;
     double r;
@@ -94,26 +64,18 @@ TEST(Log1pTables, RowsMatchTheirIndexAndKeepTheReductionSmall) {
 }
 
 TEST(Log1pTables, NeglogTableIsMinusLogWithBiasedLowPart) {
-  struct Frozen {
-    int i;
-    double hi, lo;
-  } frozen[] = {
-      {0, -0x1.5d5bde3994p-2, -0x1.f2f8281bade6ap-42}, {1, -0x1.522ae0438cp-2, 0x1.c2843fdd367a4p-42},
-      {36, -0x1.01014f588p-7, -0x1.bcda4e198afb0p-44}, {37, 0.0, 0x1.cp-67},
-      {38, 0x1.fc0a891p-7, -0x1.fe0df75092c5ep-42},    {63, 0x1.5d1bdbbd8p-2, 0x1.394d2371c1d1cp-43},
-  };
-  Mp v, r;
+  Mp v;
   for (int i = 0; i < 64; i++) {
-    neglog(v, kLog1pInverse[i]);
+    neglog_of(v, kLog1pInverse[i]);
     double hi = kLog1pNeglog[i].hi, lo = kLog1pNeglog[i].lo;
-    EXPECT_EQ(hi, round_grid(v, 40)) << i;
+    Split want = split2(v, 40, kLog1pNeglogBias);
+    EXPECT_TRUE(want.fits) << i;
+    EXPECT_EQ(hi, want.hi) << i;
     // k*L2HI + hi is exact for |k| <= 1024: both on the 2^-40 grid, below 2^11.
     EXPECT_EQ(std::ldexp(hi, 40), std::trunc(std::ldexp(hi, 40))) << i;
-    mpfr_sub_d(r, v, hi, MPFR_RNDN);
-    mpfr_add_d(r, r, kBias, MPFR_RNDN);
-    double nearest = mpfr_get_d(r, MPFR_RNDN);
+    double nearest = want.lo;
     bool is_frozen = false;
-    for (const Frozen& p : frozen)
+    for (const FrozenNeglog& p : kLog1pFrozenNeglog)
       if (p.i == i) {
         is_frozen = true;
         EXPECT_EQ(vl::bits(hi), vl::bits(p.hi)) << i;
@@ -123,17 +85,16 @@ TEST(Log1pTables, NeglogTableIsMinusLogWithBiasedLowPart) {
       }
     if (!is_frozen) EXPECT_EQ(lo, nearest) << i;
   }
+  // Row 37 (r = 1): hi zero, lo the bias alone.
+  EXPECT_EQ(vl::bits(kLog1pNeglog[37].hi), 0u);
+  EXPECT_EQ(kLog1pNeglog[37].lo, 0x1.cp-67);
 }
 
 TEST(Log1pTables, FactorTableIs26BitPowersOfTwo) {
   Mp v;
   for (int j = 0; j < 4; j++) {
-    for (int d = 0; d < 16; d++) {
-      mpfr_set_si(v, 8 - d, MPFR_RNDN);
-      mpfr_div_2ui(v, v, 4 * (j + 1), MPFR_RNDN);
-      mpfr_exp2(v, v, MPFR_RNDN);
-      EXPECT_EQ(kLog1pFactor[j][d], round_bits(v, 26)) << "level " << j + 1 << " digit " << d;
-    }
+    for (int d = 0; d < 16; d++)
+      EXPECT_EQ(kLog1pFactor[j][d], log1p_factor(j, d)) << "level " << j + 1 << " digit " << d;
     EXPECT_EQ(kLog1pFactor[j][8], 1.0);
   }
   struct Row {
@@ -153,16 +114,16 @@ TEST(Log1pTables, FactorTableIs26BitPowersOfTwo) {
 }
 
 TEST(Log1pTables, FactorLogTableIsTripleDoubleOfMinusLog) {
-  Mp v, r;
+  Mp v;
   for (int j = 0; j < 4; j++)
     for (int d = 0; d < 16; d++) {
       const double* t = kLog1pFactorLog[j][d];
-      neglog(v, kLog1pFactor[j][d]);
-      EXPECT_EQ(t[0], round_grid(v, 40)) << "level " << j + 1 << " digit " << d;
-      mpfr_sub_d(r, v, t[0], MPFR_RNDN);
-      EXPECT_EQ(t[1], round_grid(r, 91)) << "level " << j + 1 << " digit " << d;
-      mpfr_sub_d(r, r, t[1], MPFR_RNDN);
-      EXPECT_EQ(t[2], mpfr_get_d(r, MPFR_RNDN)) << "level " << j + 1 << " digit " << d;
+      neglog_of(v, kLog1pFactor[j][d]);
+      Split want = split3(v);
+      EXPECT_TRUE(want.fits) << "level " << j + 1 << " digit " << d;
+      EXPECT_EQ(t[0], want.hi) << "level " << j + 1 << " digit " << d;
+      EXPECT_EQ(t[1], want.mid) << "level " << j + 1 << " digit " << d;
+      EXPECT_EQ(t[2], want.lo) << "level " << j + 1 << " digit " << d;
     }
   struct Row {
     int level, d;

@@ -1,5 +1,7 @@
-// The tables of the base-2 logarithm against their rules, re-derived with
-// MPFR, and the rows frozen bit for bit (so that results never change between releases).
+// The tables of the base-2 logarithm against their rules (those of
+// tools/log/log_rules.h, shared with the generator), re-derived with MPFR,
+// and the rows frozen bit for bit (so that results never change between
+// releases).
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -9,17 +11,19 @@
 #include "kit/vl_kit.h"
 
 #include "log/log_data.h"
+#include "tools/log/log_rules.h"
 
 namespace {
 
 using namespace vl::data;
+using namespace log_rules;
 
 constexpr double kCentre = 0x1.71548p+0;
 
 // MPFR scratch numbers of 400 bits.
 struct Mp {
   mpfr_t v;
-  Mp() { mpfr_init2(v, 400); }
+  Mp() { mpfr_init2(v, kWork); }
   ~Mp() { mpfr_clear(v); }
   operator mpfr_ptr() { return v; }
 };
@@ -38,44 +42,22 @@ int significant_bits(double d) {
   return n;
 }
 
-// v rounded to the nearest double with `bits` significant bits.
-double round_bits(mpfr_srcptr v, int bits) {
-  mpfr_t t;
-  mpfr_init2(t, bits);
-  mpfr_set(t, v, MPFR_RNDN);
-  double d = mpfr_get_d(t, MPFR_RNDN);
-  mpfr_clear(t);
-  return d;
-}
-
-// v rounded to the nearest multiple of 2^-q.
-double round_grid(mpfr_srcptr v, int q) {
-  Mp t;
-  mpfr_mul_2si(t, v, q, MPFR_RNDN);
-  mpfr_rint(t, t, MPFR_RNDN);
-  mpfr_mul_2si(t, t, -q, MPFR_RNDN);
-  double d = mpfr_get_d(t, MPFR_RNDN);
-  EXPECT_EQ(mpfr_cmp_d(t, d), 0) << "grid value does not fit a double";
-  return d;
-}
-
 // Checks a (hi, lo) split of v: hi the nearest multiple of 2^-q, lo the
 // nearest double to v - hi.
 void expect_split2(mpfr_srcptr v, int q, double hi, double lo, const char* what, int row) {
-  EXPECT_EQ(hi, round_grid(v, q)) << what << " row " << row;
-  Mp r;
-  mpfr_sub_d(r, v, hi, MPFR_RNDN);
-  EXPECT_EQ(lo, mpfr_get_d(r, MPFR_RNDN)) << what << " row " << row;
+  Split want = split2(v, q);
+  EXPECT_TRUE(want.fits) << what << " row " << row;
+  EXPECT_EQ(hi, want.hi) << what << " row " << row;
+  EXPECT_EQ(lo, want.lo) << what << " row " << row;
 }
 
 // Checks a (hi, mid, lo) split of v on the 2^-40 and 2^-91 grids.
 void expect_split3(mpfr_srcptr v, const double* t, const char* what, int level, int row) {
-  EXPECT_EQ(t[0], round_grid(v, 40)) << what << " level " << level << " row " << row;
-  Mp r;
-  mpfr_sub_d(r, v, t[0], MPFR_RNDN);
-  EXPECT_EQ(t[1], round_grid(r, 91)) << what << " level " << level << " row " << row;
-  mpfr_sub_d(r, r, t[1], MPFR_RNDN);
-  EXPECT_EQ(t[2], mpfr_get_d(r, MPFR_RNDN)) << what << " level " << level << " row " << row;
+  Split want = split3(v);
+  EXPECT_TRUE(want.fits) << what << " level " << level << " row " << row;
+  EXPECT_EQ(t[0], want.hi) << what << " level " << level << " row " << row;
+  EXPECT_EQ(t[1], want.mid) << what << " level " << level << " row " << row;
+  EXPECT_EQ(t[2], want.lo) << what << " level " << level << " row " << row;
 }
 
 TEST(Log2Tables, IndexMapRowsAreFrozen) {
@@ -186,13 +168,7 @@ TEST(Log2Tables, InverseTableIsShortAndCloseToCentreTimesPowers) {
 }
 
 TEST(Log2Tables, FineInverseTableIsTwoToTheMinusJOver1024In17Bits) {
-  Mp v;
-  for (int j = 0; j <= 32; j++) {
-    mpfr_set_si(v, -j, MPFR_RNDN);
-    mpfr_div_2ui(v, v, 10, MPFR_RNDN);
-    mpfr_exp2(v, v, MPFR_RNDN);
-    EXPECT_EQ(kLog2FineInverse[j], round_bits(v, 17)) << j;
-  }
+  for (int j = 0; j <= 32; j++) EXPECT_EQ(kLog2FineInverse[j], log2_fine_inverse(j)) << j;
   EXPECT_EQ(kLog2FineInverse[0], 1.0);
   EXPECT_EQ(kLog2FineInverse[1], 0x1.ffa7p-1);
   EXPECT_EQ(kLog2FineInverse[2], 0x1.ff4fp-1);
@@ -216,14 +192,12 @@ TEST(Log2Tables, LogTablesFollowTheirRule) {
   mpfr_set_d(c, kCentre, MPFR_RNDN);
   mpfr_log2(c, c, MPFR_RNDN);
   for (int i = 0; i <= 32; i++) {
-    mpfr_set_d(v, kLog2Inverse[i], MPFR_RNDN);
-    mpfr_log2(v, v, MPFR_RNDN);
+    log2_of(v, kLog2Inverse[i]);
     mpfr_sub(v, c, v, MPFR_RNDN);
     expect_split2(v, 24, kLog2Log[i].hi, kLog2Log[i].lo, "log2(CENTRE/T1)", i);
   }
   for (int j = 0; j <= 32; j++) {
-    mpfr_set_d(v, kLog2FineInverse[j], MPFR_RNDN);
-    mpfr_log2(v, v, MPFR_RNDN);
+    log2_of(v, kLog2FineInverse[j]);
     mpfr_neg(v, v, MPFR_RNDN);
     expect_split2(v, 24, kLog2FineLog[j].hi, kLog2FineLog[j].lo, "-log2(T2)", j);
   }
@@ -249,12 +223,8 @@ TEST(Log2Tables, LogTablesFollowTheirRule) {
 TEST(Log2Tables, FactorTableIs26BitPowersOfTwo) {
   Mp v;
   for (int j = 0; j < 4; j++) {
-    for (int d = 0; d < 16; d++) {
-      mpfr_set_si(v, -d, MPFR_RNDN);
-      mpfr_div_2ui(v, v, 4 * (j + 1), MPFR_RNDN);
-      mpfr_exp2(v, v, MPFR_RNDN);
-      EXPECT_EQ(kLog2Factor[j][d], round_bits(v, 26)) << "level " << j + 1 << " row " << d;
-    }
+    for (int d = 0; d < 16; d++)
+      EXPECT_EQ(kLog2Factor[j][d], log2_factor(j, d)) << "level " << j + 1 << " row " << d;
     // Row 16 (reached by the first level only): row 1 of the level above.
     EXPECT_EQ(kLog2Factor[j][16], j == 0 ? 0.5 : kLog2Factor[j - 1][1]) << "level " << j + 1;
   }
@@ -279,8 +249,7 @@ TEST(Log2Tables, FactorLogTableIsTripleDoubleOfMinusLog2) {
   Mp v;
   for (int j = 0; j < 4; j++)
     for (int d = 0; d <= 16; d++) {
-      mpfr_set_d(v, kLog2Factor[j][d], MPFR_RNDN);
-      mpfr_log2(v, v, MPFR_RNDN);
+      log2_of(v, kLog2Factor[j][d]);
       mpfr_neg(v, v, MPFR_RNDN);
       expect_split3(v, kLog2FactorLog[j][d], "-log2(F)", j + 1, d);
     }
