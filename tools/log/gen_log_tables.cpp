@@ -12,7 +12,9 @@
 //          in the natural-log tables rows 149 and 150 are forced to 1
 //          (kLogFast*), not in the base-10 ones (kLog10Fast*);
 //   tau_j  -log(r_j) as a double-double whose high part is a multiple of
-//          2^-42 (nearest), the low part the double nearest to the rest.
+//          2^-42 (nearest), the low part the double nearest to the rest
+//          (both rules written in tools/log/log_rules.h, shared with the
+//          test of the tables).
 // Accurate path (rows i = 181 .. 362, i = floor(256 x')), 128-bit values
 // stored as {hi, lo, expo, sign} with value (-1)^sign (hi 2^64 + lo) 2^(expo-127):
 //   R_i    ceil(2^71/i) 2^-63 for i <= 254, (round(2^72/i) + 1) 2^-64 for
@@ -36,12 +38,11 @@
 #include <initializer_list>
 #include <string>
 
+#include "log_rules.h"
+
 namespace {
 
 typedef unsigned __int128 u128;
-
-constexpr double kTLow = 0x1.6a09e667f3bcdp-1;   // smallest reduced mantissa
-constexpr double kTHigh = 0x1.6a09e667f3bccp+0;  // largest reduced mantissa
 
 struct W4 {
   uint64_t hi, lo;
@@ -49,85 +50,32 @@ struct W4 {
   uint64_t sign;
 };
 
-// Exactness of z = r t - 1 for every double t of row u (r = c 2^-10):
-// t is a multiple of 2^-p (p = 53 below 1, 52 from 1), r of 2^-q, so z is a
-// multiple of 2^-(p+q); it is a double when |z| <= 2^(53-p-q), and z is
-// monotonic in t, so both ends of the row decide.
-bool row_exact(long c, int u) {
-  int q = 10;
-  long cc = c;
-  while (cc % 2 == 0 && cc != 0) {
-    cc /= 2;
-    q--;
-  }
-  int p = (u < 512) ? 53 : 52;
-  double tlo = std::fmax(u / 512.0, kTLow);
-  double thi = std::fmin((u + 1) / 512.0 - std::ldexp(1.0, -p), kTHigh);
-  mpfr_t z, r, bound;
-  mpfr_inits2(256, z, r, bound, (mpfr_ptr)0);
-  mpfr_set_si_2exp(r, c, -10, MPFR_RNDN);
-  mpfr_set_si_2exp(bound, 1, 53 - p - q, MPFR_RNDN);
-  bool ok = true;
-  for (double t : {tlo, thi}) {
-    mpfr_mul_d(z, r, t, MPFR_RNDN);  // exact at 256 bits
-    mpfr_sub_ui(z, z, 1, MPFR_RNDN);
-    mpfr_abs(z, z, MPFR_RNDN);
-    if (mpfr_cmp(z, bound) > 0) ok = false;
-  }
-  mpfr_clears(z, r, bound, (mpfr_ptr)0);
-  return ok;
-}
-
-// The multiple of 2^-10 nearest to 512/(u + 1/2) that passes row_exact.
+// r_u by the rule of tools/log/log_rules.h; a row without one stops the
+// generator.
 double inverse_entry(int u) {
-  mpfr_t target, d1, d2;
-  mpfr_inits2(256, target, d1, d2, (mpfr_ptr)0);
-  mpfr_set_ui(target, 1024, MPFR_RNDN);
-  mpfr_div_ui(target, target, 2 * u + 1, MPFR_RNDN);  // 512/(u + 1/2)
-  mpfr_mul_2si(target, target, 10, MPFR_RNDN);       // in units of 2^-10
-  long c0 = mpfr_get_si(target, MPFR_RNDD);
-  // Candidates in order of distance: c0, c0 + 1, c0 - 1, c0 + 2, ... sorted
-  // by |c - target| exactly.
-  long lo = c0, hi = c0 + 1;
-  long found = 0;
-  for (int step = 0; step < 64 && !found; step++) {
-    mpfr_sub_si(d1, target, lo, MPFR_RNDN);  // target - lo >= 0
-    mpfr_si_sub(d2, hi, target, MPFR_RNDN);  // hi - target > 0
-    int cmp = mpfr_cmp(d1, d2);
-    if (cmp == 0) {
-      std::fprintf(stderr, "tie in row u = %d\n", u);
-      std::exit(1);
-    }
-    long c = (cmp < 0) ? lo-- : hi++;
-    if (row_exact(c, u)) found = c;
-  }
-  mpfr_clears(target, d1, d2, (mpfr_ptr)0);
-  if (!found) {
-    std::fprintf(stderr, "no exact inverse for row u = %d\n", u);
+  const char* why = "";
+  double r = log_rules::fast_inverse(u, &why);
+  if (r == 0) {
+    std::fprintf(stderr, "row u = %d: %s\n", u, why);
     std::exit(1);
   }
-  return std::ldexp(static_cast<double>(found), -10);
+  return r;
 }
 
-// (tau_hi, tau_lo) for -log(r).
+// (tau_hi, tau_lo) for -log(r): hi on the 2^-42 grid, lo the nearest double
+// to the rest (log_rules::split2).
 void neglog_entry(double r, double* th, double* tl) {
-  if (r == 1.0) {
-    *th = 0;
-    *tl = 0;
-    return;
+  mpfr_t v;
+  mpfr_init2(v, log_rules::kWork);
+  log_rules::neglog_of(v, r);
+  log_rules::Split sp = log_rules::split2(v, 42);
+  mpfr_clear(v);
+  if (!sp.fits) {
+    std::fprintf(stderr, "grid value does not fit a double\n");
+    std::exit(1);
   }
-  mpfr_t v, h, rest;
-  mpfr_inits2(400, v, h, rest, (mpfr_ptr)0);
-  mpfr_set_d(v, r, MPFR_RNDN);
-  mpfr_log(v, v, MPFR_RNDN);
-  mpfr_neg(v, v, MPFR_RNDN);
-  mpfr_mul_2si(h, v, 42, MPFR_RNDN);
-  mpfr_rint(h, h, MPFR_RNDN);
-  mpfr_mul_2si(h, h, -42, MPFR_RNDN);
-  *th = mpfr_get_d(h, MPFR_RNDN);  // exact: fewer than 42 significant bits
-  mpfr_sub(rest, v, h, MPFR_RNDN);
-  *tl = mpfr_get_d(rest, MPFR_RNDN);
-  mpfr_clears(v, h, rest, (mpfr_ptr)0);
+  *th = sp.hi;
+  *tl = sp.lo;
 }
 
 // An MPFR value of 128 bits (non-zero) in the {hi, lo, expo, sign} layout.

@@ -1,12 +1,18 @@
-// The rules by which rows of the log2 and log1p tables are computed from
-// exact values with MPFR, shared by the generators
-// (tools/log/gen_log2_tables.cpp, tools/log/gen_log1p_tables.cpp) and the
-// tests that re-derive every row (tests/cpp/log/log2_tables.cpp,
-// tests/cpp/log/log1p_tables.cpp), so that each rule is written once.
+// The rules by which rows of the logarithm family's tables are computed,
+// shared by the generators (tools/log/gen_log_tables.cpp,
+// tools/log/gen_log2_tables.cpp, tools/log/gen_log1p_tables.cpp) and the
+// tests that re-derive every row (tests/cpp/log/log_tables.cpp,
+// tests/cpp/log/log2_tables.cpp, tests/cpp/log/log1p_tables.cpp), so that
+// each rule is written once.
 #ifndef VL_TOOLS_LOG_RULES_H
 #define VL_TOOLS_LOG_RULES_H
 
 #include <mpfr.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
 
 namespace log_rules {
 
@@ -99,6 +105,68 @@ inline double exp2_rounded(long n, int k, int bits) {
   double d = round_bits(v, bits);
   mpfr_clear(v);
   return d;
+}
+
+// ---- log and log10, fast path ----
+// The reduced mantissas t' lie in [kFastTLow, kFastTHigh]; row j = u - 362
+// serves u = floor(512 t').
+constexpr double kFastTLow = 0x1.6a09e667f3bcdp-1;
+constexpr double kFastTHigh = 0x1.6a09e667f3bccp+0;
+
+// The doubles t' of row u, clipped to the reduced interval, and their
+// spacing exponent p (t' is a multiple of 2^-p).
+struct FastRow {
+  double lo, hi;
+  int p;
+};
+inline FastRow fast_row(int u) {
+  int p = (u < 512) ? 53 : 52;
+  double lo = std::fmax(u / 512.0, kFastTLow);
+  double hi = std::fmin(std::nextafter((u + 1) / 512.0, 0.0), kFastTHigh);
+  return {lo, hi, p};
+}
+
+// r_u = c/1024 with c nearest to 2^20/(2u + 1) (that is, r_u nearest to
+// 512/(u + 1/2)) among the c for which z = (c/1024) t' - 1 is a double for
+// every t' of the row: z = Z 2^-(10+p) with Z = c T - 2^(10+p) (t' = T 2^-p),
+// a double when |Z| <= 2^(63-q), 2^-q the largest power of two dividing
+// c/1024; z is monotonic in t', so both ends of the row decide.  In
+// integers, exactly.  Returns 0 (with *why set) when no c within 8 units
+// qualifies or two qualify at the same distance.
+inline double fast_inverse(int u, const char** why) {
+  FastRow rr = fast_row(u);
+  const int64_t den = 2 * u + 1;
+  int64_t c0 = ((int64_t{1} << 20) + den / 2) / den;
+  int64_t best = 0;
+  int64_t best_dist = 0;
+  bool tie = false;
+  for (int64_t c = c0 - 8; c <= c0 + 8; c++) {
+    int q = 10 - __builtin_ctzll(static_cast<uint64_t>(c));
+    bool ok = true;
+    for (double t : {rr.lo, rr.hi}) {
+      int64_t T = static_cast<int64_t>(std::ldexp(t, rr.p));
+      __int128 Z = static_cast<__int128>(c) * T - (static_cast<__int128>(1) << (10 + rr.p));
+      if (Z < 0) Z = -Z;
+      if (Z > (static_cast<__int128>(1) << (63 - q))) ok = false;
+    }
+    if (!ok) continue;
+    int64_t dist = std::llabs(c * den - (int64_t{1} << 20));  // |c/1024 - 512/(u+1/2)| * 1024 den
+    if (best != 0 && dist == best_dist) tie = true;
+    if (best == 0 || dist < best_dist) {
+      best = c;
+      best_dist = dist;
+      tie = false;
+    }
+  }
+  if (best == 0 || best == c0 - 8 || best == c0 + 8) {
+    *why = "no candidate strictly within 8 units";
+    return 0;
+  }
+  if (tie) {
+    *why = "two candidates at the same distance";
+    return 0;
+  }
+  return std::ldexp(static_cast<double>(best), -10);
 }
 
 // ---- log2 ----

@@ -18,6 +18,7 @@
 #include "kit/vl_kit.h"
 #include "log/log_core.h"
 #include "log/log_data.h"
+#include "tools/log/log_rules.h"
 
 namespace {
 
@@ -25,8 +26,6 @@ using namespace vl::data;
 using vl::log_f128;
 using vl::u128;
 
-constexpr double kTLow = 0x1.6a09e667f3bcdp-1;   // smallest reduced mantissa t'
-constexpr double kTHigh = 0x1.6a09e667f3bccp+0;  // largest reduced mantissa t'
 constexpr double kLog2Hi = 0x1.62e42fefa38p-1;
 
 struct FastTables {
@@ -102,51 +101,15 @@ std::string hex(double x) {
 
 // ---- fast path tables ----------------------------------------------------------
 
-// Range of the doubles t' of row u (u = floor(512 t')), clipped to the
-// reduced interval, and their spacing exponent p (t' is a multiple of 2^-p).
-struct RowRange {
-  double lo, hi;
-  int p;
-};
+using log_rules::fast_row;
+using log_rules::FastRow;
 
-RowRange fast_row(int u) {
-  int p = (u < 512) ? 53 : 52;
-  double lo = std::fmax(u / 512.0, kTLow);
-  double hi = std::fmin(std::nextafter((u + 1) / 512.0, 0.0), kTHigh);
-  return {lo, hi, p};
-}
-
-// The rule, in integers: c/1024 with c nearest to 2^20/(2u + 1) among the c
-// for which z = (c/1024) t' - 1 = Z 2^-(10+p), Z = c T - 2^(10+p) (t' = T 2^-p),
-// satisfies |Z| <= 2^(63-q) at both ends of the row, with 2^-q the largest
-// power of two dividing c/1024.
+// r_u by the rule of tools/log/log_rules.h (shared with the generator).
 double rule_inverse(int u) {
-  RowRange rr = fast_row(u);
-  const int64_t den = 2 * u + 1;
-  int64_t c0 = ((int64_t{1} << 20) + den / 2) / den;
-  int64_t best = 0;
-  int64_t best_dist = 0;
-  for (int64_t c = c0 - 8; c <= c0 + 8; c++) {
-    int q = 10 - __builtin_ctzll(static_cast<uint64_t>(c));
-    bool ok = true;
-    for (double t : {rr.lo, rr.hi}) {
-      int64_t T = static_cast<int64_t>(std::ldexp(t, rr.p));
-      __int128 Z = static_cast<__int128>(c) * T - (static_cast<__int128>(1) << (10 + rr.p));
-      if (Z < 0) Z = -Z;
-      if (Z > (static_cast<__int128>(1) << (63 - q))) ok = false;
-    }
-    if (!ok) continue;
-    int64_t dist = std::llabs(c * den - (int64_t{1} << 20));  // |c/1024 - 512/(u+1/2)| * 1024 den
-    EXPECT_TRUE(best == 0 || dist != best_dist) << "tie in row u = " << u;
-    if (best == 0 || dist < best_dist) {
-      best = c;
-      best_dist = dist;
-    }
-  }
-  EXPECT_NE(best, 0) << "no candidate within 8 units for row u = " << u;
-  EXPECT_GT(best, c0 - 8);
-  EXPECT_LT(best, c0 + 8);
-  return std::ldexp(static_cast<double>(best), -10);
+  const char* why = "";
+  double r = log_rules::fast_inverse(u, &why);
+  EXPECT_NE(r, 0) << "row u = " << u << ": " << why;
+  return r;
 }
 
 TEST(LogTables, InverseRowsFollowTheRule) {
@@ -180,7 +143,7 @@ TEST(LogTables, ReductionIsExactOnEveryRow) {
   const int modes[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
   for (const FastTables& t : kFast)
     for (int j = 0; j < 363; j++) {
-      RowRange rr = fast_row(j + 362);
+      FastRow rr = fast_row(j + 362);
       double r = t.inverse[j];
       std::vector<double> ts{rr.lo, rr.hi};
       uint64_t blo = vl::bits(rr.lo), bhi = vl::bits(rr.hi);
@@ -216,14 +179,18 @@ TEST(LogTables, NeglogRowsAreSplitLogarithms) {
       mpfr_set_d(v, t.inverse[j], MPFR_RNDN);
       mpfr_log(v, v, MPFR_RNDN);
       mpfr_neg(v, v, MPFR_RNDN);
-      // |hi - v| <= 2^-43 and hi a multiple of 2^-42 (so the nearest one).
+      // hi the nearest multiple of 2^-42, lo the nearest double to the rest
+      // (log_rules::split2), so |hi - v| <= 2^-43.
       double sc = std::ldexp(th, 42);
       EXPECT_EQ(sc, std::floor(sc)) << t.name << " row " << j;
+      log_rules::Split want = log_rules::split2(v, 42);
+      EXPECT_TRUE(want.fits) << t.name << " row " << j;
+      EXPECT_EQ(th, want.hi) << t.name << " row " << j;
+      EXPECT_EQ(tl, want.lo) << t.name << " row " << j;
       mpfr_set_d(h, th, MPFR_RNDN);
       mpfr_sub(rest, v, h, MPFR_RNDN);
       mpfr_abs(h, rest, MPFR_RNDN);
       EXPECT_LT(mpfr_cmp_d(h, 0x1p-43), 0) << t.name << " row " << j;
-      EXPECT_EQ(tl, mpfr_get_d(rest, MPFR_RNDN)) << t.name << " row " << j;
       if (t.inverse[j] == 1.0) {
         EXPECT_EQ(vl::bits(th), 0u);
         EXPECT_EQ(vl::bits(tl), 0u);
