@@ -85,7 +85,6 @@ using vl::abs_bits;
 using vl::bits;
 using vl::dd;
 using vl::fmadd;
-using vl::k64OverPi;
 using vl::kPio2Hi;
 using vl::kPio2Lo;
 using vl::roundeven_exact;
@@ -111,12 +110,11 @@ constexpr double kAccurateMargin = 0x1p-90;
 template <bool kLast>
 double acos_accurate(double x, double y, double* parts = nullptr) {
   VL_COUNT_PATH(1);
-  // k pi/64 next to |arcsin x| = |pi/2 - arccos x|.
-  double k = roundeven_exact(abs_bits(y - kPio2Hi) * k64OverPi);
-  int ki = static_cast<int>(k);
-  // A = |x| cos(k pi/64) - sqrt(1 - x^2) sin(k pi/64) and the series
-  // F + G = a0 + a1 A^2 + ... + a7 A^14.
-  vl::asin_reduced red = vl::asin_reduce(x, ki);
+  // k pi/64 next to |arcsin x| = |pi/2 - arccos x|, A = |x| cos(k pi/64) -
+  // sqrt(1 - x^2) sin(k pi/64) and the series F + G = a0 + a1 A^2 + ... +
+  // a7 A^14.
+  vl::asin_reduced red = vl::asin_reduce(x, y - kPio2Hi);
+  double k = red.k;
   double A_hi = red.A_hi, A_lo = red.A_lo;
 
   // arccos(x) = N pi/64 - sg arcsin(A).

@@ -95,7 +95,6 @@ namespace {
 using vl::abs_bits;
 using vl::bits;
 using vl::fmadd;
-using vl::k64OverPi;
 using vl::kPio2Hi;
 using vl::kPio2Lo;
 using vl::roundeven_exact;
@@ -116,12 +115,11 @@ constexpr double kAccurateMargin = 0x1p-90;
 template <bool kLast>
 double asin_accurate(double x, double y, double* parts = nullptr) {
   VL_COUNT_PATH(1);
-  // k pi/64 next to arcsin|x|.
-  double k = roundeven_exact(abs_bits(y) * k64OverPi);
-  int ki = static_cast<int>(k);
-  // A = |x| cos(k pi/64) - sqrt(1 - x^2) sin(k pi/64) and the series
-  // F + G = a0 + a1 A^2 + ... + a7 A^14; the sign of x is carried into A and k.
-  vl::asin_reduced red = vl::asin_reduce(x, ki);
+  // k pi/64 next to arcsin|x|, A = |x| cos(k pi/64) - sqrt(1 - x^2)
+  // sin(k pi/64) and the series F + G = a0 + a1 A^2 + ... + a7 A^14; the sign
+  // of x is carried into A and k.
+  vl::asin_reduced red = vl::asin_reduce(x, y);
+  double k = red.k;
   double A_hi = red.A_hi, A_lo = red.A_lo;
   double sg = x < 0 ? -1.0 : 1.0;
   double D = k * sg;

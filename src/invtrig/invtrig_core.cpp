@@ -159,10 +159,12 @@ constexpr uint64_t kInvtrigWideErrUnits = 1024;
 
 }  // namespace
 
-asin_reduced asin_reduce(double x, int ki) {
-  asin_rotated rot = asin_rotate(abs_bits(x), asin_root_of(x), ki);
+asin_reduced asin_reduce(double x, double t) {
+  asin_root root = asin_root_of(x);
+  double k = vl::roundeven_exact(abs_bits(t) * k64OverPi);
+  asin_rotated rot = asin_rotate(abs_bits(x), root, static_cast<int>(k));
   dd series = asin_series(rot.B, rot.B_lo);
-  return asin_reduced{rot.A_hi, rot.A_lo, series.hi, series.lo};
+  return asin_reduced{k, rot.A_hi, rot.A_lo, series.hi, series.lo};
 }
 
 // atan a for a > 0 (a.sign ignored), within 201 u relative of atan of the

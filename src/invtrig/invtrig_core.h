@@ -19,7 +19,7 @@ VL_BEGIN_SHARED
 // tests with MPFR).
 constexpr double kPio2Hi = 0x1.921fb54442d18p+0;
 constexpr double kPio2Lo = 0x1.1a62633145c07p-54;
-// 64/pi rounded to nearest: picks k pi/64 next to an arcsine (asin, acos).
+// 64/pi rounded to nearest: picks k pi/64 next to an arcsine (asin_reduce).
 constexpr double k64OverPi = 0x1.45f306dc9c883p+4;
 // atan: pi/256 = kPio256Hi + kPio256Mid + kPio256Lo (error below 2^-150);
 // kPio256Hi has 45 significant bits, so k*kPio256Hi is exact for every k up to
@@ -60,14 +60,15 @@ static inline asin_fast_sum asin_fast_poly(double i, double b, double z, double 
 }
 
 // The reduced argument of the accurate paths of asin and acos and its arcsine
-// series: A = A_hi + A_lo = |x| cos(k pi/64) - sqrt(1 - x^2) sin(k pi/64)
-// (ki = k, 0 <= k <= 32) and F + G = a0 + a1 A^2 + ... + a7 A^14, so that
-// arcsin|x| - k pi/64 = arcsin A = A (F + G) up to the errors of the budget in
-// asin.cpp.  For |x| < 1.
+// series: k = round(|t| 64/pi) (t an approximation of +-arcsin x, so that
+// 0 <= k <= 32), A = A_hi + A_lo = |x| cos(k pi/64) - sqrt(1 - x^2)
+// sin(k pi/64) and F + G = a0 + a1 A^2 + ... + a7 A^14, so that arcsin|x| -
+// k pi/64 = arcsin A = A (F + G) up to the errors of the budget in asin.cpp.
+// For |x| < 1.
 struct asin_reduced {
-  double A_hi, A_lo, F, G;
+  double k, A_hi, A_lo, F, G;
 };
-asin_reduced asin_reduce(double x, int ki);
+asin_reduced asin_reduce(double x, double t);
 
 // The last steps (error budget in invtrig_core.cpp): each function within
 // 2^-182.7 relative in the kit's wide arithmetic.
