@@ -33,13 +33,23 @@
 // make the last step's rounding decline).
 //
 // Error budget.
-//   Fast path: kLog2FastErr = 0x1.3f280ae75d31dp-72 (absolute) is a frozen
-//   value whose derivation was not kept; its parts are the polynomial's
-//   2^-73.91 (absolute, tools/log/log_poly.sollya on |B| <= 0x1.31p-11) and
-//   the roundings of lo, B, D, P and ev, each below 2^-75 of the result, and
-//   the dropped CW v (|v| < 2^-52).  A count of these with each rounding at
-//   its largest directed-mode size reaches about 1.7 units of 2^-72, above
-//   the constant's 1.25: the constant is not proven by this count.
+//   Fast path, absolute, in units of 2^-72 (|B| <= 0x1.31p-11, |D| < 2^-21,
+//   |P| < 2^-23, |lo| < 2^-23; roundings at their directed-mode size, half
+//   of it to nearest):
+//     polynomial (1 + CW) B - K2 B^2 + ... + K5 B^5 against log2(1 + B/CENTRE):
+//       2^-73.91, 0.27 (tools/log/log_poly.sollya, certified);
+//     B = v + w rounded (< 2^-63) through P'(B) <= 2^-11.27: 0.21;
+//     D = B*B (< 2^-74) times K2, the inner sums of P (< 2^-53 near 0.35)
+//       times D, and P itself (< 2^-76): 0.33;
+//     the sums into lo (three of < 2^-76, one of < 2^-77) and ev (< 2^-75),
+//       and the low words of the two log tables (nearest, < 2^-78 each):
+//       0.37;
+//     the term CW v that the evaluation leaves out (|v| < 2^-52): 0.42;
+//     CW's own rounding, the fast two-sum's low part in the directed modes:
+//       below 2^-85.
+//   Total 1.60 units in the directed modes, 0.95 to nearest.  kLog2FastErr =
+//   0x1.3f280ae75d31dp-72 (1.247 units) is a frozen value, below this count
+//   in the directed modes: there it is not proven by the count.
 //   tests/cpp/log/log2_paths.cpp (Log2Paths) checks the fast results against
 //   the accurate path and MPFR in all four directions.
 //   Accurate path, relative to log2 x (term by term, each rounding counted
