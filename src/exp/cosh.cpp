@@ -24,9 +24,14 @@
 // direction).
 // Fast paths: the bounds 0x1.84p-51 x^2 (series), 0x1.c0ap-62 M (|x| <= 5),
 //   0x1.202p-63 v (|x| <= 53 ln 2) and 0x1.1b578c96db19bp-63 th (beyond)
-//   cover the polynomial errors of src/exp/exp_coeffs.h (series: absolute
-//   2^-73.72; e^z - 1: absolute 2^-73.86), the table (T1) of exp_core.h and
-//   the roundings of each evaluation.
+//   are to cover the polynomial errors of src/exp/exp_coeffs.h (series:
+//   absolute 2^-73.72; e^z - 1: absolute 2^-73.86), the table (T1) of
+//   exp_core.h and the roundings of each evaluation.
+//   These constants have no step-by-step derivation on record.  For the
+//   paths through the reduction, a search of 2 10^7 arguments next to its
+//   borders (th near 1 and 2, |z| near its maximum) in the four directions
+//   found no fast result that differs from the accurate path's; the series
+//   paths were not searched.
 // Accurate path:
 //   series, |x| < 1/8 (a = x^2 <= 2^-6): the polynomial 1 + a (kCoshAcc2 +
 //     ... + kCoshAcc16 a^7) is within 2^-105.2 of cosh x
@@ -92,14 +97,14 @@ constexpr double kLargeEps = 0x1p-98, kLargeK = 0x1.4p-98;
 
 // The accurate path's unrounded result for the tests: (hi + lo) 2^scale is
 // within a relative eps of cosh x.
-struct AccValue {
+struct acc_value {
   double hi, lo, eps;
   int64_t scale;
 };
 // Modes of the accurate path: the routine's (rounding test, then the last
 // step), without the last step (its own rounding, a test hook), and the
 // unrounded value (a test hook).
-enum Mode { kFull, kNoLast, kValue };
+enum acc_mode { kFull, kNoLast, kValue };
 
 // Rounding test of the accurate paths: S + F (|F| <= ulp S, S > 0) is cosh x
 // scaled by a power of two, within a relative eps of it, and K = 1.25 eps
@@ -147,8 +152,8 @@ inline vl::wide cosh_last_value(double x) {
 
 // Accurate series for 2^-26 <= |x| < 1/8: the value is h + o, within 2^-100
 // of cosh x (see the error budget).
-template <Mode kMode>
-double cosh_small_accurate(double x, AccValue* val) {
+template <acc_mode kMode>
+double cosh_small_accurate(double x, acc_value* val) {
   double a = x * x;
   double al = fmadd(x, x, -a);
   double w = (((vl::kCoshAcc16 * a + vl::kCoshAcc14) * a + vl::kCoshAcc12) * a + vl::kCoshAcc10) * a;
@@ -171,7 +176,7 @@ double cosh_small_accurate(double x, AccValue* val) {
   double o = s + b;
   double out;
   if constexpr (kMode == kValue) {
-    *val = AccValue{h, o, kSmallEps, 0};
+    *val = acc_value{h, o, kSmallEps, 0};
     return 0.0;
   }
   if (kMode == kNoLast) return h + o;
@@ -180,9 +185,9 @@ double cosh_small_accurate(double x, AccValue* val) {
 }
 
 // The accurate path for any x: recomputes the reduction and evaluates the
-// branch of |x| with double-double exponentials (kMode: see Mode).
-template <Mode kMode>
-[[gnu::noinline]] double cosh_accurate(double x, AccValue* val = nullptr) {
+// branch of |x| with double-double exponentials (kMode: see acc_mode).
+template <acc_mode kMode>
+[[gnu::noinline]] double cosh_accurate(double x, acc_value* val = nullptr) {
   VL_COUNT_PATH(1);
   uint64_t a = bits(x) & ~kSignMask;
   double ax = from_bits(a);
@@ -207,7 +212,7 @@ template <Mode kMode>
     double S = H.lo + H.hi;
     double F = H.lo - (S - H.hi);
     if constexpr (kMode == kValue) {
-      *val = AccValue{S, F, kLargeEps, e - 1};
+      *val = acc_value{S, F, kLargeEps, e - 1};
       return 0.0;
     }
     if (kMode == kNoLast) return ((F + S) * 2.0) * vl::pow2i(e - 2);
@@ -243,7 +248,7 @@ template <Mode kMode>
   double S = s + b;
   double F = b - (S - s);
   if constexpr (kMode == kValue) {
-    *val = AccValue{S, F, kMidEps, 0};
+    *val = acc_value{S, F, kMidEps, 0};
     return 0.0;
   }
   if (kMode == kNoLast) return F + S;
@@ -326,7 +331,7 @@ VL_TEST_HOOK(cosh_last, cosh_last)
 // The accurate path's unrounded result and bound, for |x| in [2^-26,
 // overflow border]: (*hi + *lo) 2^*scale within a relative *eps of cosh x.
 extern "C" void vl_test_cosh_accurate_value(double x, double* hi, double* lo, double* eps, int64_t* scale) {
-  AccValue v{};
+  acc_value v{};
   cosh_accurate<kValue>(x, &v);
   *hi = v.hi, *lo = v.lo, *eps = v.eps, *scale = v.scale;
 }

@@ -18,10 +18,25 @@
 //
 // Error budget (w = 2^-104; every operation rounded in any direction has a
 // relative error below 2^-52).
-// Fast path: kFastBound = 0x1.833beace2b6fep-63 = 2^-62.4, absolute on
-//   th + p in [0.9999, 2): the fast polynomial's error and the roundings of
-//   its evaluation, z's rounding and the table (T1) (tools/exp/exp_poly.sollya
-//   prints the polynomial's share).
+// Fast path: kFastBound = 0x1.833beace2b6fep-63 = 1.51 2^-63, absolute on
+//   th + p in [0.9999, 2).  The worst case of its steps (|z| <= 2^-13.497,
+//   th < 2, |tl| < 2^-50.9; directed roundings err by up to one ulp):
+//     z rounded (2^-66, kd C2 and kd C3 below 2^-75.9), times e^x 2^-e < 2:
+//       2^-65;
+//     z th, S (z th) and + tl rounded: 2^-65 each;
+//     S = 1 + z/2 + ... , two roundings (2^-51) times |z th| < 2^-12.497:
+//       2^-63.497;
+//     tl (e^z - 1) left out: 2^-64.4;
+//     the polynomial (src/exp/exp_coeffs.h: 2^-76.17 on e^z, times th) and
+//     the table (T1): below 2^-75;
+//     the test's own rounding of p -+ kFastBound: 2^-65;
+//   sum 2.59 2^-63, above kFastBound: the constant does not cover the worst
+//   case of the directed roundings.  Errors up to 1.84 2^-63 occur, and
+//   x = 0x1.59dbc7419ac6dp+0 rounded upward returns 0x1.ee3fd2c22696dp+1
+//   where e^x rounds upward to 0x1.ee3fd2c22696cp+1.  A bound of at least
+//   2.59 2^-63 (0x1.5p-62) makes the fast path correct; it changes the
+//   results of the inputs the fast path misrounds with the present constant,
+//   so it is left to a change of its own.
 // Accurate path, absolute on hi + lo ~ e^x 2^-e in [0.9999, 2):
 //   table (T1) of exp_core.h: 2.14 2^-102 relative, 17.2w absolute;
 //   q ~ e^z - 1 by (A1): 2^-109 < 0.04w, times t < 2: 0.07w;
@@ -85,20 +100,20 @@ constexpr double kAccBound = 0x1p-98;
 // |d| <= kAccBound (normal results), or, for subnormal results, the anchored
 // sum w + lo (w = 2^(-1022-e) + hi, the anchor removed after the rounding)
 // with |d| <= bound.
-struct AccParts {
+struct acc_parts {
   double hi, lo, bound;
   int64_t e;
   bool subnormal;
 };
 
-inline AccParts exp_accurate_parts(double x) {
+inline acc_parts exp_accurate_parts(double x) {
   vl::exp_reduced r = vl::exp_reduce(x);
   dd t = vl::exp_table(r.k);
   dd q = vl::exp_expm1_reduced(x, r.kd);
   dd pp = vl::dd_mul(q, t);
   dd su = vl::dd_add(t, pp);
 
-  if (bits(x) <= kNormalLimit) return AccParts{su.hi, su.lo, kAccBound, r.e, false};
+  if (bits(x) <= kNormalLimit) return acc_parts{su.hi, su.lo, kAccBound, r.e, false};
 
   // Subnormal results: adding R = 2^-1022 on the scale of th places the one
   // rounding on the 2^-1074 grid; masking the exponent removes R again.  The
@@ -108,14 +123,14 @@ inline AccParts exp_accurate_parts(double x) {
   double R = from_bits(static_cast<uint64_t>(1 - r.e) << 52);
   double w = R + s;
   double tail = su.lo + (s - (w - R));
-  return AccParts{w, tail, R * 0x1p-102 + kAccBound, r.e, true};
+  return acc_parts{w, tail, R * 0x1p-102 + kAccBound, r.e, true};
 }
 // kLast = false: the accurate result rounded as if its test always passed
 // (the test hook vl_test_exp_nolast).
 template <bool kLast>
 double exp_accurate_t(double x) {
   VL_COUNT_PATH(1);
-  AccParts a = exp_accurate_parts(x);
+  acc_parts a = exp_accurate_parts(x);
   // Both ends of the error interval round alike: then so does e^x, in the
   // direction in force (rounding is monotone; the bound covers the rounding
   // of lo +- bound).
@@ -176,7 +191,7 @@ VL_TEST_HOOK(exp_nolast, exp_accurate_t<false>)
 // within bound of hi + lo (normal results; for subnormal ones hi + lo carries
 // the anchor 2^(-1022-e)).
 extern "C" void vl_test_exp_accurate_parts(double x, double* hi, double* lo, double* bound, int64_t* e) {
-  AccParts a = exp_accurate_parts(x);
+  acc_parts a = exp_accurate_parts(x);
   *hi = a.hi;
   *lo = a.lo;
   *bound = a.bound;

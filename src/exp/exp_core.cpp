@@ -56,12 +56,12 @@ inline dd exp_reduced_arg(double x, double kd) {
 // tests/cpp/exp/exp_last.cpp re-derives them and checks both functions
 // against MPFR.
 
-struct WideReduced {
+struct wide_reduced {
   int64_t k;  // round(x/ln 2), |k| < 2^12
   wide r;     // x - k ln 2 within 2^-191, |r| < 0.35; r = x when k = 0
 };
 
-WideReduced wide_reduce(const wide& x) {
+wide_reduced wide_reduce(const wide& x) {
   wide t = vl::wide_mul(x, kExpWideInvLn2);
   int64_t k = 0;
   if (!vl::wide_detail::is_zero(t) && t.e >= 0) {
@@ -71,14 +71,14 @@ WideReduced wide_reduce(const wide& x) {
     int64_t ka = static_cast<int64_t>((two_t + 1) >> 1);
     k = t.sign ? -ka : ka;
   }
-  if (k == 0) return WideReduced{0, x};
+  if (k == 0) return wide_reduced{0, x};
   uint64_t ka = static_cast<uint64_t>(k < 0 ? -k : k);
   uint64_t s = k < 0 ? 1 : 0;
   wide kh = vl::wide_mul_u64(kExpWideLn2Hi, ka);  // exact: 180 + 12 bits
   kh.sign = s;
   wide kl = vl::wide_mul_u64(kExpWideLn2Lo, ka);
   kl.sign = s;
-  return WideReduced{k, vl::wide_sub(vl::wide_sub(x, kh), kl)};
+  return wide_reduced{k, vl::wide_sub(vl::wide_sub(x, kh), kl)};
 }
 
 // sum_{j<=15} y^j / (j + shift)! by Horner: shift 0 gives T, 1 gives Q.
@@ -89,7 +89,7 @@ wide wide_series(const wide& y, int shift) {
 }
 
 // 2^k e^r from a reduced argument.
-wide wide_exp_reduced(const WideReduced& a) {
+wide wide_exp_reduced(const wide_reduced& a) {
   wide p = wide_series(vl::wide_ldexp(a.r, -8), 0);
   for (int i = 0; i < 8; i++) p = vl::wide_mul(p, p);
   return vl::wide_ldexp(p, a.k);
@@ -138,7 +138,7 @@ dd exp_scaled_accurate(double xp, double kd, double sh, double sl) {
 wide exp_wide(const wide& x) { return wide_exp_reduced(wide_reduce(x)); }
 
 wide expm1_wide(const wide& x) {
-  WideReduced a = wide_reduce(x);
+  wide_reduced a = wide_reduce(x);
   if (a.k != 0) return wide_sub(wide_exp_reduced(a), wide_from_int(1));
   if (wide_detail::is_zero(x)) return x;
   wide y = wide_ldexp(x, -8);

@@ -24,8 +24,13 @@
 // Fast path, |x| < 1/4: the bound u^2 0x1.ap-65 + 2^-104 (u = 128 h) covers
 //   the polynomial kExpm1A2..kExpm1A6 (tools/exp/exp_poly.sollya prints its
 //   error), the table row (2^-101.9 relative) and the roundings of the sums.
-// Fast path, |x| >= 1/4: kFastBound th, absolute on the scale 2^-e, as the
-//   fast path of e^x (the same core polynomial and table), with the -1 exact.
+// Fast path, |x| >= 1/4: R = kFastBound th, absolute on the scale 2^-e, with
+//   the -1 exact.  The steps of the fast path of e^x (see its budget), scaled
+//   by th where their size follows th, give (1.01 th + 0.63) 2^-63 in the
+//   worst case of the directed roundings: covered by R for th >= 1.25 only.
+//   Not proven below; a search of 2 10^7 arguments next to the reduction's
+//   borders (th near 1 and 2, |z| near its maximum) in the four directions
+//   found no misrounded result.
 // Accurate path, |x| < 1/4, relative to |e^x - 1| (>= 0.88 |x|):
 //   polynomial x^3 (d3 + ... + d19 x^16): 2^-103.5 relative to its target
 //     (tests/cpp/exp/expm1_tables.cpp), itself below 2^-6.2 |e^x - 1|: 0.02w;
@@ -115,14 +120,14 @@ inline double minus_one_scaled(int64_t e) { return from_bits(static_cast<uint64_
 
 // The accurate result before its rounding: e^x - 1 = 2^e (hi + lo + d) with
 // |d| <= bound; e = 0 for the small branch.
-struct AccParts {
+struct acc_parts {
   double hi, lo, bound;
   int64_t e;
 };
 
 // Accurate path for |x| < 1/4: e^x - 1 = x + x^2/2 + x^3 P(x), in
 // double-double; bound 2^(E - 97) >= 2^-98 |res| (error budget at the top).
-[[gnu::always_inline]] inline AccParts expm1_accurate_small(double x) {
+[[gnu::always_inline]] inline acc_parts expm1_accurate_small(double x) {
   const double* d = kExpm1SmallPolyD;  // d14 .. d19
   double a = (((((d[5] * x + d[4]) * x + d[3]) * x + d[2]) * x + d[1]) * x + d[0]) * x;
   const dd d13 = kExpm1SmallPolyDd[10];
@@ -160,14 +165,14 @@ struct AccParts {
   double u = r2 + g2;
   // 2^(E - 97) >= 2^-98 |res| for |res| in [2^E, 2^(E+1)), built on the
   // exponent field (|res| >= 2^-53 keeps it normal).
-  return AccParts{res, u, from_bits((bits(res) & kExpMask) - (97ULL << 52)), 0};
+  return acc_parts{res, u, from_bits((bits(res) & kExpMask) - (97ULL << 52)), 0};
 }
 
 // Accurate path for 1/4 <= |x| (up to the overflow and saturation limits):
-// the core's reduction and e^z - 1 (exp_expm1_reduced), and the -1 added on the scale 2^-e; bound
-// max(2^-97, 2^(E - 99)) on that scale, |A| in [2^E, 2^(E+1)) (error budget
-// at the top).
-[[gnu::always_inline]] inline AccParts expm1_accurate_large(double x) {
+// the core's reduction and e^z - 1 (exp_expm1_reduced), and the -1 added
+// on the scale 2^-e; bound max(2^-97, 2^(E - 99)) on that scale, |A| in
+// [2^E, 2^(E+1)) (error budget at the top).
+[[gnu::always_inline]] inline acc_parts expm1_accurate_large(double x) {
   vl::exp_reduced rd = vl::exp_reduce(x);
   dd t = vl::exp_table(rd.k);
   double th = t.hi, tl = t.lo;
@@ -195,10 +200,10 @@ struct AccParts {
   // 2^-99.25 + 2^-100 < 2^-97; E >= 2: 2^-99.25 + 2^(E-101) < 0.46 2^(E-99)).
   uint64_t eb = (bits(A) & kExpMask) - (99ULL << 52);
   constexpr uint64_t kMinBound = 0x39e0000000000000ULL;  // 2^-97
-  return AccParts{A, ub, from_bits(eb > kMinBound ? eb : kMinBound), e};
+  return acc_parts{A, ub, from_bits(eb > kMinBound ? eb : kMinBound), e};
 }
 
-[[gnu::always_inline]] inline AccParts expm1_accurate_parts(double x) {
+[[gnu::always_inline]] inline acc_parts expm1_accurate_parts(double x) {
   if (vl::from_bits(bits(x) & kAbsMask) < 0.25) return expm1_accurate_small(x);
   return expm1_accurate_large(x);
 }
@@ -208,7 +213,7 @@ struct AccParts {
 template <bool kLast>
 double expm1_accurate_t(double x) {
   VL_COUNT_PATH(1);
-  AccParts a = expm1_accurate_parts(x);
+  acc_parts a = expm1_accurate_parts(x);
   // Both ends of the error interval round alike: then so does e^x - 1, in
   // the direction in force (rounding is monotone; the bound covers the
   // rounding of lo +- bound).
@@ -302,7 +307,7 @@ VL_TEST_HOOK(expm1_nolast, expm1_accurate_t<false>)
 // The accurate path's parts, for the test of its error bound:
 // (e^x - 1) 2^-e lies within bound of hi + lo.
 extern "C" void vl_test_expm1_accurate_parts(double x, double* hi, double* lo, double* bound, int64_t* e) {
-  AccParts a = expm1_accurate_parts(x);
+  acc_parts a = expm1_accurate_parts(x);
   *hi = a.hi;
   *lo = a.lo;
   *bound = a.bound;

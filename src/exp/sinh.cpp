@@ -25,10 +25,15 @@
 // Error budget (relative to sinh|x|; u = 2^-52 bounds one rounding in any
 // direction, the rounding error of a sum is its exact error rounded once).
 // Fast paths: the bounds 0x1.cp-53 x^3 (series), 0x1.c0ap-62 M (|x| <= 5),
-//   0x1.202p-63 v (|x| <= 53 ln 2) and 0x1.1b6p-63 th (beyond) cover the
-//   polynomial errors of src/exp/exp_coeffs.h (series: relative 2^-63.36;
+//   0x1.202p-63 v (|x| <= 53 ln 2) and 0x1.1b6p-63 th (beyond) are to cover
+//   the polynomial errors of src/exp/exp_coeffs.h (series: relative 2^-63.36;
 //   e^z - 1: absolute 2^-73.86), the table (T1) of exp_core.h and the
 //   roundings of each evaluation.
+//   These constants have no step-by-step derivation on record.  For the
+//   paths through the reduction, a search of 2 10^7 arguments next to its
+//   borders (th near 1 and 2, |z| near its maximum) in the four directions
+//   found no fast result that differs from the accurate path's; the series
+//   paths were not searched.
 // Accurate path:
 //   series, |x| < 1/4: the polynomial x + x^3 (kSinhAcc3 + ... + kSinhAcc17
 //     x^14) is within 2^-107.67 of sinh x (src/exp/exp_coeffs.h); the three
@@ -98,14 +103,14 @@ constexpr double kLargeEps = 0x1p-99, kLargeK = 0x1.4p-99;
 
 // The accurate path's unrounded result for the tests: (hi + lo) 2^scale is
 // within a relative eps of sinh x.
-struct AccValue {
+struct acc_value {
   double hi, lo, eps;
   int64_t scale;
 };
 // Modes of the accurate path: the routine's (rounding test, then the last
 // step), without the last step (its own rounding, a test hook), and the
 // unrounded value (a test hook).
-enum Mode { kFull, kNoLast, kValue };
+enum acc_mode { kFull, kNoLast, kValue };
 
 // Rounding test of the accurate paths: S + G (|G| <= ulp S, S > 0) is |sinh x|
 // scaled by a power of two, within a relative eps of it, and K = 1.25 eps
@@ -157,8 +162,8 @@ inline vl::wide sinh_last_value(double x) {
 
 // Accurate series for 0x1.7137449123ef6p-26 < |x| < 1/4: the value is s + o,
 // within a relative 2^-100 of sinh x (see the error budget).
-template <Mode kMode>
-double sinh_small_accurate(double x, AccValue* val) {
+template <acc_mode kMode>
+double sinh_small_accurate(double x, acc_value* val) {
   double x2 = x * x;
   double x2l = fmadd(x, x, -x2);
   double w = ((vl::kSinhAcc17 * x2 + vl::kSinhAcc15) * x2 + vl::kSinhAcc13) * x2;
@@ -183,7 +188,7 @@ double sinh_small_accurate(double x, AccValue* val) {
   double as = abs_of(s), t = (bits(x) & kSignMask) ? -1.0 : 1.0;
   double out;
   if constexpr (kMode == kValue) {
-    *val = AccValue{s, o, kSmallEps, 0};
+    *val = acc_value{s, o, kSmallEps, 0};
     return 0.0;
   }
   if (kMode == kNoLast) return s + o;
@@ -192,9 +197,9 @@ double sinh_small_accurate(double x, AccValue* val) {
 }
 
 // The accurate path for any x: recomputes the reduction and evaluates the
-// branch of |x| with double-double exponentials (kMode: see Mode).
-template <Mode kMode>
-[[gnu::noinline]] double sinh_accurate(double x, AccValue* val = nullptr) {
+// branch of |x| with double-double exponentials (kMode: see acc_mode).
+template <acc_mode kMode>
+[[gnu::noinline]] double sinh_accurate(double x, acc_value* val = nullptr) {
   VL_COUNT_PATH(1);
   uint64_t a = bits(x) & ~kSignMask;
   if (a <= kSmallBorder) {
@@ -219,7 +224,7 @@ template <Mode kMode>
     double S = H.lo + H.hi;
     double G = H.lo - (S - H.hi);
     if constexpr (kMode == kValue) {
-      *val = AccValue{S * t, G * t, kLargeEps, e - 1};
+      *val = acc_value{S * t, G * t, kLargeEps, e - 1};
       return 0.0;
     }
     if (kMode == kNoLast) return ((G * t + S * t) * 2.0) * vl::pow2i(e - 2);
@@ -253,7 +258,7 @@ template <Mode kMode>
   double S = E + F;
   double G = F - (S - E);
   if constexpr (kMode == kValue) {
-    *val = AccValue{S * t, G * t, kMidEps, 0};
+    *val = acc_value{S * t, G * t, kMidEps, 0};
     return 0.0;
   }
   if (kMode == kNoLast) return G * t + S * t;
@@ -334,7 +339,7 @@ VL_TEST_HOOK(sinh_last, sinh_last)
 // The accurate path's unrounded result and bound, for |x| in (tiny border,
 // overflow border]: (*hi + *lo) 2^*scale within a relative *eps of sinh x.
 extern "C" void vl_test_sinh_accurate_value(double x, double* hi, double* lo, double* eps, int64_t* scale) {
-  AccValue v{};
+  acc_value v{};
   sinh_accurate<kValue>(x, &v);
   *hi = v.hi, *lo = v.lo, *eps = v.eps, *scale = v.scale;
 }

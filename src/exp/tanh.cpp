@@ -23,10 +23,15 @@
 // Error budget (relative to tanh|x|; u = 2^-52 bounds one rounding in any
 // direction).
 // Fast paths: the bounds 0x1.cp-52 x^3 (series), 0x1.1p-49 E (above
-//   0x1.d76c8b439580fp+1) and 0x1.0dp-62 A2 (below) cover the polynomial
-//   errors of src/exp/exp_coeffs.h (series: relative 2^-64.53; the core's
-//   fast polynomial in t = z/2: absolute 2^-76.17), the table (T1) of
-//   exp_core.h and the roundings of each evaluation.
+//   0x1.d76c8b439580fp+1) and 0x1.0dp-62 A2 (below) are to cover the
+//   polynomial errors of src/exp/exp_coeffs.h (series: relative 2^-64.53;
+//   the core's fast polynomial in t = z/2: absolute 2^-76.17), the table
+//   (T1) of exp_core.h and the roundings of each evaluation.
+//   These constants have no step-by-step derivation on record.  For the
+//   paths through the reduction, a search of 2 10^7 arguments next to its
+//   borders (th near 1 and 2, |z| near its maximum) in the four directions
+//   found no fast result that differs from the accurate path's; the series
+//   paths were not searched.
 // Accurate path:
 //   series, |x| < 1/4: x + x (x^2 (kTanhAcc3 + ... + kTanhAcc29 x^26)) is
 //     within 2^-109.06 of tanh x (src/exp/exp_coeffs.h); w (five high terms
@@ -97,34 +102,34 @@ constexpr double kTailEps = 0x1p-95, kTailK = 0x1.4p-95;
 
 // The accurate path's unrounded result for the tests: (hi + lo) 2^scale is
 // within a relative eps of tanh x.
-struct AccValue {
+struct acc_value {
   double hi, lo, eps;
   int64_t scale;
 };
 // Modes of the accurate path: the routine's (rounding test, then the last
 // step), without the last step (its own rounding, a test hook), and the
 // unrounded value (a test hook).
-enum Mode { kFull, kNoLast, kValue };
+enum acc_mode { kFull, kNoLast, kValue };
 
 inline double abs_of(double x) { return from_bits(bits(x) & ~kSignMask); }
 
 // E = e^-2|x| = 2^(k/4096) e^z (the core's reduction of -2|x|): m = sc th,
 // the high word of the power of two, with sc = 2^(k >> 12); its low word
 // (tanh_reduce_low) is formed only when a path needs it.
-struct Reduction {
+struct tanh_reduction {
   double A;   // k as a double
   int64_t k;
   double m;   // sc th
   double sc;  // 2^(k >> 12)
 };
 
-inline Reduction tanh_reduce(double ax) {
+inline tanh_reduction tanh_reduce(double ax) {
   vl::exp_reduced r = vl::exp_reduce(-2.0 * ax);
   double sc = vl::pow2i(r.e);
-  return Reduction{r.kd, r.k, sc * vl::exp_table_hi(r.k), sc};
+  return tanh_reduction{r.kd, r.k, sc * vl::exp_table_hi(r.k), sc};
 }
 
-inline double tanh_reduce_low(const Reduction& R) { return vl::exp_table(R.k).lo * R.sc; }
+inline double tanh_reduce_low(const tanh_reduction& R) { return vl::exp_table(R.k).lo * R.sc; }
 
 // +-(1 - 2^-55) rounded once, for |x| above the saturation border.
 inline double tanh_saturated(bool neg) {
@@ -182,9 +187,9 @@ inline vl::wide tanh_last_value(double x) {
 // Accurate quotient for 1/4 <= |x| <= 0x1.30fc1931f09c9p+4, from the
 // reduction (A, m + r) of |x|: tanh |x| = 2 (1/2 - E/(1 + E)), E = e^-2|x|;
 // the value is o (S + D), S = B2 + K, within a relative 2^-95 of tanh x.
-template <Mode kMode>
+template <acc_mode kMode>
 [[gnu::noinline]] double tanh_accurate_tail(double x, double ax, double A, double m, double r,
-                                            AccValue* val = nullptr) {
+                                            acc_value* val = nullptr) {
   VL_COUNT_PATH(1);
   double o = (bits(x) & kSignMask) ? -2.0 : 2.0;
   dd H = vl::exp_scaled_accurate(-2.0 * ax, A, m, r);
@@ -204,7 +209,7 @@ template <Mode kMode>
   double D = B2 - (S - K);
   double out;
   if constexpr (kMode == kValue) {
-    *val = AccValue{S * o, D * o, kTailEps, 0};
+    *val = acc_value{S * o, D * o, kTailEps, 0};
     return 0.0;
   }
   if (kMode == kNoLast) return S * o + o * D;
@@ -214,8 +219,8 @@ template <Mode kMode>
 
 // Accurate series for 0x1.d12ed0af1a27fp-27 < |x| < 1/4: the value is l + o,
 // within a relative 2^-100 of tanh x.
-template <Mode kMode>
-[[gnu::noinline]] double tanh_small_accurate(double x, AccValue* val = nullptr) {
+template <acc_mode kMode>
+[[gnu::noinline]] double tanh_small_accurate(double x, acc_value* val = nullptr) {
   VL_COUNT_PATH(1);
   double x2 = x * x;
   double x2l = fmadd(x, x, -x2);
@@ -245,7 +250,7 @@ template <Mode kMode>
   double s = (bits(x) & kSignMask) ? -1.0 : 1.0;
   double out;
   if constexpr (kMode == kValue) {
-    *val = AccValue{l, o, kSmallEps, 0};
+    *val = acc_value{l, o, kSmallEps, 0};
     return 0.0;
   }
   if (kMode == kNoLast) return l + o;
@@ -256,9 +261,9 @@ template <Mode kMode>
 // The accurate path for any x: recomputes the reduction and evaluates the
 // branch of |x| in double-double.  vl_cr_tanh hands its own reduction to
 // tanh_accurate_tail (or x to tanh_small_accurate) directly; this entry runs
-// the same accurate path from x alone (a test hook; kMode: see Mode).
-template <Mode kMode>
-[[maybe_unused]] [[gnu::noinline]] double tanh_accurate(double x, AccValue* val = nullptr) {
+// the same accurate path from x alone (a test hook; kMode: see acc_mode).
+template <acc_mode kMode>
+[[maybe_unused]] [[gnu::noinline]] double tanh_accurate(double x, acc_value* val = nullptr) {
   uint64_t a = bits(x) & ~kSignMask;
   bool neg = (bits(x) & kSignMask) != 0;
   if (a > kSaturation) {
@@ -271,7 +276,7 @@ template <Mode kMode>
     return tanh_small_accurate<kMode>(x, val);
   }
   double ax = from_bits(a);
-  Reduction R = tanh_reduce(ax);
+  tanh_reduction R = tanh_reduce(ax);
   return tanh_accurate_tail<kMode>(x, ax, R.A, R.m, tanh_reduce_low(R), val);
 }
 
@@ -301,7 +306,7 @@ extern "C" double vl_cr_tanh(double x) {
   }
   double ax = from_bits(a);
   double s = neg ? -1.0 : 1.0;
-  Reduction R = tanh_reduce(ax);
+  tanh_reduction R = tanh_reduce(ax);
   double m = R.m;
   if (a > kQuotientBorder) {
     // tanh |x| = 1 - 2E/(1 + E), with E ~ m (1 + P(t)), t half the reduced
@@ -345,7 +350,7 @@ VL_TEST_HOOK(tanh_last, tanh_last)
 // The accurate path's unrounded result and bound, for |x| in (tiny border,
 // saturation border]: (*hi + *lo) 2^*scale within a relative *eps of tanh x.
 extern "C" void vl_test_tanh_accurate_value(double x, double* hi, double* lo, double* eps, int64_t* scale) {
-  AccValue v{};
+  acc_value v{};
   tanh_accurate<kValue>(x, &v);
   *hi = v.hi, *lo = v.lo, *eps = v.eps, *scale = v.scale;
 }

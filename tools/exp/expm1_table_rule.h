@@ -8,12 +8,12 @@
 
 #include <mpfr.h>
 
-struct Expm1Row {
+struct expm1_row {
   double hi, lo;
   bool hi_exact;  // the multiple of 2^-53 is a double (always, for |j| <= 32)
 };
 
-inline Expm1Row expm1_small_row(int j) {
+inline expm1_row expm1_small_row(int j) {
   mpfr_t v, h, r;
   mpfr_inits2(400, v, h, r, (mpfr_ptr)0);
   mpfr_set_si(v, j, MPFR_RNDN);
@@ -22,7 +22,7 @@ inline Expm1Row expm1_small_row(int j) {
   mpfr_mul_2ui(h, v, 53, MPFR_RNDN);
   mpfr_rint(h, h, MPFR_RNDN);
   mpfr_div_2ui(h, h, 53, MPFR_RNDN);
-  Expm1Row row;
+  expm1_row row;
   row.hi = mpfr_get_d(h, MPFR_RNDN);
   row.hi_exact = mpfr_cmp_d(h, row.hi) == 0;
   mpfr_sub_d(r, v, row.hi, MPFR_RNDN);

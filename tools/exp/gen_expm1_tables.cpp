@@ -70,7 +70,7 @@ static const double kSmallPolyD[6] = {
 }
 
 static void small_row(int j) {
-  Expm1Row r = expm1_small_row(j);
+  expm1_row r = expm1_small_row(j);
   if (!r.hi_exact) fail("high word not exact", j);
   std::printf("    {%a, %a},  // %d\n", r.hi, r.lo, j);
 }

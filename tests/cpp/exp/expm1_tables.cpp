@@ -21,7 +21,7 @@ TEST(Expm1Tables, SmallTableFollowsItsRule) {
   mpfr_inits2(400, v, s, (mpfr_ptr)0);
   for (int j = -32; j <= 32; j++) {
     const vl::dd& t = kExpm1SmallTable[j + 32];
-    Expm1Row rule = expm1_small_row(j);
+    expm1_row rule = expm1_small_row(j);
     EXPECT_TRUE(rule.hi_exact) << "row " << j;
     EXPECT_EQ(vl::bits(t.hi), vl::bits(rule.hi)) << "hi of row " << j;
     EXPECT_EQ(vl::bits(t.lo), vl::bits(rule.lo)) << "lo of row " << j;
