@@ -19,7 +19,9 @@
 // Error budget.  The same as the sine's (sin.cpp), term for term: fast path
 // absolute, the reduction's eps plus kTrigErrCosineComb = 0x1.81p-69
 // (cosine-like) or kTrigErrSineComb = 0x1.55p-69 (sine-like), both held row
-// by row (tools/trig/trig_table_rules.h); accurate path within 35 units of
+// by row (tools/trig/trig_table_rules.h; the reduction's share, and the one
+// row where it is not covered above 2 pi, are stated in sin.cpp and
+// tools/trig/trig_err_budget.txt); accurate path within 35 units of
 // 2^-128 relative (sine-like) and 19.2 (cosine-like), tested with 41
 // (kTrigAccurateBound, derived in trig_core.h); last step within 2^-188.4
 // relative (trig_core.cpp), declared 2^-180 (kTrigWideErrUnits).

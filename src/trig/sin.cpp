@@ -23,18 +23,27 @@
 // boundaries in every direction (and a subnormal x raises underflow).
 //
 // Error budget.
-//   Fast path, absolute: the reduction's eps (trig_reduce_fast: 2^-104
-//   relative below 2 pi, 0x1.01p-76 turn above) plus the bound of the
+//   Fast path, absolute: the reduction's eps (trig_reduce_fast: 0x1.d9p-105
+//   g_hi turn below 2 pi, 0x1.01p-76 turn above) plus the bound of the
 //   combination, kTrigErrSineComb = 0x1.55p-69 (sine-like) or
 //   kTrigErrCosineComb = 0x1.81p-69 (cosine-like).  Those two bounds hold
 //   row by row: the table errors (each value within 2^-16 ulp) times |cos v|
-//   <= 1 and |sin 2 pi v| <= 2 pi (2^-11 + 2^-24), the directed rounding of
-//   the cosine polynomial (2^-48 v^2), the approximation errors of the
-//   polynomials (below 2^-75 and 2^-85, TrigTables.FastPolynomialApproximationErrors)
-//   and 2^-95 for the other roundings; the sum is computed for every row by
-//   trig_row_budget (tools/trig/trig_table_rules.h), which the table
-//   generator requires to stay within 0.99 of the bound and
-//   TrigTables.SincosTableRowsMeetTheirConstraints checks.
+//   <= 1 and |sin 2 pi v| <= 2 pi (2^-11 + 2^-24), the directed roundings of
+//   the Horner sums of the polynomials (2^-48 v^2 for the cosine, 2^-47 |v|^3
+//   for the sine) and their evaluation at z_hi rather than z_hi + z_lo
+//   (2^-77.9 and 2^-88.6), the approximation errors of the polynomials (below
+//   2^-75 and 2^-85, TrigTables.FastPolynomialApproximationErrors) and
+//   kRowOtherRoundings = 2^-95 for the other roundings of the double-double
+//   steps (bounded one by one at 2^-98.08 by tools/trig/trig_err_budget.cpp);
+//   the sum is computed for every row by trig_row_budget
+//   (tools/trig/trig_table_rules.h), which the table generator requires to
+//   stay within 0.99 of the bound (the worst rows reach 0.9879 and 0.9897)
+//   and TrigTables.SincosTableRowsMeetTheirConstraints checks.  The
+//   reduction's eps is in turns, and the value moves by up to 2 pi eps |cos|
+//   (sine-like) or 2 pi eps |sin| (cosine-like): below 2 pi the rows' 1%
+//   margin covers that; above, with eps = 0x1.01p-76, it does in every row
+//   but one (row 224 sine-like needs 1.0106 times kTrigErrSineComb + eps in
+//   the worst case; tools/trig/trig_err_budget.txt).
 //   Accurate path, relative, in units of 2^-128 of the result's mantissa
 //   (derived at kTrigAccurateBound in trig_core.h): sin(2 pi q) within 18.0
 //   units (remainder 3.52, polynomial 1.19, Horner sum 1.3 and product 12),

@@ -35,10 +35,54 @@
 // rounded once is correct in every direction (underflow for a subnormal x).
 //
 // Error budget.
-//   Fast path: relative error of q + ql below kTanErrFactor = 0x1.1ap-66.
-//   This figure is a measured bound, not derived here: TanPaths.ErrorWithinBoundOnEverySampler
-//   and TanPaths.ErrorWithinBoundAtTheBorders check it against MPFR in all
-//   four directions on every sampler and at the borders of the branches.
+//   Fast path: relative error of q + ql below kTanErrFactor = 0x1.1ap-66
+//   (2^-65.86).  Derived term by term for every row of kTrigSincosTable by
+//   tools/trig/trig_err_budget.cpp (its output, tools/trig/trig_err_budget.txt,
+//   is regenerated and the bound checked by tools/trig/regen.sh); each
+//   operation rounds in the current direction, within u = 2^-52 of its result.
+//   - Reduction: an error of delta turns on the angle phi (0 <= phi <= 1/8
+//     turn after the fold) moves the tangent by 4 pi delta / sin(4 pi phi)
+//     relative.  Below 2 pi, H = ax Hi rounded and I = ax Lo + (ax Hi - H)
+//     rounded once: the tail of 1/(2 pi) after Hi + Lo (2^-110.5) times ax,
+//     and one ulp of I, |I| < 2^-52 (2^-105 where H >= 1/2): delta <=
+//     2^-104.6.  Above, tan_reduce_long: 1/(2 pi) truncated after 192 or 256
+//     bits (< 2^-140 turn), the partial products floored (< 2^-129), the
+//     fraction cut to 128 bits (< 2^-128), I the next 64 bits truncated to 53
+//     (< 2^-106), the 11 bits after them dropped (< 2^-117): delta < 2^-105.9.
+//     The remainder (d, dl) = u1 + L adds below 2^-100 turn (d - u1 exact
+//     when |u1| >= |L|, dl rounded once).  Row 0 (phi >= 2^-37 - 2^-52 by
+//     kTanNearQuarter): 2^-67.82; rows j >= 1 (phi >= 2^-11): below 2^-89.7.
+//   - Sine and cosine of the remainder t, |t| <= 2^-11 + |c_j| + 2^-52:
+//     approximation errors 2^-85.6 and 2^-75.2 absolute, 2^-77.3 relative for
+//     the sine (tools/trig/trig_poly_bounds.sollya); the Horner sums g in
+//     [32, 64) and o in [16, 32), one ulp each (2^-47, 2^-48) times t^3 and
+//     t^2: 2^-80 and 2^-70; the double-double steps (t^2 as e + f, 2 pi +
+//     t^2 g as pp + ppl, sm + sl, v + v_lo): below 2^-103.
+//   - The whole angle, S = s_j (v + v_lo) + co_j (sm + sl) and C = co_j (v +
+//     v_lo) - s_j (sm + sl): the table errors of s_j and co_j (measured with
+//     MPFR, each within 2^-16 ulp) times |cos 2 pi t| <= 1 and |sin 2 pi t|,
+//     the terms above times s_j and co_j, and the roundings of the
+//     combination (the products' errors exact; the fast two-sums' first
+//     steps exact, the exponent of s_j v being at least that of co_j sm and
+//     that of co_j v at least that of s_j sm in every row; the corrections
+//     and sums rounded once each): below 2^-100 relative; absolute errors
+//     divided by the least S and C of the row give relative ones.  Row 0
+//     (s_0 = 0, co_0 = 1, c_0 = 0) forms S = sm + sl and C = v + v_lo
+//     exactly: sine 2^-71.56, cosine 2^-69.94 relative.
+//   - Quotient: q = sw y rounded, y = 1/cw rounded, ql = ((swl - cwl q) +
+//     (sw - cw q)) y: q is within 5u of S/C, and the roundings of ql and the
+//     error of y act on that residual: below 64 u^2 = 2^-98.  The cotangent
+//     (q = C/S) has the same bound.
+//   Totals: row 0, 2^-67.82 + 2^-71.56 + 2^-69.94 + 2^-98 = 2^-67.43; the
+//   worst row, 172: sine table 2^-68.08 and polynomials 2^-69.94, cosine
+//   table 2^-69.36 and polynomials 2^-69.94, the rest below 2^-96: 2^-67.12.
+//   The rounding test's own roundings: K = kTanErrFactor |q| rounded loses
+//   up to u of it, lo - K and K + lo each move an end by up to u (|ql| + K),
+//   and |tan| <= |q| (1 + 5u); with these the total 2^-67.12 still needs
+//   less than 0x1.1ap-66, which is 2.39 times it.  TanPaths.ErrorWithinBoundOnEverySampler
+//   and TanPaths.ErrorWithinBoundAtTheBorders compare the fast quotient with
+//   MPFR in all four directions on every sampler and at the borders of the
+//   branches.
 //   Accurate quotient, in units of 2^-128 relative: the sine of the angle S
 //   within 35 units, its cosine C within 19.2 (the figures derived at
 //   kTrigAccurateBound in trig_core.h; the remainder here comes from
@@ -103,7 +147,8 @@ static constexpr uint64_t kTanTinyBits = 0x3e4d12ed0af1a27eULL;
 // Remainders (before the table correction) below this many turns next to a
 // multiple of a quarter turn go to the accurate path.
 static constexpr double kTanNearQuarter = 0x1p-37;
-// Relative error bound of the fast quotient q + ql.
+// Relative error bound of the fast quotient q + ql: the budget in the top
+// comment (tools/trig/trig_err_budget.cpp) proves 2^-67.12.
 static constexpr double kTanErrFactor = 0x1.1ap-66;
 
 static constexpr double kTanSignTable[2] = {1.0, -1.0};

@@ -178,7 +178,8 @@ static constexpr double kTrigFastCosOffset = 0x1.923015cp-77;
 // of each row (its table errors, the polynomial errors and roundings) is
 // trig_row_budget in tools/trig/trig_table_rules.h, kept within 0.99 of these
 // bounds by the table generator and checked by
-// TrigTables.SincosTableRowsMeetTheirConstraints.
+// TrigTables.SincosTableRowsMeetTheirConstraints; the roundings it gathers
+// under 2^-95 are bounded one by one by tools/trig/trig_err_budget.cpp.
 static constexpr double kTrigErrSineComb = 0x1.55p-69;
 static constexpr double kTrigErrCosineComb = 0x1.81p-69;
 

@@ -6,6 +6,10 @@
 #   src/trig/trig_wide_consts.inc         tools/trig/gen_trig_wide.cpp (MPFR)
 #   tools/trig/tan_near_boundary_args.h   tools/trig/search_tan_near_boundary.cpp (MPFR)
 #   tools/trig/trig_poly_coeffs.h         tools/trig/trig_poly_bounds.sollya (Sollya)
+#   tools/trig/trig_err_budget.txt        tools/trig/trig_err_budget.cpp (MPFR): the
+#                                         fast paths' error budgets, term by term, checked
+#                                         against kTanErrFactor and the row budget's
+#                                         kRowOtherRoundings (fails the run if they do not hold)
 # The corrections c_j of the table rows come from
 # tools/trig/trig_table_corrections.txt, every row being re-checked exactly;
 # with TRIG_FULL_SEARCH=1 they are searched again (about 15 minutes of one
@@ -29,6 +33,12 @@ mkdir -p "$out/src/trig" "$out/tools/trig"
 for g in gen_trig_tables gen_tan_tables gen_trig_wide search_tan_near_boundary; do
   $CXX -std=c++20 -O2 "$root/tools/trig/$g.cpp" -lmpfr -lgmp -o "$tmp/$g"
 done
+# Bound arithmetic rounded upwards at run time: no folding of it at compile time.
+$CXX -std=c++20 -O1 -frounding-math -I"$root" -I"$root/inst/include" "$root/tools/trig/trig_err_budget.cpp" \
+  -lmpfr -lgmp -o "$tmp/trig_err_budget"
+# The tangent's constants private to tan.cpp, as written there.
+tan_err=$(sed -n 's/^static constexpr double kTanErrFactor = \(.*\);$/\1/p' "$root/src/trig/tan.cpp")
+tan_near=$(sed -n 's/^static constexpr double kTanNearQuarter = \(.*\);$/\1/p' "$root/src/trig/tan.cpp")
 
 if [ "${TRIG_FULL_SEARCH:-0}" = 1 ]; then
   "$tmp/gen_trig_tables" > "$out/src/trig/trig_tables.inc" 2> "$tmp/search.log"
@@ -41,3 +51,4 @@ fi
 "$tmp/gen_trig_wide" > "$out/src/trig/trig_wide_consts.inc"
 "$tmp/search_tan_near_boundary" > "$out/tools/trig/tan_near_boundary_args.h" 2> /dev/null
 "$SOLLYA" "$root/tools/trig/trig_poly_bounds.sollya" < /dev/null > "$out/tools/trig/trig_poly_coeffs.h"
+"$tmp/trig_err_budget" "$tan_err" "$tan_near" > "$out/tools/trig/trig_err_budget.txt"

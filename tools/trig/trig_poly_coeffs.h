@@ -2,7 +2,8 @@
 // The polynomial coefficients of sin, cos and tan whose approximation errors
 // that script bounds (exact evaluation, Sollya supnorm), and the bounds:
 // absolute on [0, 2^-11 + 2^-24] turn for the fast paths, relative on
-// [0, 2^-11] turn for the accurate paths (log2 of the bound, rounded up).
+// [0, 2^-11] turn for the accurate paths, the fast sine also relative (for the
+// tangent's row 0); log2 of the bound, rounded up.
 #ifndef VL_TOOLS_TRIG_POLY_COEFFS_H
 #define VL_TOOLS_TRIG_POLY_COEFFS_H
 
@@ -24,6 +25,7 @@ constexpr const char* kPolyExtSin[6] = {
     "-0x1.32d2cce62bd85b3bcb3ad570a134404ap6", "0x1.507834877e38c90afabf1eedf4fae9dap5", "-0x1.e2d565131d5cc5f2p3"};
 constexpr double kPolyFastSinErrLog2 = -85.625;
 constexpr double kPolyFastCosErrLog2 = -75.1875;
+constexpr double kPolyFastSinRelErrLog2 = -77.28125;
 constexpr double kPolyExtCosErrLog2 = -137.1875;
 constexpr double kPolyExtSinErrLog2 = -127.75;
 

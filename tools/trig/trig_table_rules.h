@@ -9,15 +9,28 @@
 // the bounds below are the library's constants).
 //
 // Terms of the budget of a row with values s, co and table errors serr, cerr
-// (absolute), the remainder v being at most um = 2^-11 + 2^-24 turn:
+// (absolute), the remainder u + l of trig_fast_sincos being at most
+// um = 2^-11 + 2^-24 turn (|u| <= um, |l| < 2^-52, z = (u + l)^2, z_hi = u^2
+// rounded, |z_lo| <= zl = 2 um 2^-52 + 2^-52 um^2); every operation rounds in
+// the current direction, below one ulp of its result:
 //   the table errors, multiplied by |cos 2 pi v| <= 1 and |sin 2 pi v| <=
 //     smax = 2 pi um;
-//   the directed rounding of the cosine polynomial's sum kTrigFastCos2 + ...,
-//     below 2^-48 (|P_c| < 32), times z = v^2 <= um^2;
+//   the Horner sum of the cosine polynomial, kTrigFastCos2 + ..., in [16, 32)
+//     (one ulp 2^-48, plus 2^-46 z of its inner step), times z <= um^2: pc;
+//   that of the sine polynomial, kTrigFastSin3 + ..., in [32, 64) (2^-47,
+//     plus 2^-46 z), times z um <= um^3: ps;
+//   the polynomials' sums taken at z_hi instead of z: |P'| |z_lo| z, with
+//     |P_c'| <= 66 and |P_s'| <= 82 on the range, times um for the sine: pcz,
+//     psz;
 //   the approximation errors of the two polynomials, below 2^-75 (cosine)
 //     and 2^-85 (sine) on the remainder range
 //     (TrigTables.FastPolynomialApproximationErrors);
-//   2^-95 for the remaining roundings of the double-double steps.
+//   other = 2^-95 for the remaining roundings of the double-double steps:
+//     tools/trig/trig_err_budget.cpp bounds them one by one (the low parts of
+//     z, of 2 pi + z P_s and of 1 + z P_c, the low part of the sine
+//     product with |l| < 2^-52, the combination's products, fast two-sum
+//     and sums) and checks that their sum, 2^-98.1, stays below it
+//     (tools/trig/trig_err_budget.txt).
 // The last 2^-16 ulp of a value in [1/2, 1) is 2^-69 and the polynomial
 // rounding up to 2^-70, so the closeness of the values alone does not keep a
 // row within 0x1.55p-69 when its sine is near 0.7, nor within 0x1.81p-69 when
@@ -27,6 +40,9 @@
 
 constexpr double kRowSineCombBound = 0x1.55p-69;
 constexpr double kRowCosineCombBound = 0x1.81p-69;
+// The remaining roundings of a row's combination (derived in
+// tools/trig/trig_err_budget.cpp).
+constexpr double kRowOtherRoundings = 0x1p-95;
 
 struct TrigRowBudget {
   double sine_comb;    // worst error of the sine-like combination, as a fraction of its bound
@@ -36,11 +52,14 @@ struct TrigRowBudget {
 inline TrigRowBudget trig_row_budget(double s, double co, double serr, double cerr) {
   const double um = 0x1p-11 + 0x1p-24;
   const double smax = 0x1.921fb54442d19p+2 * um;
-  const double pc = 0x1p-48 * um * um;
-  const double poly_c = 0x1p-75, poly_s = 0x1p-85, other = 0x1p-95;
+  const double z = um * um;
+  const double zl = 2 * um * 0x1p-52 + 0x1p-52 * z;
+  const double pc = (0x1p-48 + 0x1p-46 * z) * z + 66 * zl * z;
+  const double ps = ((0x1p-47 + 0x1p-46 * z) * z + 82 * zl * z) * um;
+  const double poly_c = 0x1p-75, poly_s = 0x1p-85, other = kRowOtherRoundings;
   TrigRowBudget b;
-  b.sine_comb = (serr + cerr * smax + s * (pc + poly_c) + co * poly_s + other) / kRowSineCombBound;
-  b.cosine_comb = (cerr + serr * smax + co * (pc + poly_c) + s * poly_s + other) / kRowCosineCombBound;
+  b.sine_comb = (serr + cerr * smax + s * (pc + poly_c) + co * (ps + poly_s) + other) / kRowSineCombBound;
+  b.cosine_comb = (cerr + serr * smax + co * (pc + poly_c) + s * (ps + poly_s) + other) / kRowCosineCombBound;
   return b;
 }
 

@@ -1,0 +1,439 @@
+// Error budgets of the fast paths of sin, cos and tan.
+//
+// 1. The tangent (tan_fast in src/trig/tan.cpp): bounds every term, row by
+//    row of kTrigSincosTable, and checks that the total relative error of the
+//    quotient q + ql, with the slack of the rounding test, stays within
+//    kTanErrFactor = 0x1.1ap-66.  Prints the terms of row 0 and of the worst
+//    row and the total.
+// 2. Sine and cosine (trig_fast_sincos and the combinations in
+//    src/trig/trig_core.h): bounds the roundings that the row budget
+//    (trig_row_budget, tools/trig/trig_table_rules.h) gathers under
+//    kRowOtherRoundings = 2^-95 and checks their sum against it; then checks,
+//    row by row, the fast paths' interval kTrigErrSineComb + eps (resp.
+//    kTrigErrCosineComb + eps) against the row budget plus the effect of the
+//    reduction error eps (in turns) on the value, 2 pi eps times the
+//    largest |cos| (sine-like) or |sin| (cosine-like) of the row's angles,
+//    and prints the rows where it does not cover it.
+// Exits with status 1 (and prints FAIL) if 1. or the sum of 2. does not
+// hold.  tools/trig/regen.sh runs it and writes its output to
+// tools/trig/trig_err_budget.txt.
+//
+// The derivation of 1. (the same steps as the Error budget section of
+// tan.cpp's top comment).  Every floating-point operation of tan_fast rounds in the
+// current direction, so each one errs by less than one ulp of its result, at
+// most u |result| with u = 2^-52 (never half of it); the products whose
+// error is recovered by an fmadd are exact there.  The bound arithmetic of
+// this program rounds upwards (sums and products of positive upper bounds;
+// lower bounds come from MPFR rounded downwards), so every printed figure
+// is an upper bound.
+//
+// With phi the angle in turns after the fold (0 <= phi <= 1/8 + 2^-52),
+// row j, x_j = j/2048 + c_j, t = phi - x_j (|t| <= T_j = 2^-11 + |c_j| +
+// 2^-52), S = sin 2 pi phi, C = cos 2 pi phi:
+//   reduction: the computed phi errs by delta turns, which moves tan 2 pi phi
+//     by 4 pi delta / sin(4 pi phi) relative;
+//   S computed as s_j (v + v_lo) + co_j (sm + sl), C as co_j (v + v_lo) -
+//     s_j (sm + sl): absolute errors from the table values (serr, cerr,
+//     measured here with MPFR), from the polynomials (approximation error of
+//     tools/trig/trig_poly_bounds.sollya and the rounding of their Horner
+//     sums), and from the double-double steps; divided by the least S and C
+//     of the row, relative errors eS, eC;
+//   row 0 (s_0 = 0, co_0 = 1, c_0 = 0) computes S = sm + sl and C = v + v_lo
+//     exactly from the remainder; phi >= 2^-37 - 2^-52 there (the arguments
+//     closer to a multiple of a quarter turn go to the accurate path), and
+//     the sine's error is taken relative to sin 2 pi t;
+//   quotient: q + ql = (sw + swl)/(cw + cwl) (1 + eQ), eQ <= 64 u^2;
+//   total: (1 + eR)(1 + eS)(1 + eC)/(1 - eC)... bounded by
+//     (eR + eS + eC + eQ)(1 + 2^-40).
+//
+//   g++ -std=c++20 -O1 -frounding-math -I. -Iinst/include tools/trig/trig_err_budget.cpp -lmpfr -lgmp
+//   ./a.out KTANERRFACTOR KTANNEARQUARTER
+#include <mpfr.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+// The code's own constants (kTrigInvTwoPiHi, kTrigErrSineComb, ...), and the
+// table rows as generated.
+#include "src/trig/trig_core.h"
+#include "src/trig/trig_tables.inc"
+#include "trig_poly_coeffs.h"
+#include "trig_table_rules.h"
+
+namespace {
+
+// kTanErrFactor and kTanNearQuarter are private to src/trig/tan.cpp:
+// tools/trig/regen.sh reads them from there and passes them as arguments.
+double kTanErrFactor = 0x1.1ap-66;
+double kTanNearQuarter = 0x1p-37;
+using vl::kTrigErrCosineComb;
+using vl::kTrigErrSineComb;
+using vl::kTrigInvTwoPiHi;
+using vl::kTrigInvTwoPiLo;
+const double kTrigSmallLimit = vl::from_bits(vl::kTrigSmallLimitBits);
+// The eps of trig_reduce_fast (trig_core.h): above 2 pi in turns, below 2 pi
+// in turns per unit of g_hi.
+constexpr double kTrigReduceEpsLarge = 0x1.01p-76;
+constexpr double kTrigReduceEpsSmall = 0x1.d9p-105;
+
+// sin or cos of 2 pi a turns (a given as a double sum a1 + a2), rounded down.
+double trig_down(double a1, double a2, bool cosine, double scale = 1.0) {
+  mpfr_t v, w;
+  mpfr_inits2(400, v, w, (mpfr_ptr)0);
+  mpfr_set_d(v, a1, MPFR_RNDN);
+  mpfr_add_d(v, v, a2, MPFR_RNDN);  // exact at 400 bits
+  mpfr_const_pi(w, MPFR_RNDN);
+  mpfr_mul(v, v, w, MPFR_RNDN);
+  mpfr_mul_d(v, v, 2.0 * scale, MPFR_RNDN);
+  if (cosine) {
+    mpfr_cos(v, v, MPFR_RNDN);
+  } else {
+    mpfr_sin(v, v, MPFR_RNDN);
+  }
+  // 400-bit argument and result errors are far below 2^-300: step down once.
+  double r = mpfr_get_d(v, MPFR_RNDD);
+  mpfr_clears(v, w, (mpfr_ptr)0);
+  return std::nextafter(r, -INFINITY);
+}
+
+// |value - sin or cos of 2 pi (j/2048 + c)|, rounded up.
+double table_err(int j, double c, double value, bool cosine) {
+  mpfr_t v, w;
+  mpfr_inits2(400, v, w, (mpfr_ptr)0);
+  mpfr_set_si(v, j, MPFR_RNDN);
+  mpfr_div_2ui(v, v, 11, MPFR_RNDN);
+  mpfr_add_d(v, v, c, MPFR_RNDN);
+  mpfr_const_pi(w, MPFR_RNDN);
+  mpfr_mul(v, v, w, MPFR_RNDN);
+  mpfr_mul_2ui(v, v, 1, MPFR_RNDN);
+  if (cosine) {
+    mpfr_cos(v, v, MPFR_RNDN);
+  } else {
+    mpfr_sin(v, v, MPFR_RNDN);
+  }
+  mpfr_sub_d(v, v, value, MPFR_RNDN);
+  mpfr_abs(v, v, MPFR_RNDN);
+  double r = mpfr_get_d(v, MPFR_RNDU);
+  mpfr_clears(v, w, (mpfr_ptr)0);
+  return std::nextafter(r, INFINITY) + 0x1p-300;
+}
+
+// |1/(2 pi) - kTrigInvTwoPiHi - kTrigInvTwoPiLo|, rounded up.
+double inv_two_pi_tail() {
+  mpfr_t v, w;
+  mpfr_inits2(400, v, w, (mpfr_ptr)0);
+  mpfr_const_pi(v, MPFR_RNDN);
+  mpfr_mul_2ui(v, v, 1, MPFR_RNDN);
+  mpfr_ui_div(v, 1, v, MPFR_RNDN);
+  mpfr_sub_d(v, v, kTrigInvTwoPiHi, MPFR_RNDN);
+  mpfr_sub_d(v, v, kTrigInvTwoPiLo, MPFR_RNDN);
+  mpfr_abs(v, v, MPFR_RNDN);
+  double r = mpfr_get_d(v, MPFR_RNDU);
+  mpfr_clears(v, w, (mpfr_ptr)0);
+  return std::nextafter(r, INFINITY);
+}
+
+int ilog2_floor(double x) { return std::ilogb(x); }
+
+struct SinCosOfT {
+  double sin_abs;   // |sm + sl - sin 2 pi t|, absolute, |t| <= T
+  double sin_lin;   // the part of sin_abs proportional to |t| (roundings, Horner)
+  double cos_abs;   // |v + v_lo - cos 2 pi t|, absolute
+  double sm_max, sl_max, vlo_max;
+};
+
+// Errors of sin and cos of 2 pi t, |t| <= T, as tan_fast computes them
+// (d + dl = t; e + f = t^2; g, o the Horner sums; pp + ppl, sm + sl; v + v_lo).
+SinCosOfT sincos_of_t(double T, double u, bool print) {
+  const double T2 = T * T;
+  // e = t^2 rounded, f = 2 d dl + (d^2 - e) rounded: |dl| <= u |d|, so
+  // |f| <= 3 u T^2 and |e + f - t^2| <= dl^2 + u |f| <= 4 u^2 T^2.
+  const double f_max = 3 * u * T2;
+  const double z_err = 4 * u * u * T2;
+  // Sine Horner sum g ~ Ps(e) = fs3 + e (fs5 + e fs7): g in [32, 64), ulp 2^-47;
+  // fs5 + e fs7 in [64, 128), ulp 2^-46, times e.  |Ps(z) - Ps(e)| <=
+  // (|fs5| + 2 |fs7| T^2) |f|.
+  const double g_max = 41.35;
+  const double g_err = 0x1p-47 + 0x1p-46 * T2 + (82.0 + 2 * 77.0 * T2) * f_max;
+  // pp + ppl vs 2 pi hi + 2 pi lo + z Ps(z): pp - tphi and eg - (pp - tphi)
+  // exact (|eg| < 2^-16, pp in [4, 8)), |eg - (pp - tphi)| < 2^-50; the
+  // additions of kTrigTwoPiLo (2^-51.8) and of h each round once; h rounds
+  // once (|h| <= u |eg| + g_max |f|).
+  const double h_max = u * g_max * T2 + g_max * f_max;
+  const double ppl_part = 0x1p-50 + 0x1.2p-52;
+  const double ppl_max = (ppl_part + h_max) * (1 + 4 * u);
+  const double pp_err = u * ppl_part + u * ppl_max + u * h_max + z_err * g_max + T2 * g_err;
+  // sm + sl vs (d + dl)(pp + ppl): sm's error exact; two roundings in sl
+  // (|ppl d + (d pp - sm)| <= (ppl_max + 6.3 u) T, then + pp dl), and the
+  // dropped ppl dl.
+  const double s1_max = (ppl_max + 6.3 * u) * T;
+  const double sl_round = u * s1_max + u * (6.3 * u * T + s1_max) * (1 + u) + ppl_max * u * T;
+  const double sin_poly = std::exp2(kPolyFastSinErrLog2);
+  SinCosOfT r;
+  r.sin_lin = T * pp_err + sl_round;
+  r.sin_abs = sin_poly + r.sin_lin;
+  r.sm_max = 0x1.921fb54442d19p+2 * T * (1 + u);
+  r.sl_max = 4 * u * r.sm_max;
+  // Cosine: o ~ Pc(e) in [16, 32), ulp 2^-48; fc4 + e fc6 in [64, 128),
+  // ulp 2^-46, times e; |Pc(z) - Pc(e)| <= (|fc4| + 2 |fc6| T^2) |f|; |o| < 20.
+  const double o_err = 0x1p-48 + 0x1p-46 * T2 + (65.0 + 2 * 86.0 * T2) * f_max;
+  const double ol_max = u * 20.0 * T2 + 20.0 * f_max;
+  // v = 1 + eo rounded, v - 1 and eo - (v - 1) exact, |eo - (v - 1)| < 2^-52;
+  // minus kTrigFastCosOffset and plus ol round once each, ol rounds once.
+  const double r3 = u * (0x1p-52 + 0x1p-76);
+  const double r4 = u * (0x1p-52 + 0x1p-76 + ol_max) * (1 + 2 * u);
+  const double cos_round = T2 * o_err + u * ol_max + z_err * 20.0 + r3 + r4;
+  const double cos_poly = std::exp2(kPolyFastCosErrLog2);
+  r.cos_abs = cos_poly + cos_round;
+  r.vlo_max = 2 * u;
+  if (print) {
+    std::printf("  sin 2 pi t, |t| <= T = %a: polynomial %a, Horner sum g %a, double-double %a\n", T,
+                sin_poly, T * T2 * g_err, r.sin_lin - T * T2 * g_err);
+    std::printf("  cos 2 pi t: polynomial %a, Horner sum o %a, double-double %a\n", cos_poly, T2 * o_err,
+                cos_round - T2 * o_err);
+  }
+  return r;
+}
+
+// 2. Sine and cosine.  trig_fast_sincos(u, l): |u| <= um, |l| < 2^-52 (the
+// low part of the turn fraction, not normalised against u), z_hi = u^2
+// rounded, z_lo = 2 u l + (u^2 - z_hi) rounded, |z_lo| <= zl.  The terms pc,
+// ps, pcz, psz and the approximation errors are the row budget's own
+// (trig_table_rules.h); what remains is bounded here.
+bool sincos_budget(double u) {
+  const double um = 0x1p-11 + 0x1p-24;
+  const double z = um * um;
+  const double zl = 2 * um * 0x1p-52 + u * z;
+  const double ul = um + 0x1p-52;  // |u + l|
+  std::printf("sin and cos (row budget, tools/trig/trig_table_rules.h), |u| <= %a, |l| < 2^-52, |z_lo| <= %a:\n",
+              um, zl);
+  // z_hi + z_lo vs (u + l)^2: l^2 dropped, z_lo rounded once.
+  const double z_err = 0x1p-104 + u * zl;
+  // Sine, A = 2 pi + z P_s(z) as A_hi + A_lo (|P_s| < 41.35): t1_lo =
+  // P_s z_lo + (z_hi P_s - t1) rounded once; A_hi - tphi and t1 - (A_hi -
+  // tphi) exact (< 2^-50); + kTrigTwoPiLo and + t1_lo rounded once each;
+  // z's error times |P_s|.
+  const double t1lo_max = 41.35 * zl + u * 41.35 * z;
+  const double a_round = u * t1lo_max + u * (0x1p-50 + 0x1.2p-52) +
+                         u * (0x1p-50 + 0x1.2p-52 + t1lo_max) * (1 + 2 * u) + 41.35 * z_err;
+  const double alo_max = (0x1p-50 + 0x1.2p-52 + t1lo_max) * (1 + 4 * u);
+  // S_hi = A_hi u rounded (its error exact in the inner fmadd); A_lo u +
+  // that, rounded; A_hi l + that, rounded (|A_hi l| < 6.3 2^-52); A_lo l
+  // dropped.
+  const double s1 = alo_max * um + u * 6.3 * um;
+  const double s_round = u * s1 + u * (6.3 * 0x1p-52 + s1) * (1 + u) + alo_max * 0x1p-52 + a_round * ul;
+  const double slo_max = (6.3 * 0x1p-52 + s1) * (1 + 2 * u);
+  // Cosine, 1 + z P_c(z) (|P_c| < 20): t2_lo rounded once; C_hi - 1 and t2 -
+  // (C_hi - 1) exact (< 2^-52); - kTrigFastCosOffset and + t2_lo rounded
+  // once each; z's error times |P_c|.
+  const double t2lo_max = 20 * zl + u * 20 * z;
+  const double c_round = u * t2lo_max + u * (0x1p-52 + 0x1p-76) + u * (0x1p-52 + 0x1p-76 + t2lo_max) * (1 + 2 * u) +
+                         20 * z_err;
+  const double clo_max = (0x1p-52 + 0x1p-76 + t2lo_max) * (1 + 4 * u);
+  // Combination (either one, |s|, |co| <= 1): the two products' errors are
+  // exact, e1 and e2 rounded once each (|co S_lo + ...| <= slo_max + u smax,
+  // |s C_lo + ...| <= clo_max + u); R_hi's fast two-sum: the exponent
+  // condition holds for every row (checked for the tangent's rows above, the
+  // same products), the correction term rounded once (< u ulp(R_hi) <= u^2);
+  // e2 + e1 and the final sum rounded once each.
+  const double smax = 0x1.921fb54442d19p+2 * ul * (1 + u);
+  const double e1 = slo_max + u * smax, e2 = clo_max + u;
+  const double comb = u * e1 + u * e2 + u * u * (1 + smax) + u * (e1 + e2) * (1 + u) +
+                      u * (u * (1 + smax) + e1 + e2) * (1 + 2 * u);
+  const double other = s_round + c_round + comb;
+  const bool ok = other <= kRowOtherRoundings;
+  std::printf("  sine double-double %a, cosine double-double %a, combination %a\n", s_round, c_round, comb);
+  std::printf("  other roundings %a = 2^%.3f; kRowOtherRoundings %a: %s\n", other, std::log2(other),
+              kRowOtherRoundings, ok ? "holds" : "FAIL");
+
+  // The fast paths' interval against the row budget plus the reduction.
+  // Below 2 pi, g_hi + g_lo = a Hi + a Lo + one rounding of g_lo (< one ulp,
+  // |g_lo| < 2^-51 g_hi, so below 2^-104 g_hi) + the tail of 1/(2 pi) (2 pi
+  // tail relative): delta_rel g_hi turns, against eps = kTrigReduceEpsSmall
+  // g_hi, g_hi < 1.
+  const double two_pi = 0x1.921fb54442d19p+2;
+  const double delta_rel = 0x1p-104 + two_pi * inv_two_pi_tail() * (1 + 4 * u);
+  double worst_small = 0;
+  int worst_small_j = -1;
+  double worst_s = 0, worst_c = 0;
+  int worst_sj = -1, worst_cj = -1, over_s = 0, over_c = 0;
+  for (int j = 0; j < 256; j++) {
+    const double c = kTrigSincosTable[j][0], s = kTrigSincosTable[j][1], co = kTrigSincosTable[j][2];
+    TrigRowBudget b = trig_row_budget(s, co, table_err(j, c, s, false), table_err(j, c, co, true));
+    // Largest |cos| and |sin| of the row's angles (j/2048 - 2^-24 ...
+    // (j + 1)/2048 + 2^-24 turn).
+    const double cmax = std::fmin(1.0, -trig_down(0.5 + j * 0x1p-11, -0x1p-24, true));
+    const double smx = -trig_down(-(j + 1) * 0x1p-11, -0x1p-24, false);
+    const double need_s = b.sine_comb * kTrigErrSineComb + two_pi * cmax * kTrigReduceEpsLarge;
+    const double need_c = b.cosine_comb * kTrigErrCosineComb + two_pi * smx * kTrigReduceEpsLarge;
+    const double rs = need_s / (kTrigErrSineComb + kTrigReduceEpsLarge);
+    const double rc = need_c / (kTrigErrCosineComb + kTrigReduceEpsLarge);
+    const double gap_s = std::fmax(0.0, two_pi * cmax * delta_rel - kTrigReduceEpsSmall);
+    const double gap_c = std::fmax(0.0, two_pi * smx * delta_rel - kTrigReduceEpsSmall);
+    const double small = std::fmax(b.sine_comb + gap_s / kTrigErrSineComb, b.cosine_comb + gap_c / kTrigErrCosineComb);
+    if (small > worst_small) worst_small = small, worst_small_j = j;
+    if (rs > 1) over_s++;
+    if (rc > 1) over_c++;
+    if (rs > worst_s) worst_s = rs, worst_sj = j;
+    if (rc > worst_c) worst_c = rc, worst_cj = j;
+  }
+  std::printf("  with the reduction above 2 pi (eps = %a turn, moving the value by up to 2 pi eps |cos| or\n"
+              "  2 pi eps |sin|): row budget plus reduction over kTrigErr*Comb + eps, worst %.5f (sine-like,\n"
+              "  row %d) and %.5f (cosine-like, row %d); rows over 1: %d sine-like, %d cosine-like\n",
+              kTrigReduceEpsLarge, worst_s, worst_sj, worst_c, worst_cj, over_s, over_c);
+  std::printf("  below 2 pi (reduction within %a g_hi turn, eps = %a g_hi): worst %.5f (row %d)\n", delta_rel,
+              kTrigReduceEpsSmall, worst_small, worst_small_j);
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double u = 0x1p-52;
+  // Optional: kTanErrFactor and kTanNearQuarter as written in tan.cpp.
+  if (argc == 3) {
+    kTanErrFactor = std::strtod(argv[1], nullptr);
+    kTanNearQuarter = std::strtod(argv[2], nullptr);
+  }
+  std::printf("kTanErrFactor %a, kTanNearQuarter %a\n", kTanErrFactor, kTanNearQuarter);
+  std::fesetround(FE_UPWARD);
+
+  // Reduction error delta (turns).  Below 2 pi: H = ax Hi rounded,
+  // I = ax Lo + (ax Hi - H) rounded once, the tail of 1/(2 pi) after Hi + Lo
+  // times ax < 2 pi; next to a multiple of a quarter turn H >= 1/4, and in
+  // the worst binade [1/2, 1) |I| < ulp(H) + |Lo| 2 pi < 2^-52, one ulp of I
+  // at most 2^-105.  Above: 1/(2 pi) truncated after 192 (256) bits (< 2^-140
+  // turn), the partial products floored to 2^-192 of the word window (< 2^-129
+  // turn), the fraction truncated to 128 bits (< 2^-128), H its leading 53
+  // bits, I the next 64 bits truncated to 53 (< 2^-106), the 11 bits after
+  // them dropped (< 2^-117).
+  const double tail = inv_two_pi_tail();
+  const double delta_small = 0x1p-105 + kTrigSmallLimit * tail;
+  const double delta_long = 0x1p-106 + 0x1p-117 + 0x1p-128 + 0x1p-129 + 0x1p-140;
+  double delta = delta_small > delta_long ? delta_small : delta_long;
+  std::printf("reduction: |1/(2 pi) - Hi - Lo| <= %a; delta below 2 pi %a, above %a turn\n", tail, delta_small,
+              delta_long);
+
+  // Row 0: relative errors.
+  const double* row0 = kTrigSincosTable[0];
+  if (row0[0] != 0.0 || row0[1] != 0.0 || row0[2] != 1.0) {
+    std::printf("FAIL: row 0 is not (0, 0, 1)\n");
+    return 1;
+  }
+  double worst = 0;
+  int worst_j = -1;
+  double total0;
+  {
+    const double T = 0x1p-11 + 0x1p-52;
+    // (d, dl) = u1 + L with u1 = J >= 2^-37 > |L|: d - u1 exact, dl one
+    // rounding: |t - (d + dl)| <= u ulp(d) <= u^2 T.
+    const double phi_min = kTanNearQuarter - 0x1p-52;
+    const double delta0 = delta + u * u * T;
+    // 4 pi delta / sin(4 pi phi) <= (delta / phi) / sinc, sinc the least
+    // sin(4 pi phi)/(4 pi phi) for phi <= T.
+    const double sinc4 = trig_down(T, 0.0, false, 2.0) / (4 * 0x1.921fb54442d19p+1 * T);
+    const double eR = delta0 / phi_min / sinc4;
+    std::printf("row 0 (phi in [2^-37 - 2^-52, 2^-11 + 2^-52]):\n");
+    SinCosOfT sc = sincos_of_t(T, u, true);
+    // sin 2 pi t >= 2 pi |t| sinc2: the errors proportional to |t| and the
+    // relative error of the polynomial (Sollya, relative supnorm).
+    const double sinc2 = trig_down(T, 0.0, false) / (2 * 0x1.921fb54442d19p+1 * T);
+    const double eS = std::exp2(kPolyFastSinRelErrLog2) + sc.sin_lin / T / (2 * 0x1.921fb54442d18p+1) / sinc2;
+    const double eC = sc.cos_abs / trig_down(T, 0.0, true);
+    const double eQ = 64 * u * u;
+    total0 = (eR + eS + eC + eQ) * (1 + 0x1p-40);
+    std::printf("  relative: reduction %a, sine %a, cosine %a, quotient %a; total %a\n", eR, eS, eC, eQ, total0);
+    worst = total0;
+    worst_j = 0;
+  }
+
+  double worst_terms[8] = {};
+  for (int j = 1; j < 256; j++) {
+    const double c = kTrigSincosTable[j][0], s = kTrigSincosTable[j][1], co = kTrigSincosTable[j][2];
+    const double T = 0x1p-11 + std::fabs(c) + 0x1p-52;
+    if (T > 0x1p-11 + 0x1p-24) {
+      std::printf("FAIL: row %d: |c_j| beyond the polynomials' range\n", j);
+      return 1;
+    }
+    const double serr = table_err(j, c, s, false);
+    const double cerr = table_err(j, c, co, true);
+    const double phi_min = j * 0x1p-11 - 0x1p-52;
+    const double phi_max = (j + 1) * 0x1p-11 + 0x1p-52;
+    const double S_min = trig_down(j * 0x1p-11, -0x1p-52, false);
+    const double C_min = trig_down((j + 1) * 0x1p-11, 0x1p-52, true);
+    // (d, dl) = u1 + L: when |u1| >= |L|, d - u1 is exact and dl rounds once,
+    // |t - (d + dl)| <= u ulp(d) <= 2 u^2 T; otherwise |d| <= 2 |L| < 2^-51
+    // and the two later steps round once each, below u 2^-50 apiece.
+    const double delta_j = delta + 2 * u * u * T + 0x1p-101;
+    double sin4 = trig_down(phi_min, 0.0, false, 2.0);
+    const double sin4b = trig_down(phi_max, 0.0, false, 2.0);
+    if (sin4b < sin4) sin4 = sin4b;
+    const double eR = 4 * 0x1.921fb54442d19p+1 * delta_j / sin4;
+    SinCosOfT sc = sincos_of_t(T, u, false);
+    const double sin_t = 0x1.921fb54442d19p+2 * T;  // |sin 2 pi t| <= 2 pi T
+    // Fast two-sums of the combinations: sw = bv + tm needs the exponent of
+    // bv = s_j v above that of tm = co_j sm; cw = cv - bm that of cv above bm.
+    const double v_min = trig_down(T, 0.0, true) * (1 - 2 * u);
+    const double bv_min = S_min > 0 ? s * v_min : 0;
+    const double tm_max = co * sc.sm_max;
+    const double cv_min = co * v_min;
+    const double bm_max = s * sc.sm_max;
+    if (ilog2_floor(bv_min) < ilog2_floor(tm_max) || ilog2_floor(cv_min) < ilog2_floor(bm_max)) {
+      std::printf("FAIL: row %d: the fast two-sum of a combination is not exact\n", j);
+      return 1;
+    }
+    // Roundings of the combination (sine): tl = co sl + (co sm - tm) and
+    // ww = s v_lo + (s v - bv) round once each; tm - (sw - bv) rounds once
+    // (< u ulp(sw)); ww + tl and the final sum round once each.
+    const double sw_max = s + tm_max;
+    const double tl_max = co * (sc.sl_max + u * sc.sm_max);
+    const double ww_max = s * (sc.vlo_max + u);
+    const double comb_s = u * tl_max + u * ww_max + u * u * sw_max + u * (tl_max + ww_max) * (1 + u) +
+                          u * (u * sw_max + tl_max + ww_max) * (1 + 2 * u);
+    // Cosine: cvl = co v_lo + (co v - cv), bml = s sl + (s sm - bm) round once
+    // each; -bm - (cw - cv) rounds once; cvl - bml and the final sum round once.
+    const double cw_max = co + 1e-300;
+    const double cvl_max = co * (sc.vlo_max + u);
+    const double bml_max = s * (sc.sl_max + u * sc.sm_max);
+    const double comb_c = u * cvl_max + u * bml_max + u * u * cw_max + u * (cvl_max + bml_max) * (1 + u) +
+                          u * (u * cw_max + cvl_max + bml_max) * (1 + 2 * u);
+    const double table_s = serr + cerr * sin_t, table_c = cerr + serr * sin_t;
+    const double poly_s = s * sc.cos_abs + co * sc.sin_abs, poly_c = co * sc.cos_abs + s * sc.sin_abs;
+    const double eS = (table_s + poly_s + comb_s) / S_min;
+    const double eC = (table_c + poly_c + comb_c) / C_min;
+    const double eQ = 64 * u * u;
+    const double total = (eR + eS + eC + eQ) * (1 + 0x1p-40);
+    if (total > worst) {
+      worst = total;
+      worst_j = j;
+      const double t[8] = {eR, table_s / S_min, poly_s / S_min, comb_s / S_min,
+                           table_c / C_min, poly_c / C_min, comb_c / C_min, eQ};
+      for (int k = 0; k < 8; k++) worst_terms[k] = t[k];
+    }
+  }
+  if (worst_j > 0) {
+    const int j = worst_j;
+    std::printf("worst row %d (s_j %a, co_j %a), relative:\n", j, kTrigSincosTable[j][1], kTrigSincosTable[j][2]);
+    sincos_of_t(0x1p-11 + std::fabs(kTrigSincosTable[j][0]) + 0x1p-52, u, true);
+    std::printf("  reduction %a\n", worst_terms[0]);
+    std::printf("  sine: table %a, polynomials %a, combination %a\n", worst_terms[1], worst_terms[2],
+                worst_terms[3]);
+    std::printf("  cosine: table %a, polynomials %a, combination %a\n", worst_terms[4], worst_terms[5],
+                worst_terms[6]);
+    std::printf("  quotient %a\n", worst_terms[7]);
+  }
+  // The rounding test: K = kTanErrFactor |q| rounded (>= kTanErrFactor |q|
+  // (1 - u)), lo - K and K + lo rounded (each moves an end by < u (|ql| + K),
+  // |ql| <= 6 u |q|); the value's error is relative to tan, |tan| <= |q|
+  // (1 + 5 u).  Needed: total (1 + 5 u) + kTanErrFactor u + u (6 u +
+  // kTanErrFactor) (1 + u) <= kTanErrFactor.
+  const double need = worst * (1 + 5 * u) + kTanErrFactor * u + u * (6 * u + kTanErrFactor) * (1 + u);
+  std::printf("total (worst row %d) %a = 2^%.3f; with the rounding test %a; kTanErrFactor %a: %s\n", worst_j,
+              worst, std::log2(worst), need, kTanErrFactor, need <= kTanErrFactor ? "holds" : "FAIL");
+  bool ok = need <= kTanErrFactor;
+  ok = sincos_budget(u) && ok;
+  return ok ? 0 : 1;
+}
