@@ -64,7 +64,12 @@ static inline trig_fast_reduction trig_reduce_fast(double a) {
   uint64_t ab = vl::bits(a);
   if (ab <= kTrigSmallLimitBits) {
     // a/(2 pi) < 1: one rounded product and its exact error, plus the low part
-    // of 1/(2 pi); the relative error is below 2^-104.
+    // of 1/(2 pi).  The error: one rounding of g_lo (|g_lo| < 2^-51 g_hi, so
+    // below 2^-104 g_hi in a directed mode, half that to nearest) and the
+    // tail of 1/(2 pi) after Hi + Lo (2^-107.9 relative): 0x1.12p-104 g_hi
+    // at most.  eps (a frozen value) is a little less, 0x1.d9p-105 g_hi, and
+    // a turn moves the value by up to 2 pi: the rows' margins cover both
+    // (tools/trig/trig_err_budget.cpp, "below 2 pi").
     g_hi = a * kTrigInvTwoPiHi;
     g_lo = vl::fmadd(kTrigInvTwoPiLo, a, vl::fmadd(kTrigInvTwoPiHi, a, -g_hi));
     eps = 0x1.d9p-105 * g_hi;
@@ -127,6 +132,11 @@ static inline trig_fast_reduction trig_reduce_fast(double a) {
         g_lo = vl::from_bits((static_cast<uint64_t>(969 - ez - d) << 52) | frac);
       }
     }
+    // 1/(2 pi) truncated after the window (< 2^-76 turn for the largest
+    // exponent of each 64-bit step) and the double-double truncation (below
+    // 2^-105): eps = 0x1.01p-76 turn.  A turn moves the value by up to 2 pi;
+    // tools/trig/trig_err_budget.cpp checks the rows' margins against that
+    // (all but one row, tools/trig/trig_err_budget.txt).
     eps = 0x1.01p-76;
   }
   // Turn index: g_hi < 1, so 2048 g_hi is exact and its floor is 0 ... 2047;
