@@ -42,7 +42,12 @@
 //     exactly from the remainder; phi >= 2^-37 - 2^-52 there (the arguments
 //     closer to a multiple of a quarter turn go to the accurate path), and
 //     the sine's error is taken relative to sin 2 pi t;
-//   quotient: q + ql = (sw + swl)/(cw + cwl) (1 + eQ), eQ <= 64 u^2;
+//   quotient: q + ql = (sw + swl)/(cw + cwl) (1 + eQ), eQ <= 64 u^2: q = sw y
+//     rounded with y = 1/cw rounded lies within 5u of the quotient (two
+//     roundings and the low parts, each below 1.01u), so the residual
+//     (swl - cwl q) + (sw - cw q) is below 5u |sw|, its parts below 2.1u and
+//     7.2u; the two fmadds, the sum and the product by y round once each and
+//     y errs by 2.1u relative: (2.1 + 7.2 + 9.4 + 5 + 10.5) u^2 = 34.2 u^2;
 //   total: (1 + eR)(1 + eS)(1 + eC)/(1 - eC)... bounded by
 //     (eR + eS + eC + eQ)(1 + 2^-40).
 //
