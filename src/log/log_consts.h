@@ -2,8 +2,9 @@
 // polynomial coefficients, the splits of log 2, and the error bounds of the
 // fast paths' rounding tests.
 //
-// Provenance.  Every polynomial coefficient below is printed, with the bound
-// of its polynomial's approximation error, by tools/log/log_poly.sollya
+// Provenance.  Every polynomial coefficient below (and every split of log 2
+// or 1/log 10) is printed, with the bound of its polynomial's approximation
+// error, by tools/log/log_poly.sollya
 // (run by tools/log/regen.sh, which writes tools/log/log_poly_coeffs.inc;
 // tests/cpp/log/log_poly.cpp compares that file with these values).  The
 // Taylor coefficients are the nearest doubles (or double-doubles) to the
@@ -29,6 +30,10 @@ constexpr double kLogFastC3 = 0x1.555555554f4d8p-2;
 constexpr double kLogFastC4 = -0x1.0000000537df6p-2;
 constexpr double kLogFastC5 = 0x1.999a14758b084p-3;
 constexpr double kLogFastC6 = -0x1.55362255e0f63p-3;
+// 1/log 10 as a double-double (hi the nearest double, lo the nearest to the
+// rest), for log10's fast path.
+constexpr double kLog10InvLn10Hi = 0x1.bcb7b1526e50ep-2;
+constexpr double kLog10InvLn10Lo = 0x1.95355baaafad3p-57;
 // The largest mantissa field m with 1.m < sqrt(2).
 constexpr uint64_t kLogSqrt2Mant = 0x6a09e667f3bccULL;
 // Absolute error bounds of s + l (log) and of at + g (log10); their budgets

@@ -286,17 +286,6 @@ void print_log10_extra() {
   }
   std::printf("};\n");
 
-  mpfr_t t, u, h;
-  mpfr_inits2(400, t, u, h, (mpfr_ptr)0);
-  mpfr_set_ui(t, 10, MPFR_RNDN);
-  mpfr_log(t, t, MPFR_RNDN);
-  mpfr_ui_div(u, 1, t, MPFR_RNDN);
-  double hi = mpfr_get_d(u, MPFR_RNDN);
-  mpfr_sub_d(h, u, hi, MPFR_RNDN);
-  double lo = mpfr_get_d(h, MPFR_RNDN);
-  mpfr_clears(t, u, h, (mpfr_ptr)0);
-  std::printf("\n// 1/log 10 as a double-double {hi, lo}.\n");
-  std::printf("const double kLog10InvLn10[2] = {%a, %a};\n", hi, lo);
   std::printf("\n// 1/log 10 rounded to 128 bits.\n");
   std::printf("const uint64_t kLog10AccurateInvLn10[4] = ");
   print_w4_row(invln10_wide());

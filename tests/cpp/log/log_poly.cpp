@@ -1,4 +1,4 @@
-// The polynomial coefficients and log 2 splits of the logarithm family
+// The polynomial coefficients, log 2 splits and 1/log 10 of the logarithm family
 // (src/log/log_consts.h, and the 128-bit coefficients of
 // vl::data::kLogAccuratePoly) against the values printed by
 // tools/log/log_poly.sollya, which also bounds each polynomial's error: every
@@ -43,6 +43,8 @@ std::map<std::string, CodeValue> code_constants() {
   d("kLogFastC4", vl::kLogFastC4);
   d("kLogFastC5", vl::kLogFastC5);
   d("kLogFastC6", vl::kLogFastC6);
+  d("kLog10InvLn10Hi", vl::kLog10InvLn10Hi);
+  d("kLog10InvLn10Lo", vl::kLog10InvLn10Lo);
   for (int n = 0; n < 13; n++)
     m["kLogAccuratePoly[" + std::to_string(n) + "]"] = CodeValue{nullptr, vl::data::kLogAccuratePoly[n]};
   d("kLog2Centre", vl::kLog2Centre);

@@ -16,6 +16,7 @@
 
 #include "harness.h"
 #include "kit/vl_kit.h"
+#include "log/log_consts.h"
 #include "log/log_core.h"
 #include "log/log_data.h"
 #include "tools/log/log_rules.h"
@@ -325,8 +326,8 @@ TEST(LogTables, WideConstantsAreRoundedTo128Bits) {
   // The double-double 1/log 10: hi nearest, lo nearest to the rest.
   double hi = mpfr_get_d(v, MPFR_RNDN);
   mpfr_sub_d(d, v, hi, MPFR_RNDN);
-  EXPECT_EQ(kLog10InvLn10[0], hi);
-  EXPECT_EQ(kLog10InvLn10[1], mpfr_get_d(d, MPFR_RNDN));
+  EXPECT_EQ(vl::kLog10InvLn10Hi, hi);
+  EXPECT_EQ(vl::kLog10InvLn10Lo, mpfr_get_d(d, MPFR_RNDN));
   mpfr_clears(v, d, (mpfr_ptr)0);
 }
 
@@ -357,8 +358,8 @@ TEST(LogTables, FrozenWideRowsAreKept) {
     int idx = r.i >= 181 ? r.i - 181 : r.i;
     for (int k = 0; k < 4; k++) EXPECT_EQ(r.table[idx][k], r.w[k]) << "row " << r.i << " word " << k;
   }
-  EXPECT_EQ(kLog10InvLn10[0], 0x1.bcb7b1526e50ep-2);
-  EXPECT_EQ(kLog10InvLn10[1], 0x1.95355baaafad3p-57);
+  EXPECT_EQ(vl::kLog10InvLn10Hi, 0x1.bcb7b1526e50ep-2);
+  EXPECT_EQ(vl::kLog10InvLn10Lo, 0x1.95355baaafad3p-57);
 }
 
 // The frozen coefficients, and their approximation of log(1 + z) on
