@@ -58,7 +58,7 @@
 // above the bound.  Test inputs: kExpFamilyHardArgs
 // (tools/exp/exp_family_hard_args.h, with tools/exp/exp_hard_case_args.h) in
 // tests/cpp/functions/exp.cpp and the accurate-bound test
-// tests/cpp/exp/exp_last.cpp.
+// tests/cpp/exp/exp_bounds.cpp.
 //
 // Provenance.  Tables: kExpFineTable, kExpCoarseTable
 // (tools/exp/gen_exp_tables.cpp); accurate polynomial kExpAccPoly

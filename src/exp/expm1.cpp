@@ -62,7 +62,7 @@
 // x + x^2/2 falls on or next to a rounding boundary and x^3/6 decides go to
 // the last step.  Test inputs: kExpFamilyHardArgs
 // (tools/exp/exp_family_hard_args.h, with tools/exp/expm1_hard_case_args.h)
-// in tests/cpp/functions/expm1.cpp and tests/cpp/exp/expm1_last.cpp.
+// in tests/cpp/functions/expm1.cpp and tests/cpp/exp/expm1_bounds.cpp.
 //
 // Provenance.  kExpm1SmallTable, kExpm1SmallPolyDd, kExpm1SmallPolyD and
 // kExpAccPoly (tools/exp/gen_expm1_tables.cpp; their polynomials bounded by

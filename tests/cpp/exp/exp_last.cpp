@@ -1,5 +1,5 @@
-// The wide exponential of the family's last steps (exp_wide, expm1_wide of src/exp/exp_core.cpp) on its
-// own: its constants re-derived with MPFR, and exp_wide and expm1_wide
+// The wide exponential of the family's last steps (exp_wide and expm1_wide,
+// src/exp/exp_core.cpp) on its own: its constants re-derived with MPFR, and exp_wide and expm1_wide
 // against MPFR within their stated relative bounds, on wide arguments with
 // full 192-bit mantissas and on doubles, around the reduction's borders
 // (x near (k + 1/2) ln 2), for tiny and large arguments of both signs.
@@ -11,7 +11,6 @@
 #include <random>
 
 #include "exp/exp_core.h"
-#include "exp/accurate_parts.h"
 #include "harness.h"
 #include "wide_mpfr.h"
 #include "tools/common/wide_const.h"
@@ -157,61 +156,6 @@ TEST(ExpLast, TinyAndZeroArguments) {
   EXPECT_EQ(one.sign, 0u);
   wide z = vl::expm1_wide(vl::wide_zero());
   EXPECT_EQ(z.m[0] | z.m[1] | z.m[2], 0u);
-}
-
-}  // namespace
-
-// ---- the accurate path's error bound, measured --------------------------------
-
-#include <cfenv>
-
-#include "tools/exp/exp_family_hard_args.h"
-#include "tools/exp/exp_hard_case_args.h"
-#include "tools/exp/expm1_hard_case_args.h"
-
-extern "C" void vl_test_exp_accurate_parts(double x, double* hi, double* lo, double* bound, int64_t* e);
-
-namespace {
-
-// |hi + lo - target| / bound for the parts of the accurate path, in `mode`;
-// target = e^x 2^-e, plus the anchor 2^(-1022-e) for subnormal results.
-double exp_parts_ratio(double x, int mode) {
-  return vlt::accurate_parts_ratio(vl_test_exp_accurate_parts, mpfr_exp, x, mode, x < -0x1.6232bdd7abcd2p+9);
-}
-
-// The proven bound (21 units of 2^-104 against kAccBound = 2^-98) holds with
-// its margin on random arguments of every region (subnormal results
-// included) and on the family's hard cases, in the four directions.
-TEST(ExpBounds, ErrorWithinItsBound) {
-  vlt::Rng r(vlt::seed_for("exp accurate parts"));
-  std::vector<double> xs;
-  for (long i = 0, n = vlt::scaled(2000); i < n; i++) {
-    xs.push_back(vlt::uniform(r, -745.13, 709.78));
-    xs.push_back(vlt::signed_log_uniform(r, 0x1p-53, 1.0));
-    xs.push_back(vlt::uniform(r, -745.13, -708.4));
-  }
-  for (double h : kExpFamilyHardArgs)
-    for (double x : {h, -h})
-      if (x <= 709.78 && x >= -745.13) xs.push_back(x);
-  double worst = 0;
-  for (double x : xs)
-    for (int m : vlt::kModes) {
-      double q = exp_parts_ratio(x, m);
-      worst = std::max(worst, q);
-      ASSERT_LT(q, 0.5) << std::hexfloat << x << " mode " << m;
-    }
-  RecordProperty("worst_error_over_bound", std::to_string(worst));
-}
-
-// The family's list holds every argument of the exp and expm1 lists.
-TEST(ExpBounds, FamilyListHoldsTheExpAndExpm1Lists) {
-  auto listed = [](double a) {
-    for (double h : kExpFamilyHardArgs)
-      if (vl::bits(h) == vl::bits(a)) return true;
-    return false;
-  };
-  for (double a : kExpHardArgs) EXPECT_TRUE(listed(a)) << std::hexfloat << a;
-  for (double a : kExpm1HardArgs) EXPECT_TRUE(listed(a)) << std::hexfloat << a;
 }
 
 }  // namespace
