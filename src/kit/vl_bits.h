@@ -24,6 +24,15 @@ static inline double opaque(double x) {
   return v;
 }
 
+// The conversion of a 64-bit integer to double, rounded in the current
+// direction at run time: the empty asm hides the value, so that a compiler
+// cannot fold an inexact conversion in round-to-nearest when the operands
+// are known (GCC does, -frounding-math notwithstanding).
+static inline double int_to_double(int64_t v) {
+  __asm__("" : "+r"(v));
+  return static_cast<double>(v);
+}
+
 // Raises overflow and inexact, returns +inf or the largest double as the
 // direction decides; `neg` selects the sign.
 static inline double overflow_value(bool neg) {

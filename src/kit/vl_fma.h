@@ -153,14 +153,17 @@ static inline double fmadd_integer(double x, double y, double z) {
     }
   } else {
     // Exact cancellation: x*y is representable, so the ordinary expression
-    // yields the signed zero that the rounding direction prescribes.
-    return x * y + z;
+    // yields the signed zero that the rounding direction prescribes.  The
+    // product is hidden from the optimiser: with constant operands GCC folds
+    // the sum to +0 whatever the direction, despite -frounding-math.
+    return opaque(x * y) + z;
   }
 
-  // One rounding: the conversion of a 64-bit integer in the current direction.
+  // One rounding: the conversion of a 64-bit integer in the current direction
+  // (int_to_double: at run time).
   int64_t I = s ? -static_cast<int64_t>(M) : static_cast<int64_t>(M);
   if (e >= -1084) {
-    double r = static_cast<double>(I);
+    double r = int_to_double(I);
     if (e > 1023) {
       // M*2^e >= 2^1085: overflows; the exponent of the second factor is
       // capped so that it stays a finite power of two.
@@ -175,7 +178,7 @@ static inline double fmadd_integer(double x, double y, double z) {
     // |value| in [2^-1023, 2^-1022): the subnormal spacing is twice the unit
     // of a 53-bit conversion of M.
     double K = s ? -0x1p+63 : 0x1p+63;
-    double r = static_cast<double>(I);
+    double r = int_to_double(I);
     if (r == K) {
       // M rounded up to 2^63: the result is +-2^-1022; the detour through
       // single precision lets the platform signal underflow as a hardware
@@ -186,7 +189,7 @@ static inline double fmadd_integer(double x, double y, double z) {
     if ((M & 0x7ff) == 0) return (r * 0x1p-1022) * 0x1p-63;
     uint64_t Mp = (M >> 1) | (M & 1) | (1ULL << 62);
     int64_t Ip = s ? -static_cast<int64_t>(Mp) : static_cast<int64_t>(Mp);
-    r = 2.0 * static_cast<double>(Ip) - K;
+    r = 2.0 * int_to_double(Ip) - K;
     // Leaves r unchanged and raises underflow and inexact.
     double t = opaque(0x1p-896) * r;
     r = r + (t * t) * (r - r);
@@ -194,7 +197,7 @@ static inline double fmadd_integer(double x, double y, double z) {
   }
   uint64_t Mpp = ((M >> 10) | static_cast<uint64_t>((M & 0x3ff) != 0)) << 10;
   int64_t Ipp = s ? -static_cast<int64_t>(Mpp) : static_cast<int64_t>(Mpp);
-  double r = static_cast<double>(Ipp);
+  double r = int_to_double(Ipp);
   return (r * 0x1p-1022) * pow2i(e + 1022);
 }
 

@@ -17,11 +17,10 @@
 // the latter is correct in every direction (x = 0 gives 1 exactly).
 //
 // Error budget.  The same as the sine's (sin.cpp), term for term: fast path
-// absolute, the reduction's eps plus kTrigErrCosineComb = 0x1.81p-69
-// (cosine-like) or kTrigErrSineComb = 0x1.55p-69 (sine-like), both held row
-// by row (tools/trig/trig_table_rules.h; the reduction's share, and the one
-// row where it is not covered above 2 pi, are stated in sin.cpp and
-// tools/trig/trig_err_budget.txt); accurate path within 35 units of
+// absolute, kTrigTwoPiUp times the reduction's eps plus kTrigErrCosineComb =
+// 0x1.81p-69 (cosine-like) or kTrigErrSineComb = 0x1.55p-69 (sine-like),
+// both held row by row (tools/trig/trig_table_rules.h; the whole interval is
+// checked row by row in tools/trig/trig_err_budget.txt); accurate path within 35 units of
 // 2^-128 relative (sine-like) and 19.2 (cosine-like), tested with 41
 // (kTrigAccurateBound, derived in trig_core.h); last step within 2^-188.4
 // relative (trig_core.cpp), declared 2^-180 (kTrigWideErrUnits).
@@ -120,10 +119,10 @@ static inline cos_fast_result cos_fast(double x) {
   double err;
   if (cosine_comb) {
     R = vl::trig_fast_cosine_comb(s, co, S, C);
-    err = vl::kTrigErrCosineComb + rd.eps;
+    err = vl::kTrigErrCosineComb + vl::kTrigTwoPiUp * rd.eps;
   } else {
     R = vl::trig_fast_sine_comb(s, co, S, C);
-    err = vl::kTrigErrSineComb + rd.eps;
+    err = vl::kTrigErrSineComb + vl::kTrigTwoPiUp * rd.eps;
   }
   return cos_fast_result{sg * R.hi, sg * R.lo, err};
 }

@@ -23,10 +23,11 @@
 // boundaries in every direction (and a subnormal x raises underflow).
 //
 // Error budget.
-//   Fast path, absolute: the reduction's eps (trig_reduce_fast: 0x1.d9p-105
-//   g_hi turn below 2 pi, 0x1.01p-76 turn above) plus the bound of the
-//   combination, kTrigErrSineComb = 0x1.55p-69 (sine-like) or
-//   kTrigErrCosineComb = 0x1.81p-69 (cosine-like).  Those two bounds hold
+//   Fast path, absolute: kTrigTwoPiUp = 6.297 >= 2 pi times the reduction's
+//   eps (trig_reduce_fast: kTrigReduceEpsSmall g_hi = 0x1.12p-104 g_hi turn
+//   below 2 pi, kTrigReduceEpsLarge = 0x1.01p-76 turn above; a turn moves the
+//   value by up to 2 pi) plus the bound of the combination,
+//   kTrigErrSineComb = 0x1.55p-69 (sine-like) or kTrigErrCosineComb = 0x1.81p-69 (cosine-like).  Those two bounds hold
 //   row by row: the table errors (each value within 2^-16 ulp) times |cos v|
 //   <= 1 and |sin 2 pi v| <= 2 pi (2^-11 + 2^-24), the directed roundings of
 //   the Horner sums of the polynomials (2^-48 v^2 for the cosine, 2^-47 |v|^3
@@ -38,12 +39,11 @@
 //   the sum is computed for every row by trig_row_budget
 //   (tools/trig/trig_table_rules.h), which the table generator requires to
 //   stay within 0.99 of the bound (the worst rows reach 0.9879 and 0.9897)
-//   and TrigTables.SincosTableRowsMeetTheirConstraints checks.  The
-//   reduction's eps is in turns, and the value moves by up to 2 pi eps |cos|
-//   (sine-like) or 2 pi eps |sin| (cosine-like): below 2 pi the rows' 1%
-//   margin covers that; above, with eps = 0x1.01p-76, it does in every row
-//   but one (row 224 sine-like needs 1.0106 times kTrigErrSineComb + eps in
-//   the worst case; tools/trig/trig_err_budget.txt).
+//   and TrigTables.SincosTableRowsMeetTheirConstraints checks.
+//   tools/trig/trig_err_budget.cpp checks the whole interval row by row
+//   (worst 0.980 of it above 2 pi, 0.990 below).  (Until this bound, the
+//   reduction's eps was added in turns, not scaled by 2 pi, which fell 1%
+//   short in the worst case of one row for |x| >= 2^51.)
 //   Accurate path, relative, in units of 2^-128 of the result's mantissa
 //   (derived at kTrigAccurateBound in trig_core.h): sin(2 pi q) within 18.0
 //   units (remainder 3.52, polynomial 1.19, Horner sum 1.3 and product 12),
@@ -150,10 +150,10 @@ static inline sin_fast_result sin_fast(double x) {
   double err;
   if (sine_comb) {
     R = vl::trig_fast_sine_comb(s, co, S, C);
-    err = vl::kTrigErrSineComb + rd.eps;
+    err = vl::kTrigErrSineComb + vl::kTrigTwoPiUp * rd.eps;
   } else {
     R = vl::trig_fast_cosine_comb(s, co, S, C);
-    err = vl::kTrigErrCosineComb + rd.eps;
+    err = vl::kTrigErrCosineComb + vl::kTrigTwoPiUp * rd.eps;
   }
   return sin_fast_result{R.hi, R.lo, err};
 }

@@ -54,6 +54,17 @@ struct trig_fast_reduction {
   double eps;    // absolute error bound of the reduction, in turns
 };
 
+// The error bounds of trig_reduce_fast, in turns: below 2 pi per unit of
+// g_hi (the rounding of g_lo and the tail of 1/(2 pi), at most 0x1.117d3p-104
+// g_hi), above it absolute (the window of 1/(2 pi) and the double-double
+// truncation).  A turn moves sin and cos by up to 2 pi: the fast paths widen
+// their interval by kTrigTwoPiUp eps, with kTrigTwoPiUp = 6.2969 >= 2 pi
+// (and its product with eps rounded in any direction stays above 2 pi eps
+// (1 - 2^-52) >= 6.2832 eps).
+static constexpr double kTrigReduceEpsSmall = 0x1.12p-104;
+static constexpr double kTrigReduceEpsLarge = 0x1.01p-76;
+static constexpr double kTrigTwoPiUp = 0x1.93p+2;
+
 // Fast reduction of a = |x|, a finite and above the caller's tiny limit.
 // With i = e mod 512, |x|/(2 pi) = integer + (e - i)/2048 + theta where
 // theta = x_j + u + l (bit 8 of e clear) or 1/4 - (x_j + u + l) (bit 8 set),
@@ -66,13 +77,13 @@ static inline trig_fast_reduction trig_reduce_fast(double a) {
     // a/(2 pi) < 1: one rounded product and its exact error, plus the low part
     // of 1/(2 pi).  The error: one rounding of g_lo (|g_lo| < 2^-51 g_hi, so
     // below 2^-104 g_hi in a directed mode, half that to nearest) and the
-    // tail of 1/(2 pi) after Hi + Lo (2^-107.9 relative): 0x1.12p-104 g_hi
-    // at most.  eps (a frozen value) is a little less, 0x1.d9p-105 g_hi, and
-    // a turn moves the value by up to 2 pi: the rows' margins cover both
-    // (tools/trig/trig_err_budget.cpp, "below 2 pi").
+    // tail of 1/(2 pi) after Hi + Lo (2^-107.9 relative): 0x1.117d3p-104
+    // g_hi at most (tools/trig/trig_err_budget.cpp), so eps =
+    // kTrigReduceEpsSmall g_hi.  (The fast paths add kTrigTwoPiUp eps to
+    // their interval: a turn moves the value by up to 2 pi.)
     g_hi = a * kTrigInvTwoPiHi;
     g_lo = vl::fmadd(kTrigInvTwoPiLo, a, vl::fmadd(kTrigInvTwoPiHi, a, -g_hi));
-    eps = 0x1.d9p-105 * g_hi;
+    eps = kTrigReduceEpsSmall * g_hi;
   } else {
     // Exact products of the 53-bit mantissa with a window of the bits of
     // 1/(2 pi); bits above the window only add whole turns, the window is
@@ -134,10 +145,10 @@ static inline trig_fast_reduction trig_reduce_fast(double a) {
     }
     // 1/(2 pi) truncated after the window (< 2^-76 turn for the largest
     // exponent of each 64-bit step) and the double-double truncation (below
-    // 2^-105): eps = 0x1.01p-76 turn.  A turn moves the value by up to 2 pi;
-    // tools/trig/trig_err_budget.cpp checks the rows' margins against that
-    // (all but one row, tools/trig/trig_err_budget.txt).
-    eps = 0x1.01p-76;
+    // 2^-105): eps = kTrigReduceEpsLarge = 0x1.01p-76 turn.  A turn moves
+    // the value by up to 2 pi, which the fast paths account for with
+    // kTrigTwoPiUp.
+    eps = kTrigReduceEpsLarge;
   }
   // Turn index: g_hi < 1, so 2048 g_hi is exact and its floor is 0 ... 2047;
   // t = g_hi - k2048/2048 is exact as well.

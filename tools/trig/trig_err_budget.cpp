@@ -80,9 +80,10 @@ using vl::kTrigInvTwoPiHi;
 using vl::kTrigInvTwoPiLo;
 const double kTrigSmallLimit = vl::from_bits(vl::kTrigSmallLimitBits);
 // The eps of trig_reduce_fast (trig_core.h): above 2 pi in turns, below 2 pi
-// in turns per unit of g_hi.
-constexpr double kTrigReduceEpsLarge = 0x1.01p-76;
-constexpr double kTrigReduceEpsSmall = 0x1.d9p-105;
+// in turns per unit of g_hi; the fast paths add kTrigTwoPiUp eps.
+using vl::kTrigReduceEpsLarge;
+using vl::kTrigReduceEpsSmall;
+using vl::kTrigTwoPiUp;
 
 // sin or cos of 2 pi a turns (a given as a double sum a1 + a2), rounded down.
 double trig_down(double a1, double a2, bool cosine, double scale = 1.0) {
@@ -249,7 +250,7 @@ bool sincos_budget(double u) {
   const double comb = u * e1 + u * e2 + u * u * (1 + smax) + u * (e1 + e2) * (1 + u) +
                       u * (u * (1 + smax) + e1 + e2) * (1 + 2 * u);
   const double other = s_round + c_round + comb;
-  const bool ok = other <= kRowOtherRoundings;
+  bool ok = other <= kRowOtherRoundings;
   std::printf("  sine double-double %a, cosine double-double %a, combination %a\n", s_round, c_round, comb);
   std::printf("  other roundings %a = 2^%.3f; kRowOtherRoundings %a: %s\n", other, std::log2(other),
               kRowOtherRoundings, ok ? "holds" : "FAIL");
@@ -274,23 +275,29 @@ bool sincos_budget(double u) {
     const double smx = -trig_down(-(j + 1) * 0x1p-11, -0x1p-24, false);
     const double need_s = b.sine_comb * kTrigErrSineComb + two_pi * cmax * kTrigReduceEpsLarge;
     const double need_c = b.cosine_comb * kTrigErrCosineComb + two_pi * smx * kTrigReduceEpsLarge;
-    const double rs = need_s / (kTrigErrSineComb + kTrigReduceEpsLarge);
-    const double rc = need_c / (kTrigErrCosineComb + kTrigReduceEpsLarge);
-    const double gap_s = std::fmax(0.0, two_pi * cmax * delta_rel - kTrigReduceEpsSmall);
-    const double gap_c = std::fmax(0.0, two_pi * smx * delta_rel - kTrigReduceEpsSmall);
-    const double small = std::fmax(b.sine_comb + gap_s / kTrigErrSineComb, b.cosine_comb + gap_c / kTrigErrCosineComb);
+    const double rs = need_s / (kTrigErrSineComb + kTrigTwoPiUp * kTrigReduceEpsLarge * (1 - u));
+    const double rc = need_c / (kTrigErrCosineComb + kTrigTwoPiUp * kTrigReduceEpsLarge * (1 - u));
+    // Below 2 pi (g_hi < 1): the row budget plus 2 pi delta_rel g_hi against
+    // kTrigErr*Comb + kTrigTwoPiUp eps_small g_hi, at its worst for g_hi = 1
+    // once delta_rel <= kTrigReduceEpsSmall (checked below).
+    const double small = std::fmax(b.sine_comb, b.cosine_comb);
     if (small > worst_small) worst_small = small, worst_small_j = j;
     if (rs > 1) over_s++;
     if (rc > 1) over_c++;
     if (rs > worst_s) worst_s = rs, worst_sj = j;
     if (rc > worst_c) worst_c = rc, worst_cj = j;
   }
-  std::printf("  with the reduction above 2 pi (eps = %a turn, moving the value by up to 2 pi eps |cos| or\n"
-              "  2 pi eps |sin|): row budget plus reduction over kTrigErr*Comb + eps, worst %.5f (sine-like,\n"
-              "  row %d) and %.5f (cosine-like, row %d); rows over 1: %d sine-like, %d cosine-like\n",
-              kTrigReduceEpsLarge, worst_s, worst_sj, worst_c, worst_cj, over_s, over_c);
-  std::printf("  below 2 pi (reduction within %a g_hi turn, eps = %a g_hi): worst %.5f (row %d)\n", delta_rel,
-              kTrigReduceEpsSmall, worst_small, worst_small_j);
+  const bool eps_ok = delta_rel <= kTrigReduceEpsSmall && kTrigTwoPiUp * (1 - u) >= two_pi;
+  std::printf("  the fast paths' interval kTrigErr*Comb + kTrigTwoPiUp eps (kTrigTwoPiUp = %a >= 2 pi: %s)\n",
+              kTrigTwoPiUp, kTrigTwoPiUp * (1 - u) >= two_pi ? "holds" : "FAIL");
+  std::printf("  above 2 pi (eps = %a turn): row budget plus 2 pi eps |cos| (or |sin|) over the interval,\n"
+              "  worst %.5f (sine-like, row %d) and %.5f (cosine-like, row %d); rows over 1: %d, %d: %s\n",
+              kTrigReduceEpsLarge, worst_s, worst_sj, worst_c, worst_cj, over_s, over_c,
+              over_s + over_c == 0 ? "holds" : "FAIL");
+  std::printf("  below 2 pi (reduction within %a g_hi turn, eps = %a g_hi: %s): worst row budget %.5f (row %d)\n",
+              delta_rel, kTrigReduceEpsSmall, delta_rel <= kTrigReduceEpsSmall ? "holds" : "FAIL", worst_small,
+              worst_small_j);
+  ok = ok && eps_ok && over_s + over_c == 0 && worst_small <= 1;
   return ok;
 }
 
