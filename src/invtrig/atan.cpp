@@ -33,20 +33,40 @@
 // result in any direction; the exact transformations (two-sum, fma products,
 // Sterbenz differences) stay exact in directed rounding too, which the tests
 // check in all four directions).
-//   Small branch: p = x^3 P(x^2) errs by at most 4.5 eps of |p| (b*x 2, the
-//     bracket near -1/3 0.75 twice, the product 1); the polynomial's own error
-//     is below 0x1.002p-54 |p| = 0.25 eps |p| (kAtanSmallPoly,
-//     tools/invtrig/invtrig_poly.sollya); rounding p*(1 +- m) may give away
-//     one more unit: 5.75 eps, inside the margin kSmallMargin = 6 eps on each
-//     side.
-//   Medium and large branches, in units eps of |e|: e up to 3 (t*x, + 1 and
-//     the division; 1 for -1/x), p up to 1.5 (the sum near 1 may round up to
-//     1 + eps), the fma 1, the polynomial below 0x1.088p-67 |e| (kAtanFastPoly,
-//     invtrig_poly.sollya; 0.00003 units); g + u and g - u, once rounded, may
-//     each give away one unit of |g| <= |e| of the margin: at most 5 eps, inside
-//     the margin kMediumMargin = 5.5 eps.  kl's own error, below 2^-98
-//     absolute, is covered for |e| >= 2^-45; the arguments closer to a point
-//     t_h are checked one by one (Hard cases).
+//   (Each figure below is computed term by term, reading the constants from
+//   this file, by tools/invtrig/invtrig_err_budget.cpp, whose output
+//   tools/invtrig/invtrig_err_budget.txt regen.sh reproduces.)
+//   Small branch, relative to |p|: b = x^2, b x and the product Q (b x) 1
+//     eps each; the bracket Q near -1/3: its two sums lie in [1/4, 1/2), so
+//     each rounds by at most 2^-54 = 0.75 eps of |Q|, the b-terms add 0.0003:
+//     1.5001; together (1 + eps)^3 (1 + 1.5001 eps) - 1 = 4.5001 eps.  The
+//     polynomial's own error is below 0x1.002p-54 |p| = 0.2502 eps
+//     (kAtanSmallPoly, tools/invtrig/invtrig_poly.sollya); with cross terms
+//     4.7503 eps.  The interval ends m p and p + m p round by eps m and eps
+//     (1 + m) of |p|: 1.0001.  Total 5.7503 eps, inside kSmallMargin = 6 eps.
+//   Medium and large branches, relative to |e| (e the exact reduced argument):
+//     e: x - t_h exact (Sterbenz: x within a factor 2 of t_h on every row,
+//     checked by the script), t x, + 1 and the division: (1 + eps)/(1 -
+//     eps)^2 - 1 = 3.0001 eps (1 eps for -1/x); p = (c7 z + c5)(z z) + (z c3
+//     + 1): z c3 + 1 lies in (1 - 2^-15, 1] and rounds by at most 2^-53, the
+//     final sum lies in (1/2, 1 + eps] and rounds by at most eps (rounding
+//     upward it can step from just below 1 to 1 + eps), the z terms 0.0001:
+//     1.5001 eps; the polynomial below 0x1.088p-67 (kAtanFastPoly; 0.0001);
+//     kl = o(o(kPio256FastLo h) + d_h) against atan(t_h) - h kPio256Hi: the
+//     split's error h 2^-110, d_h's rounding and the two roundings, absolute;
+//     the fma rounds by eps |g| and each end g -+ u by eps |g -+ u|, where |g|
+//     exceeds |e| by |kl| (up to 2^-47.4 on row 127, kPio2Lo = 2^-53.8 in the
+//     large branch); u = o(e m) is itself rounded.  At |e| >= 2^-44 the worst
+//     row (h = 127) needs 3.0001 + 1.5001 + 0.0001 + 0.1949 (kl) + 1.0941
+//     (fma) + 1.0941 (ends), with the (1 - eps)^2 (1 - 3 eps) of u: 6.8831
+//     eps (6.5001 at |e| = 0.0068); the large branch at |x| = kHugeBound,
+//     |e| = 2^-53.86, needs 1 + 1.5001 + 0.1102 + 2.0001 + 2.0001: 6.6102
+//     eps.  kMediumMargin = 7 eps covers both.  (It was 5.5 eps, from a count
+//     that took the fma's and the ends' roundings relative to |e| and p's
+//     rounding below its 1.5 eps; no argument it misrounded has been found:
+//     the errors measured on random arguments stay below 2.9 eps.)  Below
+//     |e| = 2^-44, next to a point t_h, the arguments are checked one by one
+//     (Hard cases).
 //   Accurate path (relative to |atan x|):
 //     remainder f + g: dx = x - t_k exact; 1/(m + ml) = o (1 + q - ml o) drops
 //       terms of order q^2 + (ml o)^2 < 2^-104 and the roundings of g, ml and
@@ -80,9 +100,9 @@
 // function, the accurate path alone and the last step alone (the arguments of
 // functions/atan.cpp's beyond_accurate are those the accurate path alone
 // would round wrongly: there the last step decides); and every argument next
-// to a point t_h with |e| < 2^-44, where the fast margin does not cover kl's
-// error (tests/cpp/invtrig/atan_points.cpp; the nearest 40 on each side in
-// the default run, all about 300000 per sign in the soak run).  The last
+// to a point t_h with |e| < 2^-44, where the fast margin's derivation stops
+// (tests/cpp/invtrig/atan_points.cpp; the nearest 40 on each side in the
+// default run, all about 300000 per sign in the soak run).  The last
 // step's 2^-182.7 leaves a margin of about 2^62 over the closest known
 // approach (about 2^-120 relative).
 //
@@ -131,10 +151,10 @@ constexpr uint64_t kHugeBound = 0x434d02967c31cdb4ULL;    // 0x1.d02967c31cdb4p+
 constexpr uint64_t kInfBits = 0x7ff0000000000000ULL;
 
 // The margins of the rounding tests (Error budget above): 6 eps of |p| in
-// the small branch, 5.5 eps of |e| in the medium and large branches, 2^-90 of
+// the small branch, 7 eps of |e| in the medium and large branches, 2^-90 of
 // |s| in the accurate path.
 constexpr double kSmallMargin = 0x1.8p-50;
-constexpr double kMediumMargin = 0x1.6p-50;
+constexpr double kMediumMargin = 0x1.cp-50;
 constexpr double kAccurateMargin = 0x1p-90;
 
 // dd_mul followed by fast_two_sum: the product of two double-doubles,
@@ -271,8 +291,9 @@ inline double atan_fast(double x, uint64_t ax, double* r2) {
     double z = e * e;
     double p = (kAtanFastPoly[2] * z + kAtanFastPoly[1]) * (z * z) + (z * kAtanFastPoly[0] + 1.0);
     double g = fmadd(e, p, kl);
-    // kh + g lies within 5 eps |e| of atan(x) (the error budget above); the
-    // margin is kMediumMargin = 5.5 eps of |e|.
+    // The interval ends (g -+ u) + kh enclose atan(x) for |e| >= 2^-44 (the
+    // error budget above: 6.89 eps |e| with their own roundings); the margin
+    // is kMediumMargin = 7 eps of |e|.
     double u = e * kMediumMargin;
     *r2 = (g - u) + kh;
     return (g + u) + kh;

@@ -6,6 +6,9 @@
 #                                              the fits of tools/invtrig/asin_poly_coeffs.txt)
 #   OUTDIR/src/invtrig/invtrig_poly.inc        tools/invtrig/invtrig_poly.sollya (Sollya)
 #   OUTDIR/src/invtrig/invtrig_wide_consts.inc tools/invtrig/gen_invtrig_wide.cpp (MPFR)
+#   OUTDIR/tools/invtrig/invtrig_err_budget.txt tools/invtrig/invtrig_err_budget.cpp (MPFR: the
+#                                              arctangent's rounding-test budgets term by term
+#                                              against the code's margins; fails on any FAIL)
 # About 15 seconds on one core.  With VL_REFIT=1 it also refits the rows of
 # the arcsine table (tools/invtrig/asin_poly_fit.sollya, about 20 minutes) into
 # OUTDIR/tools/invtrig/asin_poly_coeffs.txt and builds asin_tables.inc from
@@ -35,3 +38,6 @@ fi
 "$tmp/gen_asin_tables" "$fits" > "$out/src/invtrig/asin_tables.inc"
 "$tmp/gen_invtrig_wide" > "$out/src/invtrig/invtrig_wide_consts.inc"
 sollya tools/invtrig/invtrig_poly.sollya < /dev/null > "$out/src/invtrig/invtrig_poly.inc"
+mkdir -p "$out/tools/invtrig"
+$CXX -std=c++20 -O2 -I. -Iinst/include -Isrc tools/invtrig/invtrig_err_budget.cpp -lmpfr -lgmp -o "$tmp/invtrig_err_budget"
+"$tmp/invtrig_err_budget" > "$out/tools/invtrig/invtrig_err_budget.txt"

@@ -1,0 +1,316 @@
+// The error budgets of the arctangent's rounding tests, term by term, with
+// every double operation counted at its directed-mode size (eps = 2^-52 of
+// its result, or the ulp of the binade its result lies in where that is the
+// tighter statement), the roundings of the test's own interval ends
+// included.  It reads the margins from src/invtrig/atan.cpp, the polynomial
+// bounds from src/invtrig/invtrig_poly.inc, the table from
+// src/invtrig/atan_tables.inc and the splits of pi from
+// src/invtrig/invtrig_core.h (no copies), evaluates each bound in MPFR at 256
+// bits (sums of positive terms; the figures printed in units of eps are
+// rounded up to 4 decimals), and prints each term, the total and "holds" or
+// "FAIL" against the code's constant.  Run by tools/invtrig/regen.sh into
+// tools/invtrig/invtrig_err_budget.txt; exits 1 on any FAIL.
+//
+//   g++ -std=c++20 -O2 -I. -Iinst/include -Isrc tools/invtrig/invtrig_err_budget.cpp -lmpfr -lgmp
+#include <mpfr.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "src/invtrig/invtrig_core.h"
+
+namespace table {
+#include "src/invtrig/atan_tables.inc"
+#include "src/invtrig/invtrig_poly.inc"
+}  // namespace table
+
+namespace {
+
+constexpr double kEps = 0x1p-52;
+bool all_hold = true;
+
+std::string slurp(const char* path) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "cannot read %s\n", path);
+    std::exit(2);
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The hex constant after `pattern` (a regular expression ending where the
+// constant starts) in the file.
+double read_hex(const char* path, const std::string& pattern) {
+  std::string text = slurp(path);
+  std::smatch m;
+  std::regex re(pattern + "(-?0x[0-9a-fA-F.]+p[-+]?[0-9]+)");
+  if (!std::regex_search(text, m, re)) {
+    std::fprintf(stderr, "no match for %s in %s\n", pattern.c_str(), path);
+    std::exit(2);
+  }
+  return std::strtod(m[1].str().c_str(), nullptr);
+}
+
+// Multiprecision scalar with the few operations the budgets need.
+struct M {
+  mpfr_t v;
+  M(double d = 0) {
+    mpfr_init2(v, 256);
+    mpfr_set_d(v, d, MPFR_RNDN);
+  }
+  M(const M& o) {
+    mpfr_init2(v, 256);
+    mpfr_set(v, o.v, MPFR_RNDN);
+  }
+  M& operator=(const M& o) {
+    mpfr_set(v, o.v, MPFR_RNDN);
+    return *this;
+  }
+  ~M() { mpfr_clear(v); }
+  double d() const { return mpfr_get_d(v, MPFR_RNDU); }
+};
+M operator+(const M& a, const M& b) {
+  M r;
+  mpfr_add(r.v, a.v, b.v, MPFR_RNDU);
+  return r;
+}
+M operator-(const M& a, const M& b) {
+  M r;
+  mpfr_sub(r.v, a.v, b.v, MPFR_RNDU);
+  return r;
+}
+M operator*(const M& a, const M& b) {
+  M r;
+  mpfr_mul(r.v, a.v, b.v, MPFR_RNDU);
+  return r;
+}
+M operator/(const M& a, const M& b) {
+  M r;
+  mpfr_div(r.v, a.v, b.v, MPFR_RNDU);
+  return r;
+}
+M mabs(const M& a) {
+  M r;
+  mpfr_abs(r.v, a.v, MPFR_RNDN);
+  return r;
+}
+M mmax(const M& a, const M& b) { return mpfr_cmp(a.v, b.v) >= 0 ? a : b; }
+M pi_over(long n) {
+  M r;
+  mpfr_const_pi(r.v, MPFR_RNDN);
+  mpfr_div_si(r.v, r.v, n, MPFR_RNDN);
+  return r;
+}
+M matan(const M& a) {
+  M r;
+  mpfr_atan(r.v, a.v, MPFR_RNDN);
+  return r;
+}
+
+// In units of eps, rounded up.
+double units(const M& a) { return std::ceil(mpfr_get_d((a / M(kEps)).v, MPFR_RNDU) * 1e4) / 1e4; }
+
+void verdict(const char* what, const M& need, double have_units_of_eps) {
+  bool ok = units(need) <= have_units_of_eps;
+  if (!ok) all_hold = false;
+  std::printf("%-58s total %.4f eps, margin %.4f eps: %s\n", what, units(need), have_units_of_eps,
+              ok ? "holds" : "FAIL");
+}
+
+const char* const kAtan = "src/invtrig/atan.cpp";
+const char* const kPoly = "src/invtrig/invtrig_poly.inc";
+
+// Small branch, 2^-27 <= |x| <= kSmallBound: p = ((c9 b + c7)(b b) + (c5 b +
+// c3))(b x), b = x^2; the interval ends are (p -+ m p) + x.  Relative to |p|.
+void small_branch() {
+  double m = read_hex(kAtan, "kSmallMargin = ");
+  double poly = read_hex(kPoly, "2\\^-27 <= \\|x\\| <= 0x1.b21c475e63629p-8; relative error of the x\\^3 part below ");
+  double xmax = 0x1.b21c475e63629p-8;
+  const double* c = table::kAtanSmallPoly;
+  M eps(kEps);
+  M bmax = M(xmax) * M(xmax) * (M(1) + eps);
+  // The bracket Q ~ c3 = -1/3: |Q| >= qmin.
+  M qmin = mabs(M(c[0])) - mabs(M(c[1])) * bmax - mabs(M(c[2])) * bmax * bmax - mabs(M(c[3])) * bmax * bmax * bmax;
+  qmin = qmin - M(0x1p-40);  // room for the roundings inside (all below 2^-45)
+  // (c5 b + c3): its result lies in [1/4, 1/2) in magnitude: rounding below
+  // 2^-54 absolute; the final sum of Q likewise; the relative error of b
+  // reaches Q through c5 b + 2 c7 b^2 + 3 c9 b^3 (weight below |c5| b (1.01)).
+  M t_b_in_q = mabs(M(c[1])) * bmax * M(1.01) * eps / qmin;
+  M t_q_sum1 = M(0x1p-54) / qmin;
+  M t_c5b = mabs(M(c[1])) * bmax * eps / qmin;                         // rounding of c5 b
+  M small = (mabs(M(c[3])) * bmax + mabs(M(c[2]))) * bmax * bmax * M(1.01);
+  M t_small = small * M(4) * eps / qmin;                               // c9 b, + c7, b b, product
+  M t_q_sum2 = M(0x1p-54) / qmin;
+  M t_b = eps;                                                          // b = x^2
+  M t_bx = eps;                                                         // b x
+  M t_prod = eps;                                                       // Q (b x)
+  M rel = t_b_in_q + t_q_sum1 + t_c5b + t_small + t_q_sum2;             // of Q
+  // p_hat = x^3 Q_true (1 + d): (1 + eps)^3 (1 + rel) - 1.
+  M one(1);
+  M d_eval = (one + t_b) * (one + t_bx) * (one + t_prod) * (one + rel) - one;
+  // |atan x - x - p_hat| <= |p_true| poly + |p_hat - p_true|, p_true within
+  // d_eval of p_hat: relative to |p_hat|, (poly (1 + d_eval) + d_eval)/(1 - d_eval).
+  M err = (M(poly) * (one + d_eval) + d_eval) / (one - d_eval);
+  // Interval ends: m p rounded (eps of m |p|), then p + m p rounded (eps of
+  // (1 + m) |p|): the end lies at least (m - eps m - eps (1 + m)) |p| out.
+  M ends = eps * M(m) + eps * (one + M(m) + eps * M(m));
+  M need = err + ends;
+  std::printf("atan small branch (relative to |p|, in eps):\n");
+  std::printf("  b = x^2 %.4f, b x %.4f, Q (b x) %.4f, the bracket Q %.4f\n", units(t_b), units(t_bx),
+              units(t_prod), units(rel));
+  std::printf("  (c5 b + c3) %.4f, its second sum %.4f, b inside Q %.4f, c5 b %.4f, the b^2 terms %.4f\n",
+              units(t_q_sum1), units(t_q_sum2), units(t_b_in_q), units(t_c5b), units(t_small));
+  std::printf("  evaluation %.4f, polynomial %.4f, with cross terms %.4f\n", units(d_eval), units(M(poly)),
+              units(err));
+  std::printf("  interval ends: m p %.6f, p + m p %.4f\n", units(eps * M(m)), units(eps * (one + M(m))));
+  verdict("  small branch", need, m / kEps);
+}
+
+// The evaluation p = (c7 z + c5)(z z) + (z c3 + 1) of the medium and large
+// branches, z = e_hat^2, |e_hat| <= emax: |p_hat - P(e_hat^2)| bound.
+M fast_poly_eval_error(M emax) {
+  const double* c = table::kAtanFastPoly;
+  M eps(kEps), one(1);
+  M zmax = emax * emax * (one + eps);
+  M a = mabs(M(c[0])) * zmax * (one + eps);
+  M t_z = mabs(M(c[0])) * zmax * eps;  // z's rounding through c3 z
+  M t_a = a * eps;                      // c3 z
+  // z c3 + 1 lies in (1 - 2^-15, 1]: rounding below 2^-53 = eps/2.
+  M t_s1 = eps / M(2);
+  M small = (mabs(M(c[2])) * zmax + mabs(M(c[1]))) * zmax * zmax * M(1.01);
+  M t_small = small * M(5) * eps;  // z's error, c7 z, + c5, z z, product
+  // The sum lies in (1/2, 1 + eps]: rounding below eps.
+  M t_p = eps;
+  return t_z + t_a + t_s1 + t_small + t_p;
+}
+
+// Medium (row h >= 0) and large branches: kh + g with g = fma(e, p, kl); the
+// interval ends are (g -+ u) + kh, u = e m.  For |E| >= emin (E the exact
+// reduced argument), the margin m needed, relative to |E|:
+//   m |E| (1 - de)(1 - eps)^2 >= de |E| + (1 + de) |E| (poly + dp) + klerr
+//                                + eps Gmax + eps Gmax   (fma; g -+ u)
+// where Gmax bounds |g| and |g -+ u| (the u part counted as eps m |E| (1 + de)).
+M medium_need(M emin, M de, M poly, M dp, M kl_abs, M kl_err, double m, bool print, const char* name) {
+  M eps(kEps), one(1);
+  M t_e = de * emin;
+  M t_poly = (one + de) * emin * poly;
+  M t_p = (one + de) * emin * dp;
+  M gmax = (one + de) * emin * (one + poly + dp) + kl_abs + kl_err + t_e;
+  M t_fma = eps * gmax;
+  M t_ends = eps * (gmax + (one + de) * emin * M(m) * (one + eps));
+  M err = t_e + t_poly + t_p + kl_err + t_fma + t_ends;
+  M scale = emin * (one - de) * (one - eps) * (one - eps);
+  M need = err / scale;
+  if (print) {
+    std::printf("%s (relative to |e|, in eps, at |e| = %.6g):\n", name, emin.d());
+    std::printf("  e %.4f, polynomial %.6f, p %.4f, kl %.4f, fma %.4f, interval ends %.4f, u rounded (1 - eps) "
+                "and e's error in u: included\n",
+                units(t_e / emin), units(t_poly / emin), units(t_p / emin), units(kl_err / emin),
+                units(t_fma / emin), units(t_ends / emin));
+  }
+  return need;
+}
+
+void medium_and_large() {
+  double m = read_hex(kAtan, "kMediumMargin = ");
+  double poly_d = read_hex(kPoly, "z = e\\^2, \\|e\\| <= 0.0068; relative error below ");
+  M eps(kEps), one(1);
+  M poly(poly_d);
+  M emax(0.0068);
+  // Computed e within de of the exact one: the quotient (x - t)/(t x + 1)
+  // (x - t exact by Sterbenz: x and t_h lie within a factor 2), the
+  // denominator's two roundings and the division's: (1 + eps)/(1 - eps)^2 - 1.
+  M de_med = (one + eps) / ((one - eps) * (one - eps)) - one;
+  M dp = fast_poly_eval_error(emax * (one + de_med));
+  std::printf("atan p = (c7 z + c5)(z z) + (z c3 + 1), |e| <= 0.0068: within %.4f eps of P(z)\n", units(dp));
+  // Sterbenz: t_h/2 <= x <= 2 t_h for x with |atan x - atan t_h| <= atan 0.0068, h >= 1 (x >= kSmallBound,
+  // x <= kMediumBound).
+  double medium_bound = read_hex(kAtan, "kMediumBound = 0x[0-9a-fA-F]+ULL; +// ");
+  bool sterbenz = true;
+  for (int h = 1; h < 128; ++h) {
+    double t = table::kAtanPointTable[h][0];
+    double lo = std::max(std::tan(std::atan(t) - 0.0069), 0x1.b21c475e63629p-8);
+    double hi = std::atan(t) + 0.0069 < 1.5707 ? std::tan(std::atan(t) + 0.0069) : INFINITY;
+    hi = std::min(hi, medium_bound);
+    if (!(lo >= t / 2 && hi <= 2 * t)) sterbenz = false;
+  }
+  std::printf("  x - t_h exact (x within a factor 2 of t_h on every row h >= 1): %s\n", sterbenz ? "yes" : "NO");
+  if (!sterbenz) all_hold = false;
+
+  // Medium rows.  kl = o(o(kPio256FastLo h) + d_h) against the needed
+  // atan(t_h) - h kPio256Hi.
+  M emin(0x1p-44);  // below: every argument checked (tests/cpp/invtrig/atan_points.cpp)
+  M worst(0);
+  int worst_h = 0;
+  M pio256 = pi_over(256);
+  M split_err = mabs(pio256 - M(vl::kPio256Hi) - M(vl::kPio256FastLo));
+  for (int h = 0; h < 128; ++h) {
+    double t = table::kAtanPointTable[h][0], dh = table::kAtanPointTable[h][1];
+    M kl_abs = mabs(M(vl::kPio256FastLo) * M(h)) + mabs(M(dh));
+    M dtrue = matan(M(t)) - M(h) * pio256;
+    M kl_err = M(h) * split_err + eps * mabs(M(vl::kPio256FastLo) * M(h)) + mabs(M(dh) - dtrue) + eps * kl_abs;
+    if (h == 0) kl_err = M(0), kl_abs = M(0);  // kl = 0 exactly
+    M need = medium_need(emin, de_med, poly, dp, kl_abs, kl_err, m, false, "");
+    if (mpfr_cmp(need.v, worst.v) > 0) worst = need, worst_h = h;
+  }
+  {
+    double t = table::kAtanPointTable[worst_h][0], dh = table::kAtanPointTable[worst_h][1];
+    M kl_abs = mabs(M(vl::kPio256FastLo) * M(worst_h)) + mabs(M(dh));
+    M dtrue = matan(M(t)) - M(worst_h) * pio256;
+    M kl_err = M(worst_h) * split_err + eps * mabs(M(vl::kPio256FastLo) * M(worst_h)) + mabs(M(dh) - dtrue) +
+               eps * kl_abs;
+    char name[80];
+    std::snprintf(name, sizeof name, "atan medium branch, worst row h = %d", worst_h);
+    medium_need(emin, de_med, poly, dp, kl_abs, kl_err, m, true, name);
+    M big = medium_need(emax, de_med, poly, dp, kl_abs, kl_err, m, false, "");
+    std::printf("  (at |e| = 0.0068 the same row needs %.4f eps)\n", units(big));
+  }
+  verdict("  medium branch, |e| >= 2^-44, every row", worst, m / kEps);
+
+  // Large branch: e = -1/x (one rounding), kl = kPio2Lo, |e| >= 1/kHugeBound.
+  M de_large = eps;
+  M huge(0x1.d02967c31cdb4p+53);
+  M emin_l = one / huge;
+  M kl_err_l = mabs(pi_over(2) - M(vl::kPio2Hi) - M(vl::kPio2Lo));
+  M need_l = medium_need(emin_l, de_large, poly, dp, M(vl::kPio2Lo), kl_err_l, m, true,
+                         "atan large branch, |x| at the huge bound");
+  verdict("  large branch, |x| <= 0x1.d02967c31cdb4p+53", need_l, m / kEps);
+}
+
+// Accurate path: the budget of atan.cpp's comment, summed, against the
+// margin, and the roundings of the interval ends (lo -+ B, then + s).
+void accurate() {
+  double m = read_hex(kAtan, "kAccurateMargin = ");
+  M one(1);
+  M sum = M(0x1p-101) + M(0x1p-104) + M(0x1p-102) + M(0x1p-116);
+  // |lo| <= 2^-52 |s| (s + lo renormalised, within a few units), B = m |s|:
+  // the rounding of lo -+ B is below eps (|lo| + B).
+  M ends = M(kEps) * (M(0x1p-51) + M(m));
+  std::printf("atan accurate path (relative to |atan x|, |s| within 2^-50 of it): remainder 2^-101, polynomial "
+              "2^-104, reassembly 2^-102, the split of pi/256 2^-116, ends %.3g\n",
+              ends.d());
+  M need = (sum + ends) * (one + M(0x1p-50));
+  bool ok = mpfr_cmp(need.v, M(m).v) <= 0;
+  if (!ok) all_hold = false;
+  std::printf("  accurate path: total 2^%.3f, margin 2^%.3f: %s\n", std::log2(need.d()), std::log2(m),
+              ok ? "holds" : "FAIL");
+}
+
+}  // namespace
+
+int main() {
+  std::printf("invtrig rounding-test budgets (tools/invtrig/invtrig_err_budget.cpp); eps = 2^-52\n");
+  small_branch();
+  medium_and_large();
+  accurate();
+  std::printf("%s\n", all_hold ? "all hold" : "SOME FAIL");
+  return all_hold ? 0 : 1;
+}
