@@ -22,16 +22,26 @@
 //
 // Error budget (relative to cosh x; u = 2^-52 bounds one rounding in any
 // direction).
-// Fast paths: the bounds 0x1.84p-51 x^2 (series), 0x1.c0ap-62 M (|x| <= 5),
-//   0x1.202p-63 v (|x| <= 53 ln 2) and 0x1.1b578c96db19bp-63 th (beyond)
-//   are to cover the polynomial errors of src/exp/exp_coeffs.h (series:
-//   absolute 2^-73.72; e^z - 1: absolute 2^-73.86), the table (T1) of
-//   exp_core.h and the roundings of each evaluation.
-//   These constants have no step-by-step derivation on record.  For the
-//   paths through the reduction, a search of 2 10^7 arguments next to its
-//   borders (th near 1 and 2, |z| near its maximum) in the four directions
-//   found no fast result that differs from the accurate path's; the series
-//   paths were not searched.
+// Fast paths through the reduction, on the scale of v = th 2^(e-1) (every
+//   scaling by a power of two exact): P+ and P- (7 roundings each) within
+//   2^-73.86 of e^(+-z) - 1 (src/exp/exp_coeffs.h), z rounded once, the
+//   dropped products u P+ and G P- (|u| <= 2^-50.9 v, |G| <= 2^-50.9 L), the
+//   table (T1), the roundings of each combination and of the test's own
+//   D -+ bound; tools/exp/exp_err_budget.cpp takes them term by term on
+//   slices of v in [1, 2) and of L/v (tools/exp/exp_err_budget.txt):
+//     1/8 <= |x| <= 5: at most 1.68 2^-63 (v + L), within kFastMidBound =
+//       0x1.c0ap-62 = 3.50 2^-63 times M = v + L;
+//     5 < |x| <= 53 ln 2: at most 2.07 2^-63 v (I, the rounded product of
+//       the high table words, within 2^-50.9 + 2^-52 of its power of two,
+//       I <= e^-10 v), kFastFarBound = 0x1.1p-62 = 2.125 2^-63 times v;
+//     |x| > 53 ln 2: at most 1.50 2^-63 th, kFastLargeBound = 0x1.9p-63 =
+//       1.5625 2^-63 times th.
+//   The former bounds 0x1.202p-63 v and 0x1.1b578c96db19bp-63 th fell short
+//   of these counts.
+// Fast path, series, |x| < 1/8: kFastSeriesBound x^2 = 0x1.84p-51 x^2 is to
+//   cover the polynomial (absolute 2^-73.72, src/exp/exp_coeffs.h) and the
+//   roundings of its evaluation; it has no step-by-step derivation on
+//   record.
 // Accurate path:
 //   series, |x| < 1/8 (a = x^2 <= 2^-6): the polynomial 1 + a (kCoshAcc2 +
 //     ... + kCoshAcc16 a^7) is within 2^-105.2 of cosh x
@@ -94,6 +104,16 @@ constexpr uint64_t kInfinity = 0x7ff0000000000000;
 constexpr double kSmallEps = 0x1p-100, kSmallK = 0x1.4p-100;
 constexpr double kMidEps = 0x1p-98, kMidK = 0x1.4p-98;
 constexpr double kLargeEps = 0x1p-98, kLargeK = 0x1.4p-98;
+
+// Bounds of the fast paths (error budget at the top; checked by
+// tools/exp/exp_err_budget.cpp against these values): the series' bound is
+// kFastSeriesBound x^2; through the reduction, on the scale of v =
+// th 2^(e-1), kFastMidBound M (M = v + L, 1/8 <= |x| <= 5), kFastFarBound v
+// (5 < |x| <= 53 ln 2) and kFastLargeBound th (beyond).
+constexpr double kFastSeriesBound = 0x1.84p-51;
+constexpr double kFastMidBound = 0x1.c0ap-62;
+constexpr double kFastFarBound = 0x1.1p-62;
+constexpr double kFastLargeBound = 0x1.9p-63;
 
 // The accurate path's unrounded result for the tests: (hi + lo) 2^scale is
 // within a relative eps of cosh x.
@@ -267,7 +287,7 @@ extern "C" double vl_cr_cosh(double x) {
     if (a <= kTinyBorder) return fmadd(from_bits(a), 0x1p-55, 1.0);
     double x2 = x * x, x4 = x2 * x2;
     double g = ((((vl::kCoshFast8 * x2 + vl::kCoshFast6) + vl::kCoshFast10 * x4) * x4) + (vl::kCoshFast4 * x2 + 0.5)) * x2;
-    double b = 0x1.84p-51 * x2;
+    double b = kFastSeriesBound * x2;
     double left = (g - b) + 1.0, right = (g + b) + 1.0;
     if (left == right) return left;
     return cosh_accurate<kFull>(x);
@@ -290,7 +310,7 @@ extern "C" double vl_cr_cosh(double x) {
   if (a > k53Ln2) {
     // e^-|x| is below half an ulp of the result: cosh |x| = 2^(e-1) th (1 + P+).
     double Cc = (Pp * T.hi) + T.lo;
-    double B = 0x1.1b578c96db19bp-63 * T.hi;
+    double B = kFastLargeBound * T.hi;
     double left = (Cc - B) + T.hi, right = (Cc + B) + T.hi;
     // Two scalings keep 2^(e-2) a normal double up to e = 1025; an overflow
     // happens, correctly rounded, in the last one.
@@ -309,7 +329,7 @@ extern "C" double vl_cr_cosh(double x) {
     double M = v + L;
     double r = (v - M) + L;
     double D = (((Pm * L) + G) + r) + ((Pp * v) + u);
-    double N = 0x1.c0ap-62 * M;
+    double N = kFastMidBound * M;
     double left = (D - N) + M, right = (D + N) + M;
     if (left == right) return left;
     return cosh_accurate<kFull>(x);
@@ -318,7 +338,7 @@ extern "C" double vl_cr_cosh(double x) {
   double u = T.lo * sp;
   double I = vl::exp_table_hi(km) * sm;
   double D = (((Pm * I) + I) + u) + Pp * v;
-  double J = 0x1.202p-63 * v;
+  double J = kFastFarBound * v;
   double left = (D - J) + v, right = (D + J) + v;
   if (left == right) return left;
   return cosh_accurate<kFull>(x);

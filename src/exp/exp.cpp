@@ -18,25 +18,26 @@
 //
 // Error budget (w = 2^-104; every operation rounded in any direction has a
 // relative error below 2^-52).
-// Fast path: kFastBound = 0x1.833beace2b6fep-63 = 1.51 2^-63, absolute on
-//   th + p in [0.9999, 2).  The worst case of its steps (|z| <= 2^-13.497,
-//   th < 2, |tl| < 2^-50.9; directed roundings err by up to one ulp):
-//     z rounded (2^-66, kd C2 and kd C3 below 2^-75.9), times e^x 2^-e < 2:
-//       2^-65;
-//     z th, S (z th) and + tl rounded: 2^-65 each;
-//     S = 1 + z/2 + ... , two roundings (2^-51) times |z th| < 2^-12.497:
-//       2^-63.497;
-//     tl (e^z - 1) left out: 2^-64.4;
-//     the polynomial (src/exp/exp_coeffs.h: 2^-76.17 on e^z, times th) and
-//     the table (T1): below 2^-75;
-//     the test's own rounding of p -+ kFastBound: 2^-65;
-//   sum 2.59 2^-63, above kFastBound: the constant does not cover the worst
-//   case of the directed roundings.  Errors up to 1.84 2^-63 occur, and
-//   x = 0x1.59dbc7419ac6dp+0 rounded upward returns 0x1.ee3fd2c22696dp+1
-//   where e^x rounds upward to 0x1.ee3fd2c22696cp+1.  A bound of at least
-//   2.59 2^-63 (0x1.5p-62) makes the fast path correct; it changes the
-//   results of the inputs the fast path misrounds with the present constant,
-//   so it is left to a change of its own.
+// Fast path: kFastBound = 0x1.5p-62 = 2.625 2^-63, absolute on th + p in
+//   [0.9999, 2).  tools/exp/exp_err_budget.cpp counts each step at its
+//   largest rounding in any direction (one ulp of its result; |z| <
+//   0x1.64p-14, th < 2, |tl| < 2^-50.9) and prints, in units of 2^-63
+//   (tools/exp/exp_err_budget.txt):
+//     z rounded (kd C2 rounded, kd C3 dropped), times th e^z: 0.25;
+//     the five roundings of S = 1 + z/2 + ..., times |z th|: 0.70;
+//     z th, S (z th) and + tl rounded: 0.25 each;
+//     tl (e^z - 1) left out: 0.37;
+//     the polynomial (2^-76.17 on e^z, src/exp/exp_coeffs.h) and the table
+//     (T1): below 0.001;
+//     the test's own rounding of p -+ kFastBound: 0.25;
+//   total 2.32 2^-63, within kFastBound.  The former bound 1.51 2^-63 fell
+//   short: x = 0x1.59dbc7419ac6dp+0 rounded upward returned
+//   0x1.ee3fd2c22696dp+1 (correct 0x1.ee3fd2c22696cp+1).
+// Fast path, subnormal results: w = R + th with R = 2^(-1022-e) >= 2, the
+//   exact tail th - (w - R) (at most ulp(w) = R 2^-52), u = tail + p and
+//   u -+ bound rounded once each (2^-52 (|p| + bound + R 2^-52)); the bound
+//   R 2^-102 + kFastSubBound covers the R 2^-103 of those roundings with the
+//   rest, 2.76 2^-63, within kFastSubBound = 0x1.7p-62 = 2.875 2^-63.
 // Accurate path, absolute on hi + lo ~ e^x 2^-e in [0.9999, 2):
 //   table (T1) of exp_core.h: 2.14 2^-102 relative, 17.2w absolute;
 //   q ~ e^z - 1 by (A1): 2^-109 < 0.04w, times t < 2: 0.07w;
@@ -77,7 +78,10 @@ using vl::bits;
 using vl::dd;
 using vl::from_bits;
 
-constexpr double kFastBound = 0x1.833beace2b6fep-63;  // absolute, on th + p in [0.9999, 2)
+constexpr double kFastBound = 0x1.5p-62;  // absolute, on th + p in [0.9999, 2)
+// Subnormal results: the bound is R 2^-102 + kFastSubBound, absolute on the
+// scale of th (R = 2^(-1022-e)).
+constexpr double kFastSubBound = 0x1.7p-62;
 
 constexpr uint64_t kFrac = 0x000fffffffffffffULL;
 // Arguments below -0x1.6232bdd7abcd2p+9 have subnormal results.
@@ -173,8 +177,9 @@ extern "C" double vl_cr_exp(double x) {
   double R = from_bits(static_cast<uint64_t>(1 - r.e) << 52);
   double w = R + th;
   double u = (th - (w - R)) + p;
-  double left = (u - kFastBound) + w;
-  double right = (u + kFastBound) + w;
+  double bs = R * 0x1p-102 + kFastSubBound;
+  double left = (u - bs) + w;
+  double right = (u + bs) + w;
   if (left == right) {
     vl::raise_underflow();
     return from_bits(bits(left) & kFrac);

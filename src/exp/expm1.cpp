@@ -24,13 +24,17 @@
 // Fast path, |x| < 1/4: the bound u^2 0x1.ap-65 + 2^-104 (u = 128 h) covers
 //   the polynomial kExpm1A2..kExpm1A6 (tools/exp/exp_poly.sollya prints its
 //   error), the table row (2^-101.9 relative) and the roundings of the sums.
-// Fast path, |x| >= 1/4: R = kFastBound th, absolute on the scale 2^-e, with
-//   the -1 exact.  The steps of the fast path of e^x (see its budget), scaled
-//   by th where their size follows th, give (1.01 th + 0.63) 2^-63 in the
-//   worst case of the directed roundings: covered by R for th >= 1.25 only.
-//   Not proven below; a search of 2 10^7 arguments next to the reduction's
-//   borders (th near 1 and 2, |z| near its maximum) in the four directions
-//   found no misrounded result.
+// Fast path, |x| >= 1/4: R = kFastBound th + |A| 2^-102, absolute on the
+//   scale 2^-e, with A + B = th - 2^-e exact (B the rounding error of A,
+//   |B| <= ulp(A) <= 2^-52 |A|).  The steps of the fast path of e^x (see
+//   its budget) scaled by th where their size follows th, pb = p + B and
+//   the test's pb -+ R rounded once each (2^-52 (|p| + R + |B|)), and -2^-e
+//   dropped where e > 74 (2^-75): the |B| parts, 2^-103 |A|, lie within
+//   |A| 2^-102; the rest, taken on 256 slices of th in [1, 2) by
+//   tools/exp/exp_err_budget.cpp, is at most 1.604 2^-63 th, within
+//   kFastBound = 0x1.ap-63 = 1.625 2^-63.  The former bound 1.51 2^-63 th
+//   fell short of it, and without the |A| term the rounding of p + B (up to
+//   2^-52 ulp(A)) outgrew the bound below about x = -28 (e < -41).
 // Accurate path, |x| < 1/4, relative to |e^x - 1| (>= 0.88 |x|):
 //   polynomial x^3 (d3 + ... + d19 x^16): 2^-103.5 relative to its target
 //     (tests/cpp/exp/expm1_tables.cpp), itself below 2^-6.2 |e^x - 1|: 0.02w;
@@ -90,8 +94,9 @@ constexpr uint64_t kFrac = 0x000fffffffffffffULL;
 constexpr uint64_t kAbsMask = 0x7fffffffffffffffULL;
 constexpr uint64_t kExpMask = 0x7ff0000000000000ULL;
 
-// The fast bound of e^x, absolute on th + p (scaled by th below).
-constexpr double kFastBound = 0x1.833beace2b6fep-63;
+// The fast bound, absolute on the scale 2^-e: kFastBound th + |A| 2^-102
+// (error budget at the top).
+constexpr double kFastBound = 0x1.ap-63;
 
 // Saturation: 53 ln 2 as a double-double, 2^-54/ln 2, and 1 - 2^-53.
 constexpr double kL53Hi = 0x1.25e4f7b2737fap+5;
@@ -277,7 +282,6 @@ extern "C" double vl_cr_expm1(double x) {
   double th = t.hi;
   int64_t e = rd.e;
   double p = vl::exp_fast_tail(vl::exp_fast_z(x, rd.kd), t);
-  double R = kFastBound * th;
 
   double A, B;
   if (e <= 52) {
@@ -293,6 +297,7 @@ extern "C" double vl_cr_expm1(double x) {
     B = 0.0;
   }
   double pb = p + B;
+  double R = kFastBound * th + from_bits(bits(A) & kAbsMask) * 0x1p-102;
   double left = (pb - R) + A;
   double right = (R + pb) + A;
   if (left == right) return vl::exp_scale(left, e);

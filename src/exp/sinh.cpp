@@ -24,16 +24,27 @@
 //
 // Error budget (relative to sinh|x|; u = 2^-52 bounds one rounding in any
 // direction, the rounding error of a sum is its exact error rounded once).
-// Fast paths: the bounds 0x1.cp-53 x^3 (series), 0x1.c0ap-62 M (|x| <= 5),
-//   0x1.202p-63 v (|x| <= 53 ln 2) and 0x1.1b6p-63 th (beyond) are to cover
-//   the polynomial errors of src/exp/exp_coeffs.h (series: relative 2^-63.36;
-//   e^z - 1: absolute 2^-73.86), the table (T1) of exp_core.h and the
-//   roundings of each evaluation.
-//   These constants have no step-by-step derivation on record.  For the
-//   paths through the reduction, a search of 2 10^7 arguments next to its
-//   borders (th near 1 and 2, |z| near its maximum) in the four directions
-//   found no fast result that differs from the accurate path's; the series
-//   paths were not searched.
+// Fast paths through the reduction, on the scale of v = th 2^(e-1) (every
+//   scaling by a power of two exact): P+ and P- (7 roundings each) within
+//   2^-73.86 of e^(+-z) - 1 (src/exp/exp_coeffs.h), z rounded once, the
+//   dropped products u P+ and G P- (|u| <= 2^-50.9 v, |G| <= 2^-50.9 L), the
+//   table (T1), the roundings of each combination and of the test's own
+//   D -+ bound; tools/exp/exp_err_budget.cpp takes them term by term on
+//   slices of v in [1, 2) and of L/v (tools/exp/exp_err_budget.txt):
+//     1/4 <= |x| <= 5: at most 6.68 2^-63 (v - L) (the errors of both
+//       parts, divided by v - L >= (1 - e^-1/2) v), kFastMidBound =
+//       0x1.bp-61 = 6.75 2^-63 times M = v - L;
+//     5 < |x| <= 53 ln 2: at most 2.07 2^-63 v (I, the rounded product of
+//       the high table words, within 2^-50.9 + 2^-52 of its power of two,
+//       I <= e^-10 v), kFastFarBound = 0x1.1p-62 = 2.125 2^-63 times v;
+//     |x| > 53 ln 2: at most 1.50 2^-63 th, kFastLargeBound = 0x1.9p-63 =
+//       1.5625 2^-63 times th.
+//   The former bounds (0x1.c0ap-62 M, 0x1.202p-63 v, 0x1.1b6p-63 th) fell
+//   short of these counts.
+// Fast path, series, |x| < 1/4: kFastSeriesBound |x|^3 = 0x1.cp-53 |x|^3 is
+//   to cover the polynomial (relative 2^-63.36, src/exp/exp_coeffs.h) and
+//   the roundings of its evaluation; it has no step-by-step derivation on
+//   record.
 // Accurate path:
 //   series, |x| < 1/4: the polynomial x + x^3 (kSinhAcc3 + ... + kSinhAcc17
 //     x^14) is within 2^-107.67 of sinh x (src/exp/exp_coeffs.h); the three
@@ -100,6 +111,16 @@ constexpr uint64_t kMaxFinite = 0x7fefffffffffffff;
 constexpr double kSmallEps = 0x1p-100, kSmallK = 0x1.4p-100;
 constexpr double kMidEps = 0x1p-96, kMidK = 0x1.4p-96;
 constexpr double kLargeEps = 0x1p-99, kLargeK = 0x1.4p-99;
+
+// Bounds of the fast paths (error budget at the top; checked by
+// tools/exp/exp_err_budget.cpp against these values): the series' bound is
+// kFastSeriesBound x^3; through the reduction, on the scale of v =
+// th 2^(e-1), kFastMidBound M (M = v - L, 1/4 <= |x| <= 5), kFastFarBound v
+// (5 < |x| <= 53 ln 2) and kFastLargeBound th (beyond).
+constexpr double kFastSeriesBound = 0x1.cp-53;
+constexpr double kFastMidBound = 0x1.bp-61;
+constexpr double kFastFarBound = 0x1.1p-62;
+constexpr double kFastLargeBound = 0x1.9p-63;
 
 // The accurate path's unrounded result for the tests: (hi + lo) 2^scale is
 // within a relative eps of sinh x.
@@ -276,7 +297,7 @@ extern "C" double vl_cr_sinh(double x) {
     if (a <= kTinyBorder) return fmadd(x, 0x1p-55, x);
     double x2 = x * x, x4 = x2 * x2, x3 = x * x2;
     double f = ((vl::kSinhFast5 * x2 + vl::kSinhFast3) + ((vl::kSinhFast9 * x2 + vl::kSinhFast7) + vl::kSinhFast11 * x4) * x4) * x3;
-    double b = x3 * 0x1.cp-53;
+    double b = x3 * kFastSeriesBound;
     double left = (f - b) + x, right = (f + b) + x;
     if (left == right) return left;
     return sinh_accurate<kFull>(x);
@@ -299,7 +320,7 @@ extern "C" double vl_cr_sinh(double x) {
   if (a > k53Ln2) {
     // e^-|x| is below half an ulp of the result: sinh |x| = 2^(e-1) th (1 + P+).
     double Cc = ((Pp * T.hi) + T.lo) * t;
-    double B = 0x1.1b6p-63 * T.hi;
+    double B = kFastLargeBound * T.hi;
     double left = (Cc - B) + T.hi * t, right = (Cc + B) + T.hi * t;
     // Two scalings keep 2^(e-2) a normal double up to e = 1025; an overflow
     // happens, correctly rounded, in the last one.
@@ -318,7 +339,7 @@ extern "C" double vl_cr_sinh(double x) {
     double M = d * t;
     double r = (v - d) - L;
     double D = ((r - ((Pm * L) + G)) + ((Pp * v) + u)) * t;
-    double N = 0x1.c0ap-62 * M;
+    double N = kFastMidBound * M;
     double left = (D - N) + M, right = (D + N) + M;
     if (left == right) return left;
     return sinh_accurate<kFull>(x);
@@ -326,7 +347,7 @@ extern "C" double vl_cr_sinh(double x) {
   // 5 < |x| <= 53 ln 2: the negative exponential in one word.
   double I = vl::exp_table_hi(km) * sm;
   double D = ((u - ((Pm * I) + I)) + (Pp * v)) * t;
-  double J = 0x1.202p-63 * (v * t);
+  double J = kFastFarBound * (v * t);
   double left = (D - J) + v * t, right = (D + J) + v * t;
   if (left == right) return left;
   return sinh_accurate<kFull>(x);

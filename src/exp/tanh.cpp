@@ -22,16 +22,24 @@
 //
 // Error budget (relative to tanh|x|; u = 2^-52 bounds one rounding in any
 // direction).
-// Fast paths: the bounds 0x1.cp-52 x^3 (series), 0x1.1p-49 E (above
-//   0x1.d76c8b439580fp+1) and 0x1.0dp-62 A2 (below) are to cover the
-//   polynomial errors of src/exp/exp_coeffs.h (series: relative 2^-64.53;
-//   the core's fast polynomial in t = z/2: absolute 2^-76.17), the table
-//   (T1) of exp_core.h and the roundings of each evaluation.
-//   These constants have no step-by-step derivation on record.  For the
-//   paths through the reduction, a search of 2 10^7 arguments next to its
-//   borders (th near 1 and 2, |z| near its maximum) in the four directions
-//   found no fast result that differs from the accurate path's; the series
-//   paths were not searched.
+// Fast path, 0x1.d76c8b439580fp+1 < |x|: q = 2E/(1 + E) against the bound
+//   kFastQuotientBound E.  tools/exp/exp_err_budget.cpp counts, relative to
+//   E in units of 2^-52 (tools/exp/exp_err_budget.txt): m, the rounded
+//   product of the high table words, 2.14 (T1); t rounded by its fused
+//   operation and the residual of ln2/8192 rounded, 0.0001; the first-order
+//   compensation 0x1.3p-54 |x| against its exact coefficient
+//   0x1.3496p-54, 0.09; P's roundings and the polynomial, below 0.001;
+//   (P + c) m and + m rounded, 1.0001: E within 3.23; E + 1 and the
+//   division add 2, and q <= 2E: 10.46 absolute in units of 2^-52 E; the
+//   test's B + q rounded, 2: total 12.46, within kFastQuotientBound =
+//   0x1.ap-49 = 13 2^-52.  The former bound 0x1.1p-49 = 8.5 2^-52 fell
+//   short of this count.
+// Fast paths, series (kFastSeriesBound |x|^3 = 0x1.cp-52 |x|^3, to cover
+//   the polynomial's relative 2^-64.53 and the roundings) and 1/4 <= |x| <=
+//   0x1.d76c8b439580fp+1 (kFastDiffBound A2 = 0x1.0dp-62 A2, to cover E's
+//   error, dominated by the dropped product of the table's low word and
+//   P, 2^-64.4 E, and the double-double quotient): no step-by-step
+//   derivation on record.
 // Accurate path:
 //   series, |x| < 1/4: x + x (x^2 (kTanhAcc3 + ... + kTanhAcc29 x^26)) is
 //     within 2^-109.06 of tanh x (src/exp/exp_coeffs.h); w (five high terms
@@ -99,6 +107,14 @@ constexpr uint64_t kInfinity = 0x7ff0000000000000;
 // budget above): 2^-100 for the series, 2^-95 for the quotient.
 constexpr double kSmallEps = 0x1p-100, kSmallK = 0x1.4p-100;
 constexpr double kTailEps = 0x1p-95, kTailK = 0x1.4p-95;
+
+// Bounds of the fast paths (error budget at the top): the series'
+// kFastSeriesBound |x|^3, the quotient's kFastQuotientBound E (above
+// 0x1.d76c8b439580fp+1; checked by tools/exp/exp_err_budget.cpp against this
+// value), the difference's kFastDiffBound A2 (below).
+constexpr double kFastSeriesBound = 0x1.cp-52;
+constexpr double kFastQuotientBound = 0x1.ap-49;
+constexpr double kFastDiffBound = 0x1.0dp-62;
 
 // The accurate path's unrounded result for the tests: (hi + lo) 2^scale is
 // within a relative eps of tanh x.
@@ -297,7 +313,7 @@ extern "C" double vl_cr_tanh(double x) {
     if (a <= kTinyBorder) return (a == 0) ? x : fmadd(x, -0x1p-55, x);
     double x2 = x * x, x4 = x2 * x2, x3 = x * x2;
     double u = ((((vl::kTanhFast17 * x2 - vl::kTanhFast15) * x4 + (x2 * vl::kTanhFast13 - vl::kTanhFast11)) * (x4 * x4)) + ((vl::kTanhFast9 * x2 - vl::kTanhFast7) * x4 + (vl::kTanhFast5 * x2 - vl::kTanhFast3))) * x3;
-    double b = x3 * 0x1.cp-52;
+    double b = x3 * kFastSeriesBound;
     double S = x + u;
     double v = u - (S - x);
     double left = (v - b) + S, right = (v + b) + S;
@@ -313,7 +329,7 @@ extern "C" double vl_cr_tanh(double x) {
     // argument.
     double t = fmadd(kMinusHalfStep, R.A, -ax);
     double E = ((((vl::kTanhFastC4 * t + vl::kTanhFastC3) * (t * t) + ((t + t) + 2.0)) * t) + 0x1.3p-54 * ax) * m + m;
-    double B = 0x1.1p-49 * E;
+    double B = kFastQuotientBound * E;
     double q = (E + E) / (E + 1.0);
     double u = neg ? -q : q;
     double left = s - (B + u), right = s - (u - B);
@@ -337,7 +353,7 @@ extern "C" double vl_cr_tanh(double x) {
   double w2 = ((Wl * B) + cq) + D;
   double Q = BA + w2;
   double w3 = (((0.5 - (0.5 - Q)) - Q) - (w2 - (Q - BA))) * o;
-  double eb = A2 * 0x1.0dp-62;
+  double eb = A2 * kFastDiffBound;
   double left = (w3 - eb) + o * (0.5 - Q), right = (w3 + eb) + o * (0.5 - Q);
   if (left == right) return left;
   return tanh_accurate_tail<kFull>(x, ax, R.A, m, r);

@@ -52,6 +52,7 @@ FunctionDesc make() {
       0x1.62e42fefa39efp-13,    // ln2/4096: the smallest non-zero k
       0x1.62e42fefa39efp-14,    // half a step: rounding of k
       1.0,
+      0x1.59dbc7419ac6dp+0,     // misrounded upward by the fast path under its former bound 1.51 2^-63
       709.0,
       -708.0,
       744.0,
