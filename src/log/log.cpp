@@ -36,12 +36,20 @@
 //     w = z2*P, t = (s.lo + tl) + w and l = fmadd(e, log2_lo, t): 2 units
 //       each, 6 units;
 //     the rest (s.lo + tl, the fast two-sum's low part in the directed modes,
-//       tl and log2_lo themselves): below 2^-87, 2^-15 units.
-//   Total 13.50 units (8.4 to nearest); kLogFastErr = 0x1.b6p-69 = 13.6875
-//   units.  The ends l -+ kLogFastErr are themselves rounded (by less than
-//   2 units in the directed modes), which this count does not absorb there;
-//   tests/cpp/log/log_paths.cpp (LogPaths) checks the fast results against
-//   the accurate path and MPFR in all four directions.
+//       tl and log2_lo themselves): below 2^-87, 2^-15 units;
+//     the rounding test's own ends l -+ kLogFastErr, also below 2^-18, are
+//       rounded once more before s.hi is added: in a directed mode one end
+//       moves inward by up to 2 units (1 to nearest), so the bound must
+//       cover the count plus that.
+//   Total 15.51 units in the directed modes (9.4 to nearest); kLogFastErr =
+//   0x1p-68 = 16 units.  (It was the frozen 0x1.b6p-69 = 13.6875 units,
+//   below the count with the ends; raised.)  tools/log/log_err_budget.cpp
+//   computes these terms (the polynomial bound read from
+//   tools/log/log_poly_coeffs.inc) and checks the constant, read from
+//   log_consts.h; tools/log/regen.sh writes its output to
+//   tools/log/log_err_budget.txt.  tests/cpp/log/log_paths.cpp (LogPaths)
+//   checks the fast results against the accurate path and MPFR in all four
+//   directions.
 //   Accurate path, relative to log x.  log_f128 operations (log_core.h): a
 //   product errs by < 4 units of its last place (a.lo*b.lo and the low word
 //   of the middle products dropped, < 2 units of the top word, then the

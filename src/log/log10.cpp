@@ -31,11 +31,17 @@
 //   g = fmadd(s.hi, LO, m1) are below 2^-19 in magnitude and err by < 1 unit
 //   each in the directed modes (0.5 to nearest); the dropped l LO is below
 //   2^-75.1 (0.12 units), the error of HI + LO times |s.hi| <= 745 below
-//   2^-100.  Total 7.99 units (4.8 to nearest); kLog10FastErr = 0x1.04p-69 =
-//   8.125 units.  The ends g -+ kLog10FastErr are themselves rounded (by
-//   less than 1 unit in the directed modes), which this count does not absorb
-//   there; tests/cpp/log/log_paths.cpp (LogPaths) checks the fast results
-//   against the accurate path and MPFR in all four directions.
+//   2^-100; the rounding test's own ends g -+ kLog10FastErr, below 2^-19,
+//   are rounded once more before at is added, which moves one end inward by
+//   up to 1 unit in a directed mode (0.5 to nearest).  Total 9.07 units in
+//   the directed modes, counting l LO at |l| < 2^-18 (0.20 units; 5.3 to
+//   nearest); kLog10FastErr = 0x1.3p-69 = 9.5 units.  (It was the frozen
+//   0x1.04p-69 = 8.125 units, below the count with the ends; raised.)
+//   tools/log/log_err_budget.cpp computes these terms and checks the
+//   constant, read from log_consts.h (output: tools/log/log_err_budget.txt,
+//   written by tools/log/regen.sh).  tests/cpp/log/log_paths.cpp (LogPaths)
+//   checks the fast results against the accurate path and MPFR in all four
+//   directions.
 //   Accurate path, relative: log x as in the natural-logarithm unit
 //   (log.cpp: <= 2^-98.6 |log x|, the polynomial's 2^-100.76 dominating;
 //   <= 2^-124.1 |log x| for |x - 1| <= 2^-30), the product by 1/log 10

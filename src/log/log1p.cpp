@@ -36,17 +36,37 @@
 // so no argument that reaches the last step can make its rounding decline.
 //
 // Error budget.
-//   Fast path.  The bounds kLog1pErrMain = 0x1.ap-65 (absolute, main
-//   regime), kLog1pErrSmall = 0x1.ap-64 (relative to x, |x| < 2^-12) and
-//   kLog1pErrMid = 0x1.a8p-52 (relative to x^3, 2^-12 <= |x| < 2^-4) are
-//   frozen values whose derivations were not kept.  Their polynomial parts,
-//   certified by tools/log/log_poly.sollya: main 2^-64.81 absolute on
-//   |v| <= 2^-7 (of the bound's 2^-64.30); tiny 2^-66.58 and small 2^-66.09
-//   relative (of 2^-63.30); middle 2^-53.99 relative to x^3 Q(x) (|Q| <= 0.36,
-//   so 2^-55.4 |x|^3, of 2^-51.27).  The rest of each bound covers the
-//   roundings of the regime's evaluation; tests/cpp/log/log1p_paths.cpp
-//   (Log1pPaths) checks the fast results against the accurate path and MPFR
-//   in all four directions.
+//   Fast path.  Each rounding counted at its directed-mode size (a value of
+//   magnitude y errs by < 2^-52 y, by < 2^(k - 53) when |y| < 2^k), the
+//   polynomial bounds certified by tools/log/log_poly.sollya, and the
+//   rounding test's own ends h -+ l rounded once more before g is added (one
+//   end moves inward by up to an ulp of h -+ l):
+//     main regime, absolute, units of 2^-67 (|v| <= 2^-7, |P vv| < 2^-14,
+//       |g| < 2^10): polynomial 2^-64.81 (4.58); the +0x1.cp-67 bias of the
+//       low words of -log r_i (1.75; log_rules.h); the polynomial read at
+//       the rounded v, c_v |v| / (1 - |v|) with c_v < 2^-60 (1.01); vv
+//       (0.50); M3 v - M2 and the sum into P, times vv (2.00); P vv and the
+//       three sums into h (4.00); the ends (1.00); sg, rho, the error terms,
+//       cl, k log 2 and the rows' own rounding (below 2^-83).  Total 14.84
+//       units: kLog1pErrMain = 0x1p-63 = 16 units;
+//     |x| < 2^-12, relative to |x|, units of 2^-65 |x| (|h| <= (1/2 +
+//       2^-12) x^2, largest at |x| = 2^-12): polynomial 2^-66.09 (0.47); x2
+//       (1.00); the two sums near 1/2 times x^2 (2.00); the product h
+//       (1.00); the ends (1.00).  Total 5.48 units (below |x| = 0x1.19bp-21
+//       the tiny polynomial: 0.35): kLog1pErrSmall = 0x1.8p-63 = 6 units;
+//     2^-12 <= |x| < 2^-4, relative to |x|^3, units of 2^-52 |x|^3 (|Q| <=
+//       0.36; x - g exact, rho rounded by < 2^-80 |x|^3): polynomial 2^-53.99
+//       relative to x^3 Q (0.09); x2 and x3 (0.72); Q's three sums near 1/3
+//       and the rest (0.76); Q x3 and h (0.72); the ends (0.36).  Total 2.66
+//       units: kLog1pErrMid = 0x1.6p-51 = 2.75 units.
+//   The frozen values these replace (0x1.ap-65 = 6.5 units, 0x1.ap-64 = 3.25
+//   units, 0x1.a8p-52 = 1.66 units) had no derivation and were below these
+//   counts; in the middle regime errors of 1.08 times the old bound were
+//   measured against MPFR.  tools/log/log_err_budget.cpp computes every term
+//   and checks the three constants, read from log_consts.h (output:
+//   tools/log/log_err_budget.txt, written by tools/log/regen.sh);
+//   tests/cpp/log/log1p_paths.cpp (Log1pPaths) checks the fast results
+//   against the accurate path and MPFR in all four directions.
 //   Accurate path, relative to log(1 + x), derived term by term with each
 //   rounding counted as 2^-52 (directed modes); the largest error measured
 //   against MPFR is about 2^-112:

@@ -46,10 +46,17 @@
 //       0.37;
 //     the term CW v that the evaluation leaves out (|v| < 2^-52): 0.42;
 //     CW's own rounding, the fast two-sum's low part in the directed modes:
-//       below 2^-85.
-//   Total 1.60 units in the directed modes, 0.95 to nearest.  kLog2FastErr =
-//   0x1.3f280ae75d31dp-72 (1.247 units) is a frozen value, below this count
-//   in the directed modes: there it is not proven by the count.
+//       below 2^-85;
+//     the rounding test's own ends ev -+ kLog2FastErr (|ev| < |P| + |lo| <
+//       2^-22) are rounded once more before s is added: one end moves inward
+//       by up to 0.125 units in a directed mode.
+//   Total 1.72 units in the directed modes (1.0 to nearest).  kLog2FastErr =
+//   0x1p-71 = 2 units.  (It was the frozen 0x1.3f280ae75d31dp-72 = 1.247
+//   units, below this count in the directed modes; raised.)
+//   tools/log/log_err_budget.cpp computes these terms from the constants of
+//   log_consts.h (the polynomial bound read from tools/log/log_poly_coeffs.inc)
+//   and checks kLog2FastErr (output: tools/log/log_err_budget.txt, written by
+//   tools/log/regen.sh).
 //   tests/cpp/log/log2_paths.cpp (Log2Paths) checks the fast results against
 //   the accurate path and MPFR in all four directions.
 //   Accurate path, relative to log2 x (term by term, each rounding counted

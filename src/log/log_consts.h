@@ -37,9 +37,11 @@ constexpr double kLog10InvLn10Lo = 0x1.95355baaafad3p-57;
 // The largest mantissa field m with 1.m < sqrt(2).
 constexpr uint64_t kLogSqrt2Mant = 0x6a09e667f3bccULL;
 // Absolute error bounds of s + l (log) and of at + g (log10); their budgets
-// are in src/log/log.cpp and src/log/log10.cpp.
-constexpr double kLogFastErr = 0x1.b6p-69;
-constexpr double kLog10FastErr = 0x1.04p-69;
+// are in src/log/log.cpp and src/log/log10.cpp, and are checked against these
+// values by tools/log/log_err_budget.cpp (15.51 and 9.07 units of 2^-72 with the
+// rounding of the test's own ends in the directed modes).
+constexpr double kLogFastErr = 0x1p-68;
+constexpr double kLog10FastErr = 0x1.3p-69;
 
 // ---- log2, fast path (src/log/log2.cpp) -------------------------------------
 // M r = CENTRE + B, log2(1 + B/CENTRE) ~ (1 + CW) B - K2 B^2 + K3 B^3 - K4 B^4
@@ -50,8 +52,9 @@ constexpr double kLog2K2 = 0x1.62e41d56c64p-2;
 constexpr double kLog2K3 = 0x1.47fd2632d2d32p-3;
 constexpr double kLog2K4 = 0x1.5504497831ba7p-4;
 constexpr double kLog2K5 = 0x1.7a3314c5bef3cp-5;
-// Absolute error bound of s + Ev (see the error budget of src/log/log2.cpp).
-constexpr double kLog2FastErr = 0x1.3f280ae75d31dp-72;
+// Absolute error bound of s + ev (see the error budget of src/log/log2.cpp;
+// checked by tools/log/log_err_budget.cpp: 1.72 units of 2^-72).
+constexpr double kLog2FastErr = 0x1p-71;
 
 // ---- log2, accurate path ------------------------------------------------------
 // 1 + 2^-17: adding it to the fraction of log2 x leaves that fraction
@@ -71,12 +74,13 @@ constexpr double kLog2A1Hi = 0x1.71547652b82fep+0, kLog2A1Lo = 0x1.777d0ffda0d24
 // log 2 on the 2^-39 grid (k * kLog1pLn2Hi exact for |k| <= 1024) and the rest.
 constexpr double kLog1pLn2Hi = 0x1.62e42fefa4p-1;
 constexpr double kLog1pLn2Lo = -0x1.8432a1b0e2634p-43;
-// Error bounds of the fast path (see the error budget of src/log/log1p.cpp): absolute
-// for the main regime, relative to x for |x| < 2^-12, relative to x^3 for
-// 2^-12 <= |x| < 2^-4.
-constexpr double kLog1pErrMain = 0x1.ap-65;
-constexpr double kLog1pErrSmall = 0x1.ap-64;
-constexpr double kLog1pErrMid = 0x1.a8p-52;
+// Error bounds of the fast path (see the error budget of src/log/log1p.cpp;
+// checked by tools/log/log_err_budget.cpp): absolute for the main regime
+// (14.84 units of 2^-67), relative to x for |x| < 2^-12 (5.48 units of
+// 2^-65), relative to x^3 for 2^-12 <= |x| < 2^-4 (2.66 units of 2^-52).
+constexpr double kLog1pErrMain = 0x1p-63;
+constexpr double kLog1pErrSmall = 0x1.8p-63;
+constexpr double kLog1pErrMid = 0x1.6p-51;
 // -2^-54: x - |x| 2^-54 rounded once gives log1p x for |x| < 2^-53.
 constexpr double kLog1pNegTiny = -0x1p-54;
 // |x| < 0x1.19bp-21: log(1 + x) - x ~ x^2 (x A3 - A2).

@@ -8,6 +8,11 @@
 #   OUTDIR/src/log/log1p_tables.inc     tools/log/gen_log1p_tables.cpp (MPFR)
 #   OUTDIR/src/log/log_wide_consts.inc  tools/log/gen_log_wide_consts.cpp (MPFR)
 #   OUTDIR/tools/log/log_poly_coeffs.inc  tools/log/log_poly.sollya (Sollya)
+#   OUTDIR/tools/log/log_err_budget.txt   tools/log/log_err_budget.cpp (MPFR): the
+#                                       fast paths' error budgets term by term
+#                                       against the constants of
+#                                       src/log/log_consts.h; fails (non-zero
+#                                       exit) when a constant is below its count
 # A clean tree gives files identical to the committed ones.  The hard-case
 # search tools/log/find_log_hard_cases.cpp is not run (it finds test inputs).
 #
@@ -27,8 +32,10 @@ mkdir -p "$out/src/log" "$out/tools/log"
 for g in gen_log_tables gen_log2_tables gen_log1p_tables gen_log_wide_consts; do
   "$CXX" -std=c++20 -O2 "tools/log/$g.cpp" -lmpfr -lgmp -o "$bin/$g"
 done
+"$CXX" -std=c++20 -O1 -I. tools/log/log_err_budget.cpp -lmpfr -lgmp -o "$bin/log_err_budget"
 sollya tools/log/log_poly.sollya < /dev/null > "$out/tools/log/log_poly_coeffs.inc"
 "$bin/gen_log_tables" > "$out/src/log/log_tables.inc"
 "$bin/gen_log2_tables" > "$out/src/log/log2_tables.inc"
 "$bin/gen_log1p_tables" > "$out/src/log/log1p_tables.inc"
 "$bin/gen_log_wide_consts" > "$out/src/log/log_wide_consts.inc"
+"$bin/log_err_budget" > "$out/tools/log/log_err_budget.txt"

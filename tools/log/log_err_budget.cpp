@@ -1,0 +1,312 @@
+// The fast-path error budgets of log, log10, log2 and log1p, term by term, against
+// the constants of src/log/log_consts.h (included, not copied).  Every
+// rounding is counted at its directed-mode size: a rounded value whose
+// magnitude is below 2^k errs by less than 2^(k - 53) (one ulp); the
+// polynomial bounds are the certified ones printed by tools/log/log_poly.sollya
+// into tools/log/log_poly_coeffs.inc (read from that file).  The rounding
+// test computes (c -+ ERR) + s: the inner sum c -+ ERR is rounded once more,
+// which in a directed mode moves one end of the interval inward by up to an
+// ulp of c -+ ERR; that term is added to the count, so the constant must cover
+// the error of s + c plus that ulp.  The final addition to s is monotone and
+// needs no term.
+//
+// Output: each term in units of 2^-72 (log1p: in its own units, named), the total, the constant and
+// "holds" or "FAIL"; the exit status is non-zero on a failure.  Run by
+// tools/log/regen.sh, which writes tools/log/log_err_budget.txt.
+//
+//   g++ -std=c++20 -O1 -I. tools/log/log_err_budget.cpp -lmpfr -lgmp
+#include <mpfr.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "src/log/log_consts.h"
+#include "tools/log/log_rules.h"
+
+namespace {
+
+constexpr int kPrec = 200;
+
+// An upper bound held in MPFR, every operation rounded upward.
+struct ub {
+  mpfr_t v;
+  ub() { mpfr_init2(v, kPrec), mpfr_set_zero(v, 1); }
+  explicit ub(double d) { mpfr_init2(v, kPrec), mpfr_set_d(v, d, MPFR_RNDU); }
+  ub(const ub& o) { mpfr_init2(v, kPrec), mpfr_set(v, o.v, MPFR_RNDU); }
+  ub& operator=(const ub& o) {
+    mpfr_set(v, o.v, MPFR_RNDU);
+    return *this;
+  }
+  ~ub() { mpfr_clear(v); }
+};
+ub operator+(const ub& a, const ub& b) {
+  ub r;
+  mpfr_add(r.v, a.v, b.v, MPFR_RNDU);
+  return r;
+}
+ub operator*(const ub& a, const ub& b) {
+  ub r;
+  mpfr_mul(r.v, a.v, b.v, MPFR_RNDU);
+  return r;
+}
+ub pow2(double k) {
+  ub r, e(k);
+  mpfr_ui_pow(r.v, 2, e.v, MPFR_RNDU);
+  return r;
+}
+ub absd(double d) { return ub(std::fabs(d)); }
+// The directed-mode rounding error bound of a value whose magnitude is at
+// most a: one ulp of the binade of a (a below 2^k gives 2^(k - 53)).
+ub ulp_of(const ub& a) {
+  long e = mpfr_get_exp(a.v);  // a = m 2^e, 1/2 <= m < 1
+  return pow2(static_cast<double>(e - 53));
+}
+
+// The certified bound 2^-X of the line of log_poly_coeffs.inc that contains
+// `what`, read as 2^-X (the file prints X with two decimals, rounded to
+// nearest, so 0.005 is added to the exponent).
+ub poly_bound(const char* what) {
+  std::ifstream in("tools/log/log_poly_coeffs.inc");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.find(what) == std::string::npos) continue;
+    size_t p = line.find("<= 2^-");
+    if (p == std::string::npos) continue;
+    double x = std::stod(line.substr(p + 6));
+    return pow2(-(x - 0.005));
+  }
+  std::fprintf(stderr, "log_err_budget: no line \"%s\" in tools/log/log_poly_coeffs.inc\n", what);
+  std::exit(2);
+}
+
+int failures = 0;
+
+double unit_scale = 0x1p72;  // the printed unit is 1/unit_scale
+double in_units(const ub& a) { return mpfr_get_d(a.v, MPFR_RNDU) * unit_scale; }
+void term(const char* name, const ub& a) { std::printf("  %-66s %8.4f\n", name, in_units(a)); }
+
+void verdict(const char* fn, const char* cname, const ub& total, double constant) {
+  std::printf("  %-66s %8.4f\n", "total", in_units(total));
+  bool ok = mpfr_cmp_d(total.v, constant) <= 0;
+  std::printf("%s: %s = %a = %.4f units: %s\n\n", fn, cname, constant, constant * unit_scale, ok ? "holds" : "FAIL");
+  if (!ok) failures++;
+}
+
+// log: s + l, |z| < 0x1.16p-9 (src/log/log.cpp).
+ub log_budget(bool print) {
+  const ub zmax(0x1.16p-9), z2(0x1.16p-9 * 0x1.16p-9);
+  // |log(1 + z) - z| < |z|^2 / 2 (1 + |z|) on the range; every rounded value
+  // of the low part (w, t, l) stays below this bound plus the small terms,
+  // < 2^-18.
+  const ub lowmax = pow2(-18) * ub(0.999);
+  ub poly = poly_bound("log fast polynomial: absolute");
+  // z2 = z*z errs by < ulp(z2) and enters through |P| <= 0.5007.
+  ub t_z2 = ulp_of(z2) * ub(0.5007);
+  // P: its last step fmadd(p, z, C2) lies near -1/2 and errs by < 2^-53
+  // where z < 0 (z2 <= 2^-17.88) and < 2^-54 where z >= 0 (z2 below
+  // 2^-17.76); the earlier steps' errors are damped by |z| <= 2^-8.88 before
+  // it (counted as the same size again, a bound).  Times z2:
+  ub t_p_neg = pow2(-53) * pow2(-17.88) * (ub(1) + pow2(-8.88));
+  ub t_p_pos = pow2(-54) * z2 * (ub(1) + pow2(-8.88));
+  ub t_p = mpfr_cmp(t_p_neg.v, t_p_pos.v) > 0 ? t_p_neg : t_p_pos;
+  // w = z2*P, t = (s.lo + tl) + w, l = fmadd(e, log2_lo, t): below 2^-18.
+  ub t_w = ulp_of(lowmax) * ub(3);
+  // s.lo + tl, the fast two-sum's low part in the directed modes, tl and
+  // log2_lo themselves: below 2^-87.
+  ub t_rest = pow2(-87);
+  ub total = poly + t_z2 + t_p + t_w + t_rest;
+  if (print) {
+    std::printf("log fast path (src/log/log.cpp), units of 2^-72:\n");
+    term("polynomial against log(1 + z) (log_poly.sollya)", poly);
+    term("z2 = z*z rounded, times |P| <= 0.5007", t_z2);
+    term("P's evaluation times z2", t_p);
+    term("w, t, l rounded (3 values below 2^-18)", t_w);
+    term("s.lo + tl, two-sum low part, tl and log2_lo themselves", t_rest);
+  }
+  return total;
+}
+
+void check_log() {
+  ub total = log_budget(true);
+  // The rounding test's ends l -+ kLogFastErr, below 2^-18.
+  ub ends = ulp_of(pow2(-18) * ub(0.999));
+  term("rounding of the ends l -+ kLogFastErr (below 2^-18)", ends);
+  verdict("log", "kLogFastErr", total + ends, vl::kLogFastErr);
+}
+
+void check_log10() {
+  std::printf("log10 fast path (src/log/log10.cpp), units of 2^-72:\n");
+  ub lg = log_budget(false);
+  ub inv_ln10(0.43429448190325183);  // 1/log 10 rounded up
+  ub t_log = lg * inv_ln10;
+  term("the log budget (without its ends) divided by log 10", t_log);
+  // m1 = fmadd(l, HI, er) and g = fmadd(s.hi, LO, m1): below 2^-19.
+  ub t_g = ulp_of(pow2(-19) * ub(0.999)) * ub(2);
+  term("m1 and g rounded (2 values below 2^-19)", t_g);
+  // The dropped l*LO: |l| < 2^-18, |LO| = kLog10InvLn10Lo.
+  ub t_llo = pow2(-18) * absd(vl::kLog10InvLn10Lo);
+  term("l * LO left out", t_llo);
+  // HI + LO against 1/log 10, times |s.hi| <= 745: below 2^-100.
+  ub t_c = pow2(-100);
+  term("error of HI + LO times |s.hi|", t_c);
+  ub ends = ulp_of(pow2(-19) * ub(0.999));
+  term("rounding of the ends g -+ kLog10FastErr (below 2^-19)", ends);
+  verdict("log10", "kLog10FastErr", t_log + t_g + t_llo + t_c + ends, vl::kLog10FastErr);
+}
+
+void check_log2() {
+  std::printf("log2 fast path (src/log/log2.cpp), units of 2^-72:\n");
+  const ub bmax(0x1.31p-11);
+  const ub dmax = bmax * bmax;
+  const ub k2 = absd(vl::kLog2K2), k3 = absd(vl::kLog2K3), k4 = absd(vl::kLog2K4), k5 = absd(vl::kLog2K5);
+  ub poly = poly_bound("log2 fast polynomial: absolute");
+  term("polynomial against log2(1 + B/CENTRE) (log_poly.sollya)", poly);
+  // B = v + w rounded (|B| <= 0x1.31p-11): only the non-linear part
+  // P(B) = -K2 B^2 + ... reads B (the linear part takes w and v apart), with
+  // |P'(B)| <= 2 K2 |B| + 3 K3 B^2 + 4 K4 |B|^3 + 5 K5 B^4.
+  ub dp = ub(2) * k2 * bmax + ub(3) * k3 * dmax + ub(4) * k4 * dmax * bmax + ub(5) * k5 * dmax * dmax;
+  ub t_b = ulp_of(bmax) * dp;
+  term("B = v + w rounded, times |P'(B)|", t_b);
+  // P = ((K5 B - K4) D + (K3 B - K2)) D, each rounded value times the factor
+  // that multiplies it afterwards.
+  ub in1 = k5 * bmax + k4;  // |K5 B - K4|
+  ub in2 = k3 * bmax + k2;  // |K3 B - K2|
+  ub in3 = in1 * dmax + in2;
+  ub pmax = in3 * dmax;
+  ub t_p = ulp_of(dmax) * (in2 + ub(2) * in1 * dmax)  // D = B*B, through dP/dD
+           + ulp_of(k5 * bmax) * dmax * dmax + ulp_of(in1) * dmax * dmax + ulp_of(in1 * dmax) * dmax +
+           ulp_of(k3 * bmax) * dmax + ulp_of(in2) * dmax + ulp_of(in3) * dmax + ulp_of(pmax);
+  term("D = B*B and P's evaluation (7 roundings)", t_p);
+  // The sums into lo (|lo| < 2^-23: three sums below 2^-23 and the last
+  // below 2^-24), ev = P + lo (< 2^-22), the low words of the two log tables
+  // (rounded to nearest, < 2^-78 each).
+  ub t_lo = pow2(-76) * ub(3) + pow2(-77) + pow2(-75) + pow2(-78) * ub(2);
+  term("sums into lo, ev = P + lo, the tables' low words", t_lo);
+  // The evaluation leaves CW v out: |v| < 2^-52 (the error of u = M r, u < 2).
+  ub t_cw = absd(vl::kLog2Cw) * pow2(-52);
+  term("CW v left out (|v| < 2^-52)", t_cw);
+  // w*CW rounded (|w CW| < 2^-32) and the fast two-sum's low part t in the
+  // directed modes: below 2^-85.
+  ub t_rest = pow2(-85);
+  term("w CW rounded, low part of s = w + a in the directed modes", t_rest);
+  // The ends ev -+ kLog2FastErr: |ev| < |P| + |lo| < 2^-22 with ERR far
+  // below the gap, so each end is rounded to a multiple of 2^-75 at worst.
+  ub ends = ulp_of(pow2(-22) * ub(0.999));
+  term("rounding of the ends ev -+ kLog2FastErr (below 2^-22)", ends);
+  verdict("log2", "kLog2FastErr", poly + t_b + t_p + t_lo + t_cw + t_rest + ends, vl::kLog2FastErr);
+}
+
+
+// log1p, main regime (|x| >= 2^-4), absolute, units of 2^-67: g + h with
+// |v| <= 2^-7 and |log(1 + v) - v| <= |P vv| < 2^-14; k <= 1024, |g| < 2^10.
+void check_log1p_main() {
+  unit_scale = 0x1p67;
+  std::printf("log1p fast path, |x| >= 2^-4 (src/log/log1p.cpp), units of 2^-67:\n");
+  const ub vmax = pow2(-7), vv = pow2(-14) * ub(0.999);  // vv = 2^-14 only for |v| = 2^-7, then exact
+  // |P| <= M2 + M3 |v| + M4 vv + M5 |v| vv + ...
+  ub pmax = absd(vl::kLog1pM2) + absd(vl::kLog1pM3) * vmax + absd(vl::kLog1pM4) * vv + absd(vl::kLog1pM5) * vmax * vv +
+            absd(vl::kLog1pM6) * vv * vv + absd(vl::kLog1pM7) * vmax * vv * vv;
+  ub pvv = pmax * vv;  // below 2^-14
+  ub poly = poly_bound("log1p main polynomial: absolute");
+  term("polynomial v + P(v) v^2 against log(1 + v) (log_poly.sollya)", poly);
+  ub bias = absd(log_rules::kLog1pNeglogBias);
+  term("the bias of the low words of -log r_i (tools/log/log_rules.h)", bias);
+  // v is rounded (|v| <= 2^-7: error c_v < 2^-60, added back exactly up to
+  // 2^-111); the polynomial reads the rounded v, which misses
+  // c_v (1/(1 + v) - 1) <= c_v |v| / (1 - |v|).
+  ub t_cv = pow2(-60) * vmax * ub(1.0 / (1 - 0x1p-7));
+  term("P read at the rounded v: c_v |v| / (1 - |v|), c_v < 2^-60", t_cv);
+  ub t_vv = ulp_of(vv) * pmax;
+  term("vv = v*v rounded, times |P|", t_vv);
+  // M3 v - M2 and the sum into P (magnitude <= |P| < 1), times vv; the inner
+  // terms of degree >= 4 (below 2^-1.9 in magnitude) times vv^2.
+  ub t_p = ulp_of(pmax) * vv * ub(2) + ulp_of(ub(0.2516)) * vv * vv * ub(3);
+  term("P's sums (M3 v - M2, the last sum) times vv, inner terms", t_p);
+  // P*vv, h1 = P + c_v, h2 = h1 + cl (|cl| < 2^-32), h = h2 + (v - (g - w)),
+  // each below 2^-14.
+  ub t_h = ulp_of(pvv) * ub(4);
+  term("P*vv and the three sums into h (below 2^-14)", t_h);
+  // sg = rho + u (< 2^-51), rho = d m (< 2^-52), the error terms
+  // sg - (v - t1) (< 2^-60) and v - (g - w) (< 2^-42), cl = K Ln2Lo + lo
+  // (< 2^-32, two roundings), K (Ln2Hi + Ln2Lo - log 2) (K <= 1024, Ln2Lo to
+  // nearest), the rows' low words to nearest or within one unit (frozen):
+  ub t_rest = pow2(-103) + pow2(-104) + pow2(-112) + pow2(-94) + pow2(-84) * ub(2) + pow2(10) * pow2(-96) +
+              pow2(-94) * ub(2);
+  term("sg, rho, the error terms, cl, k log 2, the rows' rounding", t_rest);
+  ub ends = ulp_of(pvv);
+  term("rounding of the ends h -+ kLog1pErrMain (below 2^-14)", ends);
+  verdict("log1p main", "kLog1pErrMain", poly + bias + t_cv + t_vv + t_p + t_h + t_rest + ends, vl::kLog1pErrMain);
+}
+
+// log1p, 0x1.19bp-21 <= |x| < 2^-12 (small) and |x| < 0x1.19bp-21 (tiny),
+// relative to |x|, units of 2^-65 |x|: g = x exact, h = x2 * (...) with
+// |h| <= |x|^2 / 2 (1 + 2^-12).  Each rounding of a value of magnitude y
+// errs by < 2^-52 y; the terms are largest at the top of each range.
+void check_log1p_small() {
+  unit_scale = 0x1p65;
+  for (int tiny = 0; tiny < 2; tiny++) {
+    const double xmax = tiny ? 0x1.19bp-21 : 0x1p-12;
+    std::printf("log1p fast path, |x| < %a (src/log/log1p.cpp), units of 2^-65 |x|:\n", xmax);
+    ub X(xmax);
+    ub hmax = X * ub(0.5 + 0x1p-12);  // |h| / |x|
+    ub poly = tiny ? poly_bound("log1p tiny polynomial: relative") : poly_bound("log1p small polynomial: relative");
+    poly = poly * ub(1 + 0x1p-12);  // relative to log(1 + x), |log(1 + x)| <= |x| (1 + 2^-12)
+    term("polynomial against log(1 + x), relative (log_poly.sollya)", poly);
+    ub t_x2 = pow2(-52) * hmax;
+    term("x2 = x*x rounded (relative 2^-52 of h)", t_x2);
+    // The sums of magnitude near 1/2 (B3 x - B2 and the outer one, or
+    // x A3 - A2): < 2^-53 each, times x^2 <= xmax |x|.
+    ub t_s = pow2(-53) * X * ub(tiny ? 1 : 2);
+    term("the sums near 1/2 of the inner polynomial, times x^2", t_s);
+    ub t_m = pow2(-52) * hmax * (tiny ? ub(1) : ub(1) + pow2(-20));  // product h (and x A3, B5 x: below)
+    term("the product h = x2 * (...) rounded", t_m);
+    ub t_in = pow2(-52) * X * X * X * ub(2);  // x A3 or the degree >= 3 terms, times x2
+    term("the inner products (x A3, B3 x, B5 x, ...) times x2", t_in);
+    ub ends = pow2(-52) * (hmax + pow2(-60));
+    term("rounding of the ends h -+ l (|h -+ l| <= |h| + l)", ends);
+    verdict(tiny ? "log1p tiny" : "log1p small", "kLog1pErrSmall", poly + t_x2 + t_s + t_m + t_in + ends,
+            vl::kLog1pErrSmall);
+  }
+}
+
+// log1p, 2^-12 <= |x| < 2^-4, relative to |x|^3, units of 2^-52 |x|^3: g =
+// x - x^2/2 rounded with its error rho (x - g exact by Sterbenz, rho rounded
+// by < 2^-104 |x| <= 2^-80 |x|^3), h = Q x3 + rho, |Q| <= 0.36.
+void check_log1p_mid() {
+  unit_scale = 0x1p52;
+  std::printf("log1p fast path, 2^-12 <= |x| < 2^-4 (src/log/log1p.cpp), units of 2^-52 |x|^3:\n");
+  const ub q(0.36), one(1);
+  ub poly = poly_bound("log1p middle polynomial: relative to x^3 Q") * q;
+  term("polynomial against log(1 + x) - x + x^2/2, relative to x^3 Q", poly);
+  ub t_x3 = pow2(-51) * (one + pow2(-52)) * q;  // x2 and x3 = x*x2, each 2^-52
+  term("x2 and x3 = x*x2 rounded, times |Q|", t_x3);
+  // Q: C2P x + C2Q and the sum Q2 (near 1/3, < 2^-54 each), the last sum Q
+  // (< 2^-54), the product C2P x (< 2^-60), the rest (terms below 2^-10 in
+  // Q: < 2^-63 each, at most 12 of them).
+  ub t_q = pow2(-54) * ub(3) + pow2(-60) + pow2(-63) * ub(12);
+  term("Q's evaluation (3 sums near 1/3, the rest)", t_q);
+  ub t_h = pow2(-52) * (q + pow2(-27)) * ub(2);
+  term("Q*x3 and h = Q x3 + rho rounded (|h| <= 0.36 |x|^3)", t_h);
+  ub t_rho = pow2(-80);
+  term("rho rounded", t_rho);
+  ub ends = pow2(-52) * (q + pow2(-49));
+  term("rounding of the ends h -+ l", ends);
+  verdict("log1p mid", "kLog1pErrMid", poly + t_x3 + t_q + t_h + t_rho + ends, vl::kLog1pErrMid);
+}
+
+}  // namespace
+
+int main() {
+  std::printf("# Fast-path error budgets of the logarithm family (tools/log/log_err_budget.cpp).\n\n");
+  check_log();
+  check_log10();
+  check_log2();
+  check_log1p_main();
+  check_log1p_small();
+  check_log1p_mid();
+  std::printf("%s\n", failures ? "FAIL" : "all bounds hold");
+  return failures ? 1 : 0;
+}
