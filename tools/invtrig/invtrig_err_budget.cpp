@@ -304,6 +304,55 @@ void accurate() {
               ok ? "holds" : "FAIL");
 }
 
+// acos, tiny branch |x| <= 2^-15: U + D with U = kPio2Hi - x, D = ((-x - (U
+// - kPio2Hi)) + kPio2Lo) + t, t = x^2 (c x) (c = -1/6 rounded); the
+// constant f read from acos.cpp, absolute.
+void acos_tiny() {
+  double f = read_hex("src/invtrig/acos.cpp", "return vl::asin_fast_sum\\{U, D, ");
+  M eps(kEps), one(1);
+  M x(0x1p-15);
+  M x2 = x * x, x3 = x2 * x, x5 = x3 * x2, x7 = x5 * x2;
+  // Left-out series terms: 3 x^5/40 + 15 x^7/336 + ... (the tail below 2 x^7/20 for |x| <= 2^-15).
+  M trunc = M(3) * x5 / M(40) + M(2) * x7 / M(20);
+  // -x^3/6 when t is left out (|x| <= 0x1.b1...p-55 or so, h <= 0x791967670d2e8fe8): below 2^-160.
+  M cubic_out = M(0x1p-160);
+  // t: c's error 2^-54 relative, three roundings; D's three sums (|D| <= |t| + 2^-53 + ulp terms).
+  M tmax = x3 / M(6) * (one + M(0x1p-50));
+  M t_err = tmax * (M(3) * eps + M(0x1p-54));
+  M dmax = tmax + M(vl::kPio2Lo) + M(0x1p-52) * M(0x1p-15);
+  M d_err = M(3) * eps * dmax;
+  M split = mabs(pi_over(2) - M(vl::kPio2Hi) - M(vl::kPio2Lo));
+  // The ends D -+ f round by eps |D -+ f|.
+  M ends = eps * (dmax + M(f));
+  M need = trunc + cubic_out + t_err + d_err + split + ends;
+  std::printf("acos tiny branch (absolute, |x| <= 2^-15): series left out 2^%.3f, t 2^%.3f, D's sums 2^%.3f, "
+              "pi/2 split 2^%.3f, ends 2^%.3f\n",
+              std::log2(trunc.d()), std::log2(t_err.d()), std::log2(d_err.d()), std::log2(split.d()),
+              std::log2(ends.d()));
+  bool ok = mpfr_cmp(need.v, M(f).v) <= 0;
+  if (!ok) all_hold = false;
+  std::printf("  acos tiny branch: total %a, f %a: %s\n", need.d(), f, ok ? "holds" : "FAIL");
+}
+
+// asin and acos accurate paths: the budgets of asin.cpp and acos.cpp summed
+// (A within 2^-100.5 absolute, the series and sums within 2^-101 relative,
+// |result| >= pi/128 where A is not exact), the margin 2^-90 |R_hi| read from
+// each file, and the ends' roundings (|R_lo| <= 2^-52 |R_hi|).
+void asin_acos_accurate() {
+  const char* files[2] = {"src/invtrig/asin.cpp", "src/invtrig/acos.cpp"};
+  for (const char* file : files) {
+    double m = read_hex(file, "kAccurateMargin = ");
+    M one(1);
+    M rel = M(0x1.6a09e667f3bcdp-101) / (pi_over(128)) + M(0x1p-101);  // 2^-100.5 rounded up
+    M ends = M(kEps) * (M(0x1p-52) + M(m));
+    M need = (rel + ends) * (one + M(0x1p-50));
+    bool ok = mpfr_cmp(need.v, M(m).v) <= 0;
+    if (!ok) all_hold = false;
+    std::printf("%s accurate path: 2^-100.5 / (pi/128) + 2^-101 + ends: total 2^%.3f, margin 2^%.3f: %s\n", file,
+                std::log2(need.d()), std::log2(m), ok ? "holds" : "FAIL");
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -311,6 +360,8 @@ int main() {
   small_branch();
   medium_and_large();
   accurate();
+  acos_tiny();
+  asin_acos_accurate();
   std::printf("%s\n", all_hold ? "all hold" : "SOME FAIL");
   return all_hold ? 0 : 1;
 }
