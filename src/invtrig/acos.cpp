@@ -28,7 +28,9 @@
 //     3|x|^5/40 is at most 0x1.333p-79 (|x| = 2^-15), the later ones, the
 //     cubic term where it is left out (|x| below about 5.0e-17: under
 //     2^-160) and the roundings of D (under 2^-104) add far less: within
-//     f = 0x1.34p-79 absolute (checked by tests/cpp/invtrig/acos_bounds.cpp).
+//     f = 0x1.34p-79 absolute (checked by tests/cpp/invtrig/acos_bounds.cpp;
+//     summed with the interval ends' roundings, 0x1.3334p-79, by
+//     tools/invtrig/invtrig_err_budget.cpp).
 //   Fast path: f = 0x1.81p-52 |z b| + 2^-102 (|x| <= 1/2) or 0x1.8cp-52 |q b|
 //     + 2^-102 (1/2 < |x| < 1): as for the arcsine (asin.cpp), the rows' error
 //     proportional to b below 2^-54.4 |b| and the evaluation's roundings; the
@@ -36,6 +38,17 @@
 //     tests/cpp/invtrig/acos_bounds.cpp checks |exact - (S + L)| <= |f| +
 //     2^-102 |S| against MPFR in all four directions; where f falls below
 //     that floor (b next to 0) it checks each argument instead.
+//     Not derived yet: the factors 0x1.81p-52 |z b| and 0x1.8cp-52 |q b|
+//     rest on the rows' grid-measured C and on a count of the evaluation's
+//     roundings that is not written down.  Counted naively at directed-mode
+//     size (b's own rounding, the two Horner sums near P2, the products by b
+//     and by z, + P1, + A_err, the sums with pi/2 or pi and the interval end
+//     L -+ f, each up to eps of about F'(s) |z b| <= 0.22 |z b|, plus C =
+//     2^-54.46 |b|) the b-proportional error could reach about 1.9 eps |z b|
+//     or more where the factors are 1.5 and 1.55 eps; the binade of each
+//     intermediate would tighten several terms.  Measured on random arguments
+//     in all four directions the error with the ends' roundings uses at most
+//     0.86 of f and no misrounded argument has been found.
 //   Accurate path: the root, the rotation A and the series are those of the
 //     arcsine (asin.cpp): A within 2^-100.5 absolute (exact for k = 0),
 //     arcsin A within 2^-102 relative more (the series' own error below
@@ -47,7 +60,8 @@
 //     arcsin|A| itself, A = -(e + ec) = -sqrt(1 - x^2) within 2^-103 relative
 //     (asin_reduce takes it directly, without the offset products); for x < 0
 //     it is above pi/2), and at least pi/2 - sin(pi/128) when k = 0: the
-//     total stays below 2^-94 |arccos x| (the bound
+//     total stays below 2^-94 (2^-95.1 with the ends, summed by
+//     tools/invtrig/invtrig_err_budget.cpp) |arccos x| (the bound
 //     tests/cpp/invtrig/acos_bounds.cpp checks against MPFR), inside the
 //     margin kAccurateMargin = 2^-90 |R_hi| of the test, which also covers its
 //     own roundings (below 2^-101 |R_hi|).

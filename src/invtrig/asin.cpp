@@ -37,6 +37,16 @@
 //     checks |exact - (S + L)| <= |f| + 2^-102 |S| against MPFR in all four
 //     directions; where f falls below that floor (b next to 0) it checks each
 //     argument instead (Hard cases).
+//     Not derived yet: the factors 0x1.79p-52 |x b| and 0x1.99p-52 |q b|
+//     rest on the rows' grid-measured C and on a count of the evaluation's roundings that is not
+//     written down.  Counted naively at directed-mode size (b's own rounding,
+//     the two Horner sums near P2, the products by b and by z, + P1, +
+//     A_err and the interval end L -+ f, each up to eps of about F'(s) |z b|
+//     <= 0.22 |z b|, plus C = 2^-54.46 |b|) the b-proportional error could
+//     reach about 1.9 eps |z b| where the factors are 1.48 and 1.6 eps; the binade
+//     of each intermediate would tighten several terms.  Measured on random
+//     arguments in all four directions the error with the ends' roundings
+//     uses at most 0.89 of f and no misrounded argument has been found.
 //   Accurate path:
 //     sqrt(1 - x^2) = e + ec: 1 - x^2 = d + dl to 2 eps^2, the first-order
 //       correction of the root drops (ec/e)^2/2 < 2^-106: within 2^-103.
@@ -55,7 +65,8 @@
 //       renormalisation within 4 eps^2 |R_hi| = 2^-102 |R_hi|.
 //     So |R_hi + R_lo - arcsin x| < 2^-100.4 + 2^-101 |arcsin x|, and as
 //     |arcsin x| >= pi/128 when k >= 1 (when k = 0, A = |x| exactly and only
-//     the relative terms remain): below 2^-94 |arcsin x| (the bound
+//     the relative terms remain): below 2^-94 (2^-95.1 with the ends, summed by
+//     tools/invtrig/invtrig_err_budget.cpp) |arcsin x| (the bound
 //     tests/cpp/invtrig/asin_bounds.cpp checks against MPFR), inside the
 //     margin kAccurateMargin = 2^-90 |R_hi| of the test with room for its own
 //     roundings (below 2^-101 |R_hi|).
