@@ -62,6 +62,12 @@ FunctionDesc make() {
       make_sampler("below -1", [](Rng& r) { return -1.0 - log_uniform(r, 0x1p-52, 0x1.fffffffffffffp+1023); }, 0.2),
   };
   s.points = {
+      // Misrounded toward zero by the fast path of 2^-12 <= |x| < 2^-4 with
+      // its former bound 0x1.a8p-52 |x|^3 (fast -0x1.783e84754b70fp-5,
+      // correct -0x1.783e84754b71p-5), found by
+      // tools/log/search_fast_misround.cpp; with its sign flipped.
+      -0x1.6fbc1fcc26a9dp-5,
+      0x1.6fbc1fcc26a9dp-5,
       0.0,
       0x1p-1074,
       0x1p-1022,
