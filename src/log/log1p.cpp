@@ -62,7 +62,9 @@
 //   The frozen values these replace (0x1.ap-65 = 6.5 units, 0x1.ap-64 = 3.25
 //   units, 0x1.a8p-52 = 1.66 units) had no derivation and were below these
 //   counts; in the middle regime errors of 1.08 times the old bound were
-//   measured against MPFR.  tools/log/log_err_budget.cpp computes every term
+//   measured against MPFR, and x = -0x1.6fbc1fcc26a9dp-5 was misrounded
+//   toward zero (now a point of tests/cpp/functions/log1p.cpp, found by
+//   tools/log/search_fast_misround.cpp).  tools/log/log_err_budget.cpp computes every term
 //   and checks the three constants, read from log_consts.h (output:
 //   tools/log/log_err_budget.txt, written by tools/log/regen.sh);
 //   tests/cpp/log/log1p_paths.cpp (Log1pPaths) checks the fast results
