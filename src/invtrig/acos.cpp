@@ -31,24 +31,22 @@
 //     f = 0x1.34p-79 absolute (checked by tests/cpp/invtrig/acos_bounds.cpp;
 //     summed with the interval ends' roundings, 0x1.3334p-79, by
 //     tools/invtrig/invtrig_err_budget.cpp).
-//   Fast path: f = 0x1.81p-52 |z b| + 2^-102 (|x| <= 1/2) or 0x1.8cp-52 |q b|
-//     + 2^-102 (1/2 < |x| < 1): as for the arcsine (asin.cpp), the rows' error
-//     proportional to b below 2^-54.4 |b| and the evaluation's roundings; the
-//     second term covers the roundings of the constant terms (|S| < pi).
+//   Fast path: f = 0x1.2p-51 |z b| + 2^-102 (|x| <= 1/2) or 0x1.3cp-51
+//     |q b| + 2^-102 (1/2 < |x| < 1), counted as for the arcsine (asin.cpp)
+//     in units of eps |z b| with Q <= 0.2155: |x| <= 1/2: b's rounding, q b,
+//     + P1, * z, + A_err, + e_lo (pi/2), L's sum with V, the end L -+ f: 8 Q,
+//     the two sums near P2 within q's binade 0.25, the b^2 terms 0.001, the
+//     rows' C 0.25: 2.225 eps against 0x1.2p-51 = 2.25 eps; 1/2 < |x| < 1
+//     (b exact; + g P0 and the left-out g b q added; for x < 0 the sums with
+//     pi): 9 Q + 0.501 = 2.441 eps against 0x1.3cp-51 = 2.469 eps
+//     (tools/invtrig/invtrig_err_budget.cpp, factors read from this file).
+//     The factors were 0x1.81p-52 and 0x1.8cp-52 before this count; no
+//     misrounded argument was found with them
+//     (tools/invtrig/search_fast_misround.cpp).  The second term covers the
+//     roundings of the constant terms (|S| < pi).
 //     tests/cpp/invtrig/acos_bounds.cpp checks |exact - (S + L)| <= |f| +
 //     2^-102 |S| against MPFR in all four directions; where f falls below
 //     that floor (b next to 0) it checks each argument instead.
-//     Not derived yet: the factors 0x1.81p-52 |z b| and 0x1.8cp-52 |q b|
-//     rest on the rows' grid-measured C and on a count of the evaluation's
-//     roundings that is not written down.  Counted naively at directed-mode
-//     size (b's own rounding, the two Horner sums near P2, the products by b
-//     and by z, + P1, + A_err, the sums with pi/2 or pi and the interval end
-//     L -+ f, each up to eps of about F'(s) |z b| <= 0.22 |z b|, plus C =
-//     2^-54.46 |b|) the b-proportional error could reach about 1.9 eps |z b|
-//     or more where the factors are 1.5 and 1.55 eps; the binade of each
-//     intermediate would tighten several terms.  Measured on random arguments
-//     in all four directions the error with the ends' roundings uses at most
-//     0.86 of f and no misrounded argument has been found.
 //   Accurate path: the root, the rotation A and the series are those of the
 //     arcsine (asin.cpp): A within 2^-100.5 absolute (exact for k = 0),
 //     arcsin A within 2^-102 relative more (the series' own error below
@@ -193,7 +191,7 @@ inline vl::asin_fast_sum acos_fast(double x, uint64_t h) {
     double z = -x;
     // The second term covers the rounding errors of the sum, which do not
     // shrink with b (about 2^-104 |S|, |S| < 2.1).
-    double f = abs_bits(b * z) * 0x1.81p-52 + 0x1p-102;
+    double f = abs_bits(b * z) * 0x1.2p-51 + 0x1p-102;
     return vl::asin_fast_poly(i, b, z, 0.0, kPio2Hi, kPio2Lo, f);
   }
   // 1/2 < |x| < 1: arccos(x) = e + (z + g) F(l/4), z = sign(x) sqrt(l)
@@ -207,7 +205,7 @@ inline vl::asin_fast_sum acos_fast(double x, uint64_t h) {
   double b = 0.25 * l - 0x1p-7 * i;
   double e_hi = x > 0 ? 0.0 : kPiHi;
   double e_lo = x > 0 ? 0.0 : kPiLo;
-  double f = abs_bits(q * b) * 0x1.8cp-52 + 0x1p-102;  // |S| < pi: rounding noise
+  double f = abs_bits(q * b) * 0x1.3cp-51 + 0x1p-102;  // |S| < pi: rounding noise
   return vl::asin_fast_poly(i, b, z, g, e_hi, e_lo, f);
 }
 

@@ -27,26 +27,34 @@
 // Error budget (eps = 2^-52, each double operation within eps of its result
 // in any direction; fma products, two-sums and Sterbenz differences exact,
 // also in directed rounding).
-//   Fast path: f = 0x1.79p-52 |x b| + 2^-102 |x| (|x| <= 1/2) or
-//     0x1.99p-52 |q b| + 2^-102 (1/2 < |x| < 1): the table rows' error
-//     proportional to b is below C = 2^-54.4 |b| (measured on a grid by
-//     tools/invtrig/gen_asin_tables.cpp and tests/cpp/invtrig/asin_tables.cpp,
-//     bound 2^-54 there), the evaluation's roundings of the b-terms make up
-//     the rest of the factor, and the second term covers the roundings of the
-//     constant terms (about 2^-104 |S| seen).  tests/cpp/invtrig/asin_bounds.cpp
-//     checks |exact - (S + L)| <= |f| + 2^-102 |S| against MPFR in all four
-//     directions; where f falls below that floor (b next to 0) it checks each
-//     argument instead (Hard cases).
-//     Not derived yet: the factors 0x1.79p-52 |x b| and 0x1.99p-52 |q b|
-//     rest on the rows' grid-measured C and on a count of the evaluation's roundings that is not
-//     written down.  Counted naively at directed-mode size (b's own rounding,
-//     the two Horner sums near P2, the products by b and by z, + P1, +
-//     A_err and the interval end L -+ f, each up to eps of about F'(s) |z b|
-//     <= 0.22 |z b|, plus C = 2^-54.46 |b|) the b-proportional error could
-//     reach about 1.9 eps |z b| where the factors are 1.48 and 1.6 eps; the binade
-//     of each intermediate would tighten several terms.  Measured on random
-//     arguments in all four directions the error with the ends' roundings
-//     uses at most 0.89 of f and no misrounded argument has been found.
+//   Fast path: f = 0x1.dp-52 |x b| + 2^-102 |x| (|x| <= 1/2) or
+//     0x1.3cp-51 |q b| + 2^-102 (1/2 < |x| < 1).  The error proportional to
+//     |z b| (z = x, or the rounded root of l), in units of eps |z b|, with
+//     Q = max |q(b)| = |P2 + P3 b + ... + P7 b^5| <= 0.2155 on every row:
+//       b = fma(x, x, -i/128) rounded: Q (|x| <= 1/2 only: for |x| > 1/2,
+//         b = l/4 - i/128 is exact by Sterbenz);
+//       P3 b + P2 and the Horner sum giving q: each within the ulp of q's
+//         binade [1/8, 1/4): 2 x 0.125;
+//       q b, + P1, * z: 3 Q;  |x| > 1/2 also + g P0, the left-out g b q
+//         (|g| <= ulp(z) <= eps |z|), + e_lo (pi/2), L's sum with V (S =
+//         e_hi + A rounded): 4 Q;  + A_err and the interval end L -+ f: 2 Q;
+//       the b^2 terms' roundings: below 0.001;
+//       the rows' error C |z b|, C below 2^-54 (checked on a grid by
+//         tests/cpp/invtrig/asin_tables.cpp; worst row measured 2^-54.46): 0.25.
+//     Totals 6 Q + 0.251 + 0.25 = 1.794 eps (|x| <= 1/2) and 9 Q + 0.501 =
+//     2.441 eps (1/2 < |x| < 1), below the factors 0x1.dp-52 = 1.8125 eps
+//     and 0x1.3cp-51 = 2.469 eps; f's own roundings take a relative 2^-50
+//     (tools/invtrig/invtrig_err_budget.cpp sums the terms row by row, reads
+//     the factors from this file and prints holds/FAIL).  The factors were
+//     0x1.79p-52 and 0x1.99p-52 before this count; no misrounded argument
+//     was found with them (tools/invtrig/search_fast_misround.cpp, arguments
+//     with |b| next to 1/256 and values within 3 eps |z b| of a rounding
+//     boundary, all four directions).  The second term covers the constant
+//     terms (P0 + P1's error, eps |P1 z|, eps |A_err|, g's roundings, about
+//     2^-104 |S| seen).  tests/cpp/invtrig/asin_bounds.cpp checks |exact -
+//     (S + L)| <= |f| + 2^-102 |S| against MPFR in all four directions; where
+//     f falls below that floor (b next to 0) it checks each argument instead
+//     (Hard cases).
 //   Accurate path:
 //     sqrt(1 - x^2) = e + ec: 1 - x^2 = d + dl to 2 eps^2, the first-order
 //       correction of the root drops (ec/e)^2/2 < 2^-106: within 2^-103.
@@ -179,7 +187,7 @@ inline vl::asin_fast_sum asin_fast(double x, uint64_t h) {
     double b = fmadd(x, x, -0x1p-7 * i);
     // The second term covers the rounding errors of the sum, which do not
     // shrink with b (about 2^-104 |S|, |S| < 1.05 |x|).
-    double f = abs_bits(x * b) * 0x1.79p-52 + abs_bits(x) * 0x1p-102;
+    double f = abs_bits(x * b) * 0x1.dp-52 + abs_bits(x) * 0x1p-102;
     return vl::asin_fast_poly(i, b, x, 0.0, 0.0, 0.0, f);
   }
   // 1/2 < |x| < 1: arcsin(x) = sign(x) pi/2 + z' F(l/4) with z' = -sign(x)
@@ -193,7 +201,7 @@ inline vl::asin_fast_sum asin_fast(double x, uint64_t h) {
   double b = 0.25 * l - 0x1p-7 * i;
   double e_hi = x > 0 ? kPio2Hi : -kPio2Hi;
   double e_lo = x > 0 ? kPio2Lo : -kPio2Lo;
-  double f = abs_bits(q * b) * 0x1.99p-52 + 0x1p-102;  // |S| < pi/2: rounding noise
+  double f = abs_bits(q * b) * 0x1.3cp-51 + 0x1p-102;  // |S| < pi/2: rounding noise
   return vl::asin_fast_poly(i, b, z, g, e_hi, e_lo, f);
 }
 

@@ -27,6 +27,7 @@
 
 namespace table {
 #include "src/invtrig/atan_tables.inc"
+#include "src/invtrig/asin_tables.inc"
 #include "src/invtrig/invtrig_poly.inc"
 }  // namespace table
 
@@ -353,6 +354,73 @@ void asin_acos_accurate() {
   }
 }
 
+// asin and acos fast paths (invtrig_core.h asin_fast_poly): S + L = e_hi +
+// e_lo + (z + g)(P0 + P1 + b q(b)), q(b) = P2 + P3 b + ... + P7 b^5 on the
+// row, |b| <= 1/256.  The errors proportional to |z b| are counted in units
+// of eps |z b| on every row, with Q = max |q(b)| on the row:
+//   b = fma(x, x, -i/128) rounded (|x| <= 1/2 only; for |x| > 1/2, b =
+//     l/4 - i/128 is exact by Sterbenz): eps |b| times |z| Q -> Q;
+//   (P3 b + P2) and the Horner sum giving q: each within the ulp of the
+//     binade of q, times |z b| -> 2 * 2^floor(log2 Q);
+//   q * b, + P1, * z: each eps of a value below Q |z b| (plus a constant) -> 3 Q;
+//   + g P0 (|x| > 1/2 only): eps |V| -> Q; and the left-out g b q (|g| <=
+//     ulp(z) <= eps |z|) -> Q;
+//   + A_err: eps |V| -> Q;  + e_lo (pi/2 or pi, not for asin |x| <= 1/2 nor
+//     acos x > 1/2): -> Q;  L = (A - (S - e_hi)) + V (not exact when e_hi
+//     != 0): -> Q;  the interval end L -+ f: -> Q;
+//   the roundings inside the b^2 terms (b^2, P5 b + P4, ..., each below
+//     2^-16 |q| relative to |z b|): -> 0.001 at most;
+//   the rows' error C |b| |z|, C below 2^-54 (the grid bound that
+//     tests/cpp/invtrig/asin_tables.cpp checks; 2^-54.46 is the worst row
+//     measured): -> 2^-2.
+// f's own three roundings (the factor times |z b| rounded, then + the
+// constant) are covered by a relative (1 + 2^-50).  The constant terms
+// (P0 + P1's error, eps |P1 z|, eps |A_err|, g's roundings, e_lo's ulp)
+// stay below 2^-102 |z| in the bound's second term.
+void asin_acos_fast() {
+  struct branch {
+    const char* file;
+    const char* pattern;
+    const char* name;
+    int nq;  // the number of roundings counted at Q
+  };
+  // asin |x| <= 1/2: b, q b, + P1, * z, + A_err, L - f (g = 0, e = 0, L = V exact).
+  // acos |x| <= 1/2: those and + e_lo, L's + V.
+  // |x| > 1/2: q b, + P1, * z, + g P0, g b q left out, + A_err, + e_lo, L's + V, L - f.
+  const branch br[4] = {
+      {"src/invtrig/asin.cpp", "abs_bits\\(x \\* b\\) \\* ", "asin |x| <= 1/2", 6},
+      {"src/invtrig/asin.cpp", "abs_bits\\(q \\* b\\) \\* ", "asin 1/2 < |x| < 1", 9},
+      {"src/invtrig/acos.cpp", "abs_bits\\(b \\* z\\) \\* ", "acos 2^-15 < |x| <= 1/2", 8},
+      {"src/invtrig/acos.cpp", "abs_bits\\(q \\* b\\) \\* ", "acos 1/2 < |x| < 1", 9},
+  };
+  M eps(kEps), one(1), bmax(0x1p-8);
+  M qworst(0);
+  M binworst(0);
+  for (int i = 0; i <= 32; ++i) {
+    const double* P = table::kAsinPolyTable[i];
+    M q = mabs(M(P[2]));
+    M bk = bmax;
+    for (int k = 3; k <= 7; ++k) {
+      q = q + mabs(M(P[k])) * bk;
+      bk = bk * bmax;
+    }
+    qworst = mmax(qworst, q);
+    int e;
+    std::frexp(q.d() * (1 + 0x1p-40), &e);
+    binworst = mmax(binworst, M(std::ldexp(1.0, e - 1)));
+  }
+  std::printf("asin/acos fast paths (errors proportional to |z b|, in eps |z b|), worst row: Q = %.4f, "
+              "binade of q %.4f, b^2 terms 0.0010, C 0.2500\n", qworst.d() + 5e-5, binworst.d());
+  for (const branch& b : br) {
+    double factor = read_hex(b.file, b.pattern);
+    M need = (M(b.nq) * qworst + M(2) * binworst + M(0.001) + M(0.25)) * (one + M(0x1p-50));
+    bool ok = mpfr_cmp(need.v, (M(factor) / eps).v) <= 0;
+    if (!ok) all_hold = false;
+    std::printf("  %-26s %d Q + 2 binade + b^2 + C: total %.4f eps, factor %.4f eps: %s\n", b.name, b.nq,
+                need.d() + 5e-5, factor / kEps, ok ? "holds" : "FAIL");
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -362,6 +430,7 @@ int main() {
   accurate();
   acos_tiny();
   asin_acos_accurate();
+  asin_acos_fast();
   std::printf("%s\n", all_hold ? "all hold" : "SOME FAIL");
   return all_hold ? 0 : 1;
 }

@@ -46,10 +46,9 @@ void expect_nearest_dd(mpfr_srcptr v, double hi, double lo, const char* what, in
 // Largest accepted values of the errors of a polynomial row over |b| <=
 // 2^-8 (1 + 2^-40): C bounds |F(c + b) - F(c) - b q(b)| / |b|, the part of the
 // fast path's error that grows with b, and kRelBound the relative error of
-// the whole row P0 + P1 + b q(b).  The fast path's error factors 0x1.79p-52,
-// 0x1.99p-52 (arcsine) and 0x1.81p-52, 0x1.8cp-52 (arccosine) times |z b|
-// leave about 2^-54 |z b| for the polynomial beyond the rounding errors of
-// its evaluation.  The fitted rows 1 to 31 stay below 2^-55.4; the fixed
+// the whole row P0 + P1 + b q(b).  The fast path's error factors (asin.cpp,
+// acos.cpp) count 2^-54 |z b| for the polynomial beyond the rounding errors
+// of its evaluation (tools/invtrig/invtrig_err_budget.cpp).  The fitted rows 1 to 31 stay below 2^-55.4; the fixed
 // rows 0 and 32 reach 2^-56.6 and 2^-54.5 on the side of b they serve.
 constexpr double kCBound = 0x1p-54;
 constexpr double kRelBound = 0x1p-62;
