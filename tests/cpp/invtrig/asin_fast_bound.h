@@ -1,12 +1,11 @@
 // Check of the error bound of the arcsine and arccosine fast paths: with the
 // fast path's sum S + L and bound f (test hooks of the units), the exact value
-// must lie within |f| + floor of S + L, in every rounding direction, where
-// floor = 2^-102 |S| stands for the roundings of the constant terms (up to
-// about 2^-104 |S| seen), which do not shrink with b as f does.  The worst ratio |exact - (S + L)| / (|f| +
-// floor) seen is reported per branch, so that the margin of the error factors
-// over the fitted polynomial rows stays visible.  Where f falls below the
-// floor (b next to zero) the bound alone does not decide, and the tests
-// enumerate those arguments and compare each result with MPFR instead.
+// must lie within |f| of S + L (f alone: its second term covers the
+// roundings of the constant terms), in every rounding direction.  The worst
+// ratio |exact - (S + L)| / |f| seen is reported per branch, so that the
+// margin of the error factors over the fitted polynomial rows stays visible.
+// Where f falls below the rounding floor 2^-102 |S| (b next to zero), the
+// tests also enumerate those arguments and compare each result with MPFR.
 #ifndef VL_TEST_ASIN_FAST_BOUND_H
 #define VL_TEST_ASIN_FAST_BOUND_H
 
@@ -31,10 +30,8 @@ struct Branch {
   std::function<double(vlt::Rng&)> draw;
 };
 
-constexpr double kFloor = 0x1p-102;
-
 // For `count` inputs of each branch, in each direction: |exact - (S + L)| <=
-// `margin` (|f| + floor).  Returns the worst ratio per branch.
+// `margin` |f|.  Returns the worst ratio per branch.
 inline std::vector<double> check_fast_bound(const std::string& fn_name, FastParts parts, vlt::MpfrFn exact_fn,
                                             const std::vector<Branch>& branches, long count, double margin) {
   mpfr_t x, v, t;
@@ -61,7 +58,7 @@ inline std::vector<double> check_fast_bound(const std::string& fn_name, FastPart
         mpfr_sub_d(t, v, S, MPFR_RNDN);
         mpfr_sub_d(t, t, L, MPFR_RNDN);
         double err = std::fabs(mpfr_get_d(t, MPFR_RNDU));
-        double bound = std::fabs(f) + kFloor * std::fabs(S);
+        double bound = std::fabs(f);
         double r = err / bound;
         if (r > w) {
           w = r;
@@ -78,7 +75,7 @@ inline std::vector<double> check_fast_bound(const std::string& fn_name, FastPart
       }
     }
     EXPECT_EQ(bad, 0) << fn_name << ", " << br.name << ": " << bad << " inputs beyond the bound; first: " << first;
-    std::printf("  %s, %s: worst |error|/(|f| + floor) = %.4f (x = %a)\n", fn_name.c_str(), br.name.c_str(), w, wx);
+    std::printf("  %s, %s: worst |error|/|f| = %.4f (x = %a)\n", fn_name.c_str(), br.name.c_str(), w, wx);
     worst.push_back(w);
   }
   mpfr_clears(x, v, t, (mpfr_ptr)0);
