@@ -52,6 +52,21 @@ static inline void trig_norm192(uint64_t& h, uint64_t& m, uint64_t& l, int64_t& 
   }
 }
 
+// out[0] (most significant) ... out[n] = m (W_first : ... : W_first+n-1),
+// the exact (n + 1)-word product of m with n consecutive words of the bits of
+// 1/(2 pi).
+static inline void trig_mul_window(uint64_t m, int64_t first, int n, uint64_t* out) {
+  using vl::u128;
+  u128 acc = 0;
+  for (int w = n - 1; w >= 0; w--) {
+    u128 p = static_cast<u128>(m) * data::kTrigInvTwoPiBits[first + w];
+    acc += static_cast<uint64_t>(p);
+    out[w + 1] = static_cast<uint64_t>(acc);
+    acc = (acc >> 64) + static_cast<uint64_t>(p >> 64);
+  }
+  out[0] = static_cast<uint64_t>(acc);
+}
+
 // Turn fraction of a (finite, non-zero) as a normalised 192-bit value
 // (h:m:l) 2^(expo - 192), in [0, 1).
 static inline void trig_turn_fraction(double a, uint64_t& h, uint64_t& md, uint64_t& l, int64_t& fexpo) {
@@ -78,14 +93,7 @@ static inline void trig_turn_fraction(double a, uint64_t& h, uint64_t& md, uint6
     // Exact 320-bit product m (W_i 2^192 + W_i+1 2^128 + W_i+2 2^64 + W_i+3),
     // words P[0] (top) ... P[4]; the bits above the fraction are whole turns.
     uint64_t P[5];
-    u128 acc = 0;
-    for (int w = 3; w >= 0; w--) {
-      u128 p = static_cast<u128>(m) * data::kTrigInvTwoPiBits[i + w];
-      acc += static_cast<uint64_t>(p);
-      P[w + 1] = static_cast<uint64_t>(acc);
-      acc = (acc >> 64) + static_cast<uint64_t>(p >> 64);
-    }
-    P[0] = static_cast<uint64_t>(acc);
+    trig_mul_window(m, i, 4, P);
     if (sh < 64) {
       unsigned s = static_cast<unsigned>(sh);
       h = (P[0] << s) | (P[1] >> (64 - s));
@@ -279,14 +287,7 @@ void tan_reduce_accurate(double ax, uint64_t g[3]) {
     // fraction over 2^192 that is T >> (64 - expo), 63 <= 64 - expo <= 90
     // for the arguments that come here (above 2^-27).
     uint64_t t[4];  // t[0] most significant
-    u128 acc = 0;
-    for (int w = 2; w >= 0; w--) {
-      u128 p = static_cast<u128>(m) * data::kTrigInvTwoPiBits[w];
-      acc += static_cast<uint64_t>(p);
-      t[w + 1] = static_cast<uint64_t>(acc);
-      acc = (acc >> 64) + static_cast<uint64_t>(p >> 64);
-    }
-    t[0] = static_cast<uint64_t>(acc);
+    trig_mul_window(m, 0, 3, t);
     int64_t s = 64 - expo;
     int64_t ws = s >> 6, bs = s & 63;
     for (int k = 2; k >= 0; k--) {
@@ -304,14 +305,7 @@ void tan_reduce_accurate(double ax, uint64_t g[3]) {
   int64_t i = (expo <= 126) ? 0 : (expo >> 6) - 1;
   int64_t sh = expo - 64 * i;  // 2 ... 63 when i = 0 and expo < 64, else 64 ... 127
   uint64_t P[5];
-  u128 acc = 0;
-  for (int w = 3; w >= 0; w--) {
-    u128 p = static_cast<u128>(m) * data::kTrigInvTwoPiBits[i + w];
-    acc += static_cast<uint64_t>(p);
-    P[w + 1] = static_cast<uint64_t>(acc);
-    acc = (acc >> 64) + static_cast<uint64_t>(p >> 64);
-  }
-  P[0] = static_cast<uint64_t>(acc);
+  trig_mul_window(m, i, 4, P);
   if (sh < 64) {
     unsigned b = static_cast<unsigned>(sh);
     g[0] = (P[0] << b) | (P[1] >> (64 - b));

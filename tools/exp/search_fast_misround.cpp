@@ -10,74 +10,31 @@
 //   g++ -std=c++20 -O2 tools/exp/search_fast_misround.cpp -ldl -lmpfr -lgmp -o search
 //   ./search LIBVELLORAN.so FUNCTION COUNT [SEED]
 //   ./search LIBVELLORAN.so FUNCTION HEXARG       (one argument)
-#include <dlfcn.h>
 #include <mpfr.h>
 
-#include <cfenv>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string>
 
-namespace {
-
-using fn_t = double (*)(double);
-
-double from_bits(uint64_t u) {
-  double d;
-  std::memcpy(&d, &u, 8);
-  return d;
-}
-uint64_t bits(double d) {
-  uint64_t u;
-  std::memcpy(&u, &d, 8);
-  return u;
-}
-
-const int kModes[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
-const mpfr_rnd_t kMpfrModes[4] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
-const char* kNames[4] = {"nearest", "upward", "downward", "toward zero"};
-
-int (*mpfr_fn)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
-
-double oracle(double x, mpfr_rnd_t r) {
-  mpfr_t a, y;
-  mpfr_init2(a, 53);
-  mpfr_init2(y, 53);
-  mpfr_set_d(a, x, MPFR_RNDN);
-  int t = mpfr_fn(y, a, r);
-  t = mpfr_check_range(y, t, r);
-  mpfr_subnormalize(y, t, r);
-  double d = mpfr_get_d(y, r);
-  mpfr_clear(a);
-  mpfr_clear(y);
-  return d;
-}
-
-}  // namespace
+#include "../common/misround_check.h"
 
 int main(int argc, char** argv) {
   if (argc < 4) {
     std::fprintf(stderr, "usage: %s LIB FUNCTION COUNT [SEED]\n", argv[0]);
     return 2;
   }
-  mpfr_set_emin(-1073);
-  mpfr_set_emax(1024);
-  void* h = dlopen(argv[1], RTLD_NOW);
-  if (!h) {
-    std::fprintf(stderr, "%s\n", dlerror());
-    return 2;
-  }
   std::string name = argv[2];
-  fn_t f = reinterpret_cast<fn_t>(dlsym(h, ("vl_cr_" + name).c_str()));
-  if (!f) return 2;
-  if (name == "exp") mpfr_fn = mpfr_exp;
-  if (name == "expm1") mpfr_fn = mpfr_expm1;
-  if (name == "sinh") mpfr_fn = mpfr_sinh;
-  if (name == "cosh") mpfr_fn = mpfr_cosh;
-  if (name == "tanh") mpfr_fn = mpfr_tanh;
+  vltool::MpfrFn oracle = name == "exp"     ? mpfr_exp
+                          : name == "expm1" ? mpfr_expm1
+                          : name == "sinh"  ? mpfr_sinh
+                          : name == "cosh"  ? mpfr_cosh
+                          : name == "tanh"  ? mpfr_tanh
+                                            : nullptr;
+  vltool::Checked f = vltool::load_function(argv[1], name, oracle);
+  if (!f.fn) return 2;
   // An argument in hex instead of a count checks that argument alone.
   bool single = std::strchr(argv[3], 'x') != nullptr;
   double single_x = std::strtod(argv[3], nullptr);
@@ -116,16 +73,7 @@ int main(int argc, char** argv) {
     }
     if (rng() & 1) x = -x;
     if (single) x = single_x;
-    for (int m = 0; m < 4; m++) {
-      std::fesetround(kModes[m]);
-      double y = f(x);
-      std::fesetround(FE_TONEAREST);
-      double o = oracle(x, kMpfrModes[m]);
-      if (bits(y) != bits(o) && !(std::isnan(y) && std::isnan(o))) {
-        std::printf("%s(%a) %s: got %a, correct %a\n", name.c_str(), x, kNames[m], y, o);
-        bad++;
-      }
-    }
+    bad += vltool::count_misrounded(f, x);
   }
   std::printf("%s: %ld arguments, %ld misrounded results\n", name.c_str(), count, bad);
   return 0;

@@ -9,45 +9,19 @@
 //
 //   g++ -std=c++20 -O2 tools/invtrig/search_fast_misround.cpp -ldl -lmpfr -lgmp -o search
 //   ./search LIBVELLORAN.so asin|acos COUNT [SEED]
-#include <dlfcn.h>
 #include <mpfr.h>
 
-#include <cfenv>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 #include <string>
 
+#include "../common/misround_check.h"
+
 namespace {
 
-using fn_t = double (*)(double);
-
-uint64_t bits(double d) {
-  uint64_t u;
-  std::memcpy(&u, &d, 8);
-  return u;
-}
-
-const int kModes[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
-const mpfr_rnd_t kMpfrModes[4] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
-const char* kNames[4] = {"nearest", "upward", "downward", "toward zero"};
-
-int (*mpfr_fn)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
-
-double oracle(double x, mpfr_rnd_t r) {
-  mpfr_t a, y;
-  mpfr_init2(a, 53);
-  mpfr_init2(y, 53);
-  mpfr_set_d(a, x, MPFR_RNDN);
-  mpfr_fn(y, a, r);
-  double d = mpfr_get_d(y, r);
-  mpfr_clear(a);
-  mpfr_clear(y);
-  return d;
-}
+vltool::MpfrFn mpfr_fn;
 
 // Distance of the function's value at x from the nearest double or midpoint
 // between doubles, in units of the value's ulp (0 .. 1/4).
@@ -76,15 +50,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s LIB asin|acos COUNT [SEED]\n", argv[0]);
     return 2;
   }
-  void* h = dlopen(argv[1], RTLD_NOW);
-  if (!h) {
-    std::fprintf(stderr, "%s\n", dlerror());
-    return 2;
-  }
   std::string name = argv[2];
-  fn_t f = reinterpret_cast<fn_t>(dlsym(h, ("vl_cr_" + name).c_str()));
-  if (!f) return 2;
-  mpfr_fn = name == "asin" ? mpfr_asin : mpfr_acos;
+  mpfr_fn = name == "asin" ? mpfr_asin : name == "acos" ? mpfr_acos : nullptr;
+  vltool::Checked f = vltool::load_function(argv[1], name, mpfr_fn);
+  if (!f.fn) return 2;
   long count = std::atol(argv[3]);
   std::mt19937_64 rng(argc > 4 ? std::atoll(argv[4]) : 1);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -102,16 +71,7 @@ int main(int argc, char** argv) {
     double ulp = std::ldexp(1.0, std::ilogb(y) - 52);
     if (boundary_distance(x) > 3.0 * 0x1p-52 * zb / ulp) continue;
     near++;
-    for (int m = 0; m < 4; m++) {
-      std::fesetround(kModes[m]);
-      double r = f(x);
-      std::fesetround(FE_TONEAREST);
-      double o = oracle(x, kMpfrModes[m]);
-      if (bits(r) != bits(o)) {
-        std::printf("%s(%a) %s: got %a, correct %a\n", name.c_str(), x, kNames[m], r, o);
-        bad++;
-      }
-    }
+    bad += vltool::count_misrounded(f, x);
   }
   std::printf("%s: %ld arguments, %ld near a boundary, %ld misrounded results\n", name.c_str(), count, near, bad);
   return 0;

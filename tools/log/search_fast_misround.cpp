@@ -29,6 +29,8 @@
 #include <cstring>
 #include <random>
 
+#include "../common/misround_check.h"
+
 #include "src/log/log_consts.h"
 
 namespace vl {
@@ -90,11 +92,6 @@ int main(int argc, char** argv) {
   std::memcpy(&bhi, &hi, 8);
   const int modes[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
   const mpfr_rnd_t rnd[4] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
-  mpfr_set_emin(-1073);
-  mpfr_set_emax(1024);
-  mpfr_t X, Y;
-  mpfr_init2(X, 53);
-  mpfr_init2(Y, 53);
   long cand[4] = {0}, bad[4] = {0};
   for (long k = 0; k < n; k++) {
     uint64_t b = blo + gen() % (bhi - blo);
@@ -111,10 +108,7 @@ int main(int argc, char** argv) {
       if (c == c) continue;
       cand[md]++;
       fesetround(FE_TONEAREST);
-      mpfr_set_d(X, x, MPFR_RNDN);
-      int t = MPFR_FN(Y, X, rnd[md]);
-      mpfr_subnormalize(Y, t, rnd[md]);
-      double y = mpfr_get_d(Y, MPFR_RNDN);
+      double y = vltool::oracle_value(MPFR_FN, x, rnd[md]);
       if (std::memcmp(&y, &a, 8) != 0) {
         bad[md]++;
         std::printf("misrounded: direction %d x = %a fast %a correct %a\n", md, x, a, y);
@@ -124,6 +118,5 @@ int main(int argc, char** argv) {
   fesetround(FE_TONEAREST);
   std::printf("n = %ld; candidates N/U/D/Z %ld %ld %ld %ld; misrounded %ld %ld %ld %ld\n", n, cand[0], cand[1], cand[2],
               cand[3], bad[0], bad[1], bad[2], bad[3]);
-  mpfr_clears(X, Y, (mpfr_ptr)0);
   return 0;
 }

@@ -305,7 +305,8 @@ bool sincos_budget(double u) {
 
 int main(int argc, char** argv) {
   const double u = 0x1p-52;
-  // Optional: kTanErrFactor and kTanNearQuarter as written in tan.cpp.
+  // Optional arguments: the values of kTanErrFactor and kTanNearQuarter,
+  // which regen.sh reads from tan.cpp so the check follows the code.
   if (argc == 3) {
     kTanErrFactor = std::strtod(argv[1], nullptr);
     kTanNearQuarter = std::strtod(argv[2], nullptr);
