@@ -55,6 +55,7 @@ run_programs() {  # label, dir, exe suffix, runner...
   fi
   for p in vl_fingerprint vl_fingerprint_soft vl_fingerprint_fma; do
     [ -f "$dir/$p$ext" ] || continue
+    [ "$p" = vl_fingerprint_fma ] && [ "${NO_FMA:-0}" = 1 ] && continue  # would stop at its first FMA
     if out=$(cd "$dir" && "$@" "./$p$ext" --check "$expected" 2>&1); then
       verdict "$label $p" 0 "$(echo "$out" | tail -1)"
     else
@@ -91,7 +92,7 @@ target() {  # name
     x86_64-clang)
       if build "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang; then
         run_programs "x86-64 (clang++)" "$dir" ""
-        run_programs "x86-64 (clang++) on a processor without FMA (qemu -cpu Nehalem)" "$dir" "" \
+        NO_FMA=1 run_programs "x86-64 (clang++) on a processor without FMA (qemu -cpu Nehalem)" "$dir" "" \
           qemu-x86_64 -cpu Nehalem
       else
         verdict "x86_64-clang build" 1 "failed"
