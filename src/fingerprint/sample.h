@@ -37,7 +37,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "fingerprint/sample_points.h"
+#include "sample_points.h"
 #include "velloran_functions.h"
 
 namespace vlfp {
