@@ -5,10 +5,9 @@
 // (src/r/fingerprint.cpp, tests/testthat/test-fingerprint.R).
 //
 // The sample of a function: kSampleSize arguments, in this order,
-//   1. each of its points (src/fingerprint/sample_points.h, taken from its test
-//      description: edge cases, thresholds, branch borders) with its two
-//      neighbouring doubles, and all three negated (infinity and NaN: both
-//      signs);
+//   1. each of its points (edge cases, thresholds, branch borders, taken from
+//      its test description) with its two neighbouring doubles, and all three
+//      negated (infinity and NaN: both signs);
 //   2. each of its hard cases with both signs;
 //   3. kNearCount arguments within 4096 units in the last place of a point:
 //      the points in turn, a random sign, a distance of 1 to 2^j ulps with j
@@ -21,6 +20,9 @@
 //      field uniform over the function's range (the longest run of exponents
 //      the samplers reach) and a negative sign as often as the samplers draw
 //      one; both with a uniform random mantissa.
+// What it is drawn from is a FunctionSample: the rows kFunctionSamples of
+// sample_points.h, which tools/fingerprint/gen_sample_points.cpp writes from
+// the test descriptions (tools/fingerprint/sample_source.h says how).
 // Randomness is a SplitMix64 stream seeded from the function's name: integer
 // operations only, so the sample is the same on every platform and compiler.
 //
@@ -34,11 +36,9 @@
 #define VL_FINGERPRINT_SAMPLE_H
 
 #include <cfenv>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
-
-#include "sample_points.h"
-#include "velloran_functions.h"
 
 namespace vlfp {
 
@@ -55,28 +55,35 @@ inline const Direction kDirections[] = {
 
 enum : int { kInvalid = 1, kDivByZero = 2, kOverflow = 4, kUnderflow = 8 };
 
-// What the sample of one function is drawn from (sample_points.h).
+// A (sign, exponent field) cell of the samplers' draws.
+struct Cell {
+  uint32_t sign_field;  // sign << 11 | biased exponent field
+  uint32_t cumulative;  // draws in this cell and the ones before it
+};
+
+// The function's range: exponent fields lo..hi, negative in `negative` of
+// `draws` draws.
+struct Range {
+  uint32_t lo, hi;
+  uint32_t negative, draws;
+};
+
+// What the sample of one function is drawn from.
 struct FunctionSample {
   const char* name;
   const double* points;  // magnitudes
   long point_count;
   const double* hard;  // magnitudes
   long hard_count;
-  const vlfp_data::Cell* cells;  // by increasing sign << 11 | field
+  const Cell* cells;  // by increasing sign << 11 | field, at least one
   long cell_count;
-  vlfp_data::Range range;
+  Range range;
 };
 
-#define VL_FINGERPRINT_SAMPLE_ROW_(name, family, what)                                      \
-  {#name,                      vlfp_data::kPoints_##name, vlfp_data::kPointCount_##name, \
-   vlfp_data::kHard_##name,    vlfp_data::kHardCount_##name, vlfp_data::kCells_##name,   \
-   vlfp_data::kCellCount_##name, vlfp_data::kRange_##name},
-inline constexpr FunctionSample kFunctionSamples[] = {VL_FUNCTIONS(VL_FINGERPRINT_SAMPLE_ROW_)};
-#undef VL_FINGERPRINT_SAMPLE_ROW_
-
-// The row of the function called `name`, or null.
-inline const FunctionSample* find_sample(const char* name) {
-  for (const FunctionSample& f : kFunctionSamples)
+// The row of `table` for the function called `name`, or null.
+template <std::size_t N>
+const FunctionSample* find_sample(const FunctionSample (&table)[N], const char* name) {
+  for (const FunctionSample& f : table)
     if (std::strcmp(f.name, name) == 0) return &f;
   return nullptr;
 }
@@ -194,7 +201,7 @@ class Sample {
 
   double from_range() {
     uint64_t r = splitmix(seed_);
-    uint64_t field = f_.range.lo + r % (f_.range.hi - f_.range.lo + 1);
+    uint64_t field = f_.range.lo + r % (uint64_t{f_.range.hi} - f_.range.lo + 1);
     bool neg = splitmix(seed_) % f_.range.draws < f_.range.negative;
     return from_bits((neg ? kSignBit : 0) | field << 52 | (splitmix(seed_) & kMantissa));
   }

@@ -12,13 +12,13 @@
 
 #include <cstdio>
 
-#include "../fingerprint/sample.h"
+#include "../fingerprint/sample_points.h"
 
 extern "C" SEXP vl_fingerprint_sample(SEXP fun) {
   if (TYPEOF(fun) != STRSXP || XLENGTH(fun) != 1 || STRING_ELT(fun, 0) == R_NaString)
     Rf_error("`fun` must be one non-missing function name.");
   const char* name = R_CHAR(STRING_ELT(fun, 0));
-  const vlfp::FunctionSample* s = vlfp::find_sample(name);
+  const vlfp::FunctionSample* s = vlfp::find_sample(vlfp_data::kFunctionSamples, name);
   if (s == nullptr) Rf_error("No fingerprint sample for '%s'.", name);
   SEXP result = Rf_protect(Rf_allocVector(REALSXP, vlfp::kSampleSize));
   double* out = REAL(result);

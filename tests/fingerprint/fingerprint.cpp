@@ -22,7 +22,7 @@
 
 #include <velloran.h>
 
-#include "fingerprint/sample.h"
+#include "fingerprint/sample_points.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ constexpr const char* kBitsKind = "nearest-bits";
 // nearest, *bits_only receives the hash of the results alone.
 uint64_t fingerprint(const Fn& fn, const vlfp::Direction& d, uint64_t* bits_only) {
   const int flags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW;
-  vlfp::Sample sample(*vlfp::find_sample(fn.name));
+  vlfp::Sample sample(*vlfp::find_sample(vlfp_data::kFunctionSamples, fn.name));
   vlfp::Hash h, hb;
   for (long i = 0; i < vlfp::kSampleSize; i++) {
     double x = sample.next();
@@ -72,7 +72,7 @@ std::map<std::string, uint64_t> all_lines(const Fn& fn) {
 
 int main(int argc, char** argv) {
   for (const Fn& fn : kFunctions) {
-    const vlfp::FunctionSample* s = vlfp::find_sample(fn.name);
+    const vlfp::FunctionSample* s = vlfp::find_sample(vlfp_data::kFunctionSamples, fn.name);
     if (s == nullptr) {
       std::printf("%s: no sample points (regenerate src/fingerprint/sample_points.h)\n", fn.name);
       return 2;

@@ -3,6 +3,10 @@
 // function and direction, the hash of the correctly rounded results and of the
 // flags IEEE 754 defines for them, over the sample of
 // src/fingerprint/sample.h; and to nearest the hash of the results alone.
+// The sample is drawn from what the test descriptions (linked into this
+// program) give now, as tools/fingerprint/gen_sample_points.cpp writes it into
+// src/fingerprint/sample_points.h: one regeneration writes both files, and
+// they agree.
 //
 // Flags: invalid where the exact result is NaN (or the argument a signaling
 // NaN), divide-by-zero at a pole, overflow where the rounded result exceeds
@@ -21,7 +25,7 @@
 #include <velloran.h>
 
 #include "harness.h"
-#include "fingerprint/sample.h"
+#include "tools/fingerprint/sample_source.h"
 
 namespace {
 
@@ -74,11 +78,10 @@ int main() {
       std::fprintf(stderr, "no test description with an MPFR counterpart for %s\n", name);
       return 1;
     }
-    const vlfp::FunctionSample* fs = vlfp::find_sample(name);
-    if (fs == nullptr) {
-      std::fprintf(stderr, "no sample points for %s (regenerate src/fingerprint/sample_points.h)\n", name);
-      return 1;
-    }
+    vlfp_source::Source src;
+    if (!vlfp_source::extract(*s, &src)) return 1;
+    const vlfp::FunctionSample row = vlfp_source::row(name, src);
+    const vlfp::FunctionSample* fs = &row;
     if (vlfp::Sample(*fs).fixed_count() > vlfp::kSampleSize - vlfp::kNearCount - vlfp::kBitsCount) {
       std::fprintf(stderr, "%s: the points and hard cases leave no room for the random arguments\n", name);
       return 1;
