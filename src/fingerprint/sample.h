@@ -153,7 +153,7 @@ class Sample {
     i -= kBitsCount;
     long rest = kSampleSize - fixed_ - (finite_points_ > 0 ? kNearCount : 0) - kBitsCount;
     if (i < rest / 2) return from_cells();
-    return from_range();
+    return from_range();  // the other half, and the odd argument
   }
 
  private:
@@ -180,12 +180,14 @@ class Sample {
   double near_point(long i) {
     long k = i % f_.point_count;
     while (!is_finite(f_.points[k])) k = (k + 1) % f_.point_count;
+    // Separate bits of one draw: bit 0 the direction, bits 8..15 the scale j,
+    // bits 16..27 the distance, bit 63 the sign.
     uint64_t r = splitmix(seed_);
-    int j = static_cast<int>((r >> 1) % 13);
-    int64_t d = 1 + static_cast<int64_t>((r >> 8) % (uint64_t{1} << j));
+    int j = static_cast<int>(((r >> 8) & 0xff) % 13);
+    int64_t d = 1 + static_cast<int64_t>((r >> 16) & ((uint64_t{1} << j) - 1));
     if (r & 1) d = -d;
     double x = step(f_.points[k], d);
-    return (r >> 62) & 1 ? negate(x) : x;
+    return r >> 63 ? negate(x) : x;
   }
 
   double from_cells() {
