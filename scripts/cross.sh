@@ -7,7 +7,7 @@
 # choose the integer variant.  The Windows R package's objects are compiled
 # as Rtools would compile them (scripts/rpkg_windows.sh).  Every program
 # compares the results and flags of every function in all four rounding
-# directions with tests/fingerprint/expected.txt (computed from MPFR).
+# directions with inst/fingerprint/expected.txt (computed from MPFR).
 #
 #   scripts/cross.sh [TARGET...]    TARGET: windows aarch64-gcc aarch64-clang
 #                                   aarch64-clang-19 x86_64-clang windows-rpkg
@@ -16,7 +16,7 @@
 set -u
 cd "$(dirname "$0")/.."
 JOBS=$(nproc 2>/dev/null || echo 2)
-expected=$PWD/tests/fingerprint/expected.txt
+expected=$PWD/inst/fingerprint/expected.txt
 passed=0
 failed=0
 log=$(mktemp -d)

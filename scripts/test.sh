@@ -48,7 +48,7 @@ run_cpp() {  # build dir, label, extra cmake args...
   for fp in vl_fingerprint vl_fingerprint_soft vl_fingerprint_fma; do
     [ -x "$dir/$fp" ] || continue
     if [ "$fp" = vl_fingerprint_fma ] && ! grep -qw fma /proc/cpuinfo 2>/dev/null; then continue; fi
-    if "./$dir/$fp" --check tests/fingerprint/expected.txt >"$log/fp.txt"; then
+    if "./$dir/$fp" --check inst/fingerprint/expected.txt >"$log/fp.txt"; then
       echo "$fp: $(tail -1 "$log/fp.txt")"
       passed=$((passed + 1))
     else
@@ -68,7 +68,7 @@ if command -v qemu-x86_64 >/dev/null && [ -x build/vl_fingerprint ]; then
   echo "== The shipped library on a processor without FMA (qemu-x86_64 -cpu Nehalem) =="
   out=$(qemu-x86_64 -cpu Nehalem build/vl_c_example 2>/dev/null | grep '^variant:')
   if [ "$out" = "variant: soft" ] &&
-     qemu-x86_64 -cpu Nehalem build/vl_fingerprint --check tests/fingerprint/expected.txt >"$log/fp.txt" 2>/dev/null; then
+     qemu-x86_64 -cpu Nehalem build/vl_fingerprint --check inst/fingerprint/expected.txt >"$log/fp.txt" 2>/dev/null; then
     echo "$out; $(tail -1 "$log/fp.txt")"
     passed=$((passed + 1))
   else
