@@ -35,21 +35,50 @@ const Fn kFunctions[] = {VL_FUNCTIONS(VL_FINGERPRINT_ROW)};
 
 constexpr const char* kBitsKind = "nearest-bits";
 
+// The rounding direction and the flags.  On x86-64 the library's arithmetic
+// is SSE only, so the MXCSR register holds both, and it is read and written
+// directly: MinGW-w64's <fenv.h> functions ask the processor (cpuid) on every
+// call, which costs microseconds under virtualization.
+#if defined(__x86_64__) || defined(_M_X64)
+unsigned mxcsr() {
+  unsigned v;
+  __asm__ __volatile__("stmxcsr %0" : "=m"(v) : : "memory");
+  return v;
+}
+void set_mxcsr(unsigned v) { __asm__ __volatile__("ldmxcsr %0" : : "m"(v) : "memory"); }
+void start(int mode) {  // clears the flags, sets the direction
+  unsigned rc = mode == FE_DOWNWARD ? 1u : mode == FE_UPWARD ? 2u : mode == FE_TOWARDZERO ? 3u : 0u;
+  set_mxcsr((mxcsr() & ~(0x3fu | (3u << 13))) | (rc << 13));
+}
+int finish() {  // back to nearest; the flags raised since start(), as vlfp bits
+  unsigned v = mxcsr();
+  set_mxcsr(v & ~(3u << 13));
+  return ((v & 0x01u) ? vlfp::kInvalid : 0) | ((v & 0x04u) ? vlfp::kDivByZero : 0) |
+         ((v & 0x08u) ? vlfp::kOverflow : 0) | ((v & 0x10u) ? vlfp::kUnderflow : 0);
+}
+#else
+void start(int mode) {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  std::fesetround(mode);
+}
+int finish() {
+  std::fesetround(FE_TONEAREST);
+  int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW);
+  return ((raised & FE_INVALID) ? vlfp::kInvalid : 0) | ((raised & FE_DIVBYZERO) ? vlfp::kDivByZero : 0) |
+         ((raised & FE_OVERFLOW) ? vlfp::kOverflow : 0) | ((raised & FE_UNDERFLOW) ? vlfp::kUnderflow : 0);
+}
+#endif
+
 // The hash of fn's results and flags in direction d over its sample; to
 // nearest, *bits_only receives the hash of the results alone.
 uint64_t fingerprint(const Fn& fn, const vlfp::Direction& d, uint64_t* bits_only) {
-  const int flags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW;
   vlfp::Sample sample(*vlfp::find_sample(vlfp_data::kFunctionSamples, fn.name));
   vlfp::Hash h, hb;
   for (long i = 0; i < vlfp::kSampleSize; i++) {
     double x = sample.next();
-    std::feclearexcept(FE_ALL_EXCEPT);
-    std::fesetround(d.mode);
+    start(d.mode);
     volatile double y = fn.f(x);
-    std::fesetround(FE_TONEAREST);
-    int raised = std::fetestexcept(flags);
-    h.add(y, ((raised & FE_INVALID) ? vlfp::kInvalid : 0) | ((raised & FE_DIVBYZERO) ? vlfp::kDivByZero : 0) |
-                 ((raised & FE_OVERFLOW) ? vlfp::kOverflow : 0) | ((raised & FE_UNDERFLOW) ? vlfp::kUnderflow : 0));
+    h.add(y, finish());
     hb.add_bits(y);
   }
   if (bits_only) *bits_only = hb.value();
