@@ -77,6 +77,10 @@ if command -v qemu-x86_64 >/dev/null && [ -x build/vl_fingerprint ]; then
     failed=$((failed + 1))
   fi
 fi
+if [ -x build/vl_first_call_threads ]; then
+  echo "== First calls from 8 threads at once (ThreadSanitizer where available) =="
+  if ./build/vl_first_call_threads; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+fi
 run_cpp build-native "-march=native" -DVELLORAN_NATIVE=ON
 
 echo "== Builds with -ffast-math or its parts stop with a message =="
