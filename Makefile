@@ -43,9 +43,12 @@ bench: cmake
 	$(R) CMD INSTALL --preclean -l build/Rlib . >/dev/null 2>&1 && ./cleanup
 	R_LIBS=$(CURDIR)/build/Rlib Rscript bench/bench.R
 
+# R CMD build copies the whole folder before it drops what .Rbuildignore
+# names, so it gets a copy without the build folders.
 check: deps
-	rm -rf build/check && mkdir -p build/check
-	cd build/check && $(R) CMD build ../.. && _R_CHECK_FORCE_SUGGESTS_=false $(R) CMD check --no-manual Velloran_*.tar.gz
+	rm -rf build/check && mkdir -p build/check/Velloran
+	tar --exclude='./build' --exclude='./build-*' --exclude='./.git' -cf - . | tar -xf - -C build/check/Velloran
+	cd build/check && $(R) CMD build Velloran && _R_CHECK_FORCE_SUGGESTS_=false $(R) CMD check --as-cran --no-manual Velloran_*.tar.gz
 
 tables: deps
 	bash tools/regen.sh
