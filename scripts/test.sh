@@ -136,6 +136,30 @@ else
   failed=$((failed + 1))
 fi
 ./cleanup
+
+echo "== R package installed by a user whose ~/.R/Makevars has CXX20FLAGS = -O2 -ffast-math =="
+mkdir -p build/Rlib-fastmath
+printf 'CXX20FLAGS = -O2 -ffast-math\n' >"$log/Makevars-fastmath"
+if R_MAKEVARS_USER="$log/Makevars-fastmath" R CMD INSTALL --preclean -l build/Rlib-fastmath . \
+     >"$log/install-fm.txt" 2>&1 && grep -q -- "-ffast-math" "$log/install-fm.txt"; then
+  # The fingerprint of every function to nearest, and log(-1), sqrt(-1).
+  if R_LIBS="$PWD/build/Rlib-fastmath" Rscript -e '
+      stopifnot(is.nan(Velloran::cr_log(-1)), is.nan(Velloran::cr_acos(2)))
+      r <- as.data.frame(testthat::test_file("tests/testthat/test-fingerprint.R", package = "Velloran",
+                                             load_package = "installed", reporter = "silent"))
+      cat(sprintf("fingerprint tests: %d passed, %d failed\n", sum(r$passed), sum(r$failed) + sum(r$error)))
+      quit(status = as.integer(sum(r$failed) + sum(r$error) > 0 || sum(r$passed) == 0))
+    ' 2>&1 | tee "$log/r-fm.txt" && grep -q ", 0 failed$" "$log/r-fm.txt"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+  fi
+else
+  tail -30 "$log/install-fm.txt"
+  echo "R CMD INSTALL with -ffast-math in the user's flags failed"
+  failed=$((failed + 1))
+fi
+./cleanup
 rm -rf "$log"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
