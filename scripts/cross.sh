@@ -5,12 +5,14 @@
 # x86-64 with clang; on x86-64 the dispatching library is also run on an
 # emulated processor without FMA (qemu-x86_64 -cpu Nehalem), where it must
 # choose the integer variant.  The Windows R package's objects are compiled
-# as Rtools would compile them (scripts/rpkg_windows.sh).  Every program
+# as Rtools would compile them, and those of Linux aarch64 with clang 14
+# (scripts/rpkg_cross.sh).  Every program
 # compares the results and flags of every function in all four rounding
 # directions with inst/fingerprint/expected.txt (computed from MPFR).
 #
-#   scripts/cross.sh [TARGET...]    TARGET: windows aarch64-gcc aarch64-clang
-#                                   aarch64-clang-19 x86_64-clang windows-rpkg
+#   scripts/cross.sh [TARGET...]    TARGET: windows windows-rpkg aarch64-gcc
+#                                   aarch64-clang aarch64-clang-rpkg
+#                                   aarch64-clang-19 x86_64-clang
 #                                   (default: all)
 # Prints one verdict line per program and ends with "cross: N passed, M failed".
 set -u
@@ -97,19 +99,20 @@ target() {  # name
       else
         verdict "x86_64-clang build" 1 "failed"
       fi ;;
-    windows-rpkg)
-      local out
-      if out=$(bash scripts/rpkg_windows.sh "$dir" 2>&1); then
-        verdict "windows R package objects (configure.win, mingw-w64 g++)" 0 "$(echo "$out" | tail -1)"
+    windows-rpkg | aarch64-clang-rpkg)
+      local out what
+      what="${1%-rpkg} R package (configure, make with that platform's rules)"
+      if out=$(bash scripts/rpkg_cross.sh "${1%-rpkg}" "$dir" 2>&1); then
+        verdict "$what" 0 "$(echo "$out" | tail -1)"
       else
-        verdict "windows R package objects (configure.win, mingw-w64 g++)" 1 "$(echo "$out" | tail -20)"
+        verdict "$what" 1 "$(echo "$out" | tail -20)"
       fi ;;
     *) echo "unknown target $1" >&2; failed=$((failed + 1)) ;;
   esac
 }
 
 mkdir -p build-cross
-[ $# -eq 0 ] && set -- windows windows-rpkg aarch64-gcc aarch64-clang aarch64-clang-19 x86_64-clang
+[ $# -eq 0 ] && set -- windows windows-rpkg aarch64-gcc aarch64-clang aarch64-clang-rpkg aarch64-clang-19 x86_64-clang
 for t in "$@"; do target "$t"; done
 rm -rf "$log"
 echo "cross: $passed passed, $failed failed"
