@@ -194,7 +194,7 @@ inline vl::asin_fast_sum acos_fast(double x, uint64_t h) {
     // |x| <= 1/2: arccos(x) = pi/2 + z F(x^2) with z = -x.
     double i = roundeven_exact((x * x) * 128.0);
     double b = fmadd(x, x, -0x1p-7 * i);
-    double z = -x;
+    double z = vl::barrier(-x);  // the products by z as written, not -(x ...)
     // The second term covers the rounding errors of the sum, which do not
     // shrink with b (about 2^-104 |S|, |S| < 2.1).
     double f = abs_bits(b * z) * 0x1.2p-51 + 0x1p-102;
