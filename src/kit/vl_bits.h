@@ -37,7 +37,8 @@ static inline double opaque(double x) {
 //    computations of one product, meant to give the same rounding, no
 //    longer do;
 //  - an operation that depends on it stays inside its branch: it is not
-//    speculated, together with its overflow or underflow, into a select.
+//    computed for every argument and then chosen by a select, which would
+//    raise its overflow, underflow or invalid where the branch is not taken.
 // Where the compiler honours the floating-point environment the barrier only
 // restrains register allocation slightly.
 static inline double barrier(double x) {
