@@ -321,7 +321,8 @@ extern "C" double vl_cr_cosh(double x) {
   int64_t km = -k, em = km >> 12;
   double sp = vl::pow2i(e - 1), sm = vl::pow2i(em - 1);
   double v = T.hi * sp;
-  double Pm = ((vl::kHypFastC3 - vl::kHypFastC4 * z) * z2 + (1.0 - 0.5 * z)) * (-z);
+  // vl::barrier: the product by -z as written, not turned into -(... * z).
+  double Pm = ((vl::kHypFastC3 - vl::kHypFastC4 * z) * z2 + (1.0 - 0.5 * z)) * vl::barrier(-z);
   if (a <= kFive) {
     double u = sp * T.lo;
     dd Tm = vl::exp_table(km);

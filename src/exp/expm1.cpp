@@ -111,7 +111,10 @@ constexpr uint64_t kBigLimit = 0x40862e42fefa39efULL;    // |x| <= 0x1.62e42fefa
 constexpr uint64_t kSatLimit = 0xc0425e4f7b2737f9ULL;    // x < -0x1.25e4f7b2737f9p+5
 constexpr uint64_t kMinusOneLimit = 0xc042b708872320e1ULL;  // x < -0x1.2b708872320e1p+5: e^x < 2^-54
 
-// -2^-e, the -1 on the scale of th (used for -53 <= e <= 103).
+// -2^-e, the -1 on the scale of th (used for -53 <= e <= 103).  Its callers
+// take it through vl::barrier inside the branches of those e: a compiler that
+// computed their sums for every e and then selected would meet M = +inf at
+// e = 1024 (inf - inf: a spurious invalid flag next to overflow).
 inline double minus_one_scaled(int64_t e) { return from_bits(static_cast<uint64_t>(0xbff - e) << 52); }
 
 // The last step: e^x - 1 in wide arithmetic rounded by wide_round (see Hard
@@ -188,11 +191,11 @@ struct acc_parts {
 
   double A, B;
   if (e <= 52) {
-    double M = minus_one_scaled(e);
+    double M = vl::barrier(minus_one_scaled(e));  // kept in this branch
     A = M + s;
     B = s - (A - M);
   } else if (e <= 103) {
-    double M = minus_one_scaled(e);
+    double M = vl::barrier(minus_one_scaled(e));  // kept in this branch
     A = M + s;
     B = M - (A - s);
   } else {
@@ -285,11 +288,11 @@ extern "C" double vl_cr_expm1(double x) {
 
   double A, B;
   if (e <= 52) {
-    double M = minus_one_scaled(e);
+    double M = vl::barrier(minus_one_scaled(e));  // kept in this branch
     A = M + th;
     B = th - (A - M);
   } else if (e <= 74) {
-    double M = minus_one_scaled(e);
+    double M = vl::barrier(minus_one_scaled(e));  // kept in this branch
     A = M + th;
     B = M - (A - th);
   } else {

@@ -201,7 +201,8 @@ double sinh_small_accurate(double x, acc_value* val) {
   // x + x^3 (m + l), with x^2 = x2 + x2l.
   double g = x * m;
   double f = fmadd(m, x, -g);
-  double hh = fmadd(g, x2, -(x2 * g));
+  // vl::barrier: the negation of the very product x2 g used below, not (-x2) g.
+  double hh = fmadd(g, x2, -vl::barrier(x2 * g));
   double s = x + x2 * g;
   double r = x2 * g - (s - x);
   double b = ((x2l * g) + hh) + x2 * ((l * x) + f);
@@ -331,7 +332,8 @@ extern "C" double vl_cr_sinh(double x) {
   int64_t km = -k, em = km >> 12;
   double sp = vl::pow2i(e - 1), sm = vl::pow2i(em - 1);
   double v = T.hi * sp, u = sp * T.lo;
-  double Pm = ((vl::kHypFastC3 - vl::kHypFastC4 * z) * z2 + (1.0 - 0.5 * z)) * (-z);
+  // vl::barrier: the product by -z as written, not turned into -(... * z).
+  double Pm = ((vl::kHypFastC3 - vl::kHypFastC4 * z) * z2 + (1.0 - 0.5 * z)) * vl::barrier(-z);
   if (a <= kFive) {
     dd Tm = vl::exp_table(km);
     double L = Tm.hi * sm, G = Tm.lo * sm;

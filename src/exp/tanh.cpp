@@ -216,7 +216,10 @@ template <acc_mode kMode>
   double w = 1.0 / (v + u);
   double A3 = fmadd(w, v + u, -1.0);
   // Bq + (tt - (Bq - h w)) ~ E/(1 + E).
-  double tt = ((hl * w) + ((((v - ((v + u) - u)) * w) + A3) * (-w)) * h) + fmadd(h, w, -(h * w));
+  // vl::barrier: the product by -w as written, and the negation of the very
+  // product h w of Bq below (a compiler assuming round-to-nearest moves such
+  // signs across the rounding).
+  double tt = ((hl * w) + ((((v - ((v + u) - u)) * w) + A3) * vl::barrier(-w)) * h) + fmadd(h, w, -vl::barrier(h * w));
   double Bq = h * w + tt;
   // 1/2 - E/(1 + E) = K + B2, then K + B2 = (B2 + K) + D.
   double K = 0.5 - Bq;
@@ -257,7 +260,8 @@ template <acc_mode kMode>
   double f = fmadd(d, x, -g1);
   double ex = e * x + f;
   double g = g1 + ex;
-  double f2 = (((ex - (g - g1)) * x2) + x2l * g) + fmadd(g, x2, -(x2 * g));
+  // vl::barrier: the negation of the very product x2 g of hh below.
+  double f2 = (((ex - (g - g1)) * x2) + x2l * g) + fmadd(g, x2, -vl::barrier(x2 * g));
   double hh = x2 * g + f2;
   double f3 = f2 - (hh - x2 * g);
   double l = x + hh;
@@ -348,7 +352,7 @@ extern "C" double vl_cr_tanh(double x) {
   double cq = ((A2 - ((A2 + 1.0) - 1.0)) + Wl) * B;
   double K = fmadd(B, A2 + 1.0, -1.0);
   double BA = B * A2;
-  cq = ((cq + K) * (-B)) * A2;
+  cq = ((cq + K) * vl::barrier(-B)) * A2;  // the product by -B as written
   double D = fmadd(A2, B, -BA);
   double w2 = ((Wl * B) + cq) + D;
   double Q = BA + w2;

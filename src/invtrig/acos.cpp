@@ -175,8 +175,14 @@ double acos_accurate(double x, double y, double* parts = nullptr) {
 // Tiny branch, |x| <= 2^-15 (h the pattern of x shifted left by one):
 // arccos(x) lies within f of S + L.
 inline vl::asin_fast_sum acos_tiny(double x, uint64_t h) {
-  // -x^3/6 matters only above about 5.0e-17.
-  double t = h <= 0x791967670d2e8fe8ULL ? 0.0 : (x * x) * ((-0x1.5555555555555p-3) * x);
+  // -x^3/6 matters only above about 5.0e-17; below, the cube could underflow.
+  // The barrier keeps the product inside its branch (not computed for every
+  // x and then selected).
+  double t = 0.0;
+  if (h > 0x791967670d2e8fe8ULL) {
+    double xb = vl::barrier(x);
+    t = (xb * xb) * ((-0x1.5555555555555p-3) * xb);
+  }
   double U = kPio2Hi - x;
   double D = (((-x) - (U - kPio2Hi)) + kPio2Lo) + t;
   return vl::asin_fast_sum{U, D, 0x1.34p-79};
@@ -188,7 +194,7 @@ inline vl::asin_fast_sum acos_fast(double x, uint64_t h) {
     // |x| <= 1/2: arccos(x) = pi/2 + z F(x^2) with z = -x.
     double i = roundeven_exact((x * x) * 128.0);
     double b = fmadd(x, x, -0x1p-7 * i);
-    double z = -x;
+    double z = vl::barrier(-x);  // the products by z as written, not -(x ...)
     // The second term covers the rounding errors of the sum, which do not
     // shrink with b (about 2^-104 |S|, |S| < 2.1).
     double f = abs_bits(b * z) * 0x1.2p-51 + 0x1p-102;

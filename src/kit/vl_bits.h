@@ -24,6 +24,34 @@ static inline double opaque(double x) {
   return v;
 }
 
+// A run-time barrier: returns x unchanged, through an empty volatile asm
+// that holds it in a floating-point register (no instruction is emitted).
+// The compiler no longer knows where the value comes from, nor may it move
+// the asm, so that:
+//  - an operation whose operand passes through it is performed at run time,
+//    in the current direction, never folded as a constant;
+//  - a negation applied to its result stays a negation of that rounded
+//    value: a compiler that assumes round-to-nearest (clang for AArch64
+//    ignores -frounding-math) otherwise rewrites -(a*b) as (-a)*b and
+//    (-a)*b as -(a*b), which differ in the directed roundings, and two
+//    computations of one product, meant to give the same rounding, no
+//    longer do;
+//  - an operation that depends on it stays inside its branch: it is not
+//    computed for every argument and then chosen by a select, which would
+//    raise its overflow, underflow or invalid where the branch is not taken.
+// Where the compiler honours the floating-point environment the barrier only
+// restrains register allocation slightly.
+static inline double barrier(double x) {
+#if defined(__aarch64__) || defined(__arm64__)
+  __asm__ __volatile__("" : "+w"(x));
+#elif defined(__x86_64__) || (defined(__i386__) && defined(__SSE2_MATH__))
+  __asm__ __volatile__("" : "+x"(x));
+#else
+  __asm__ __volatile__("" : "+m"(x));
+#endif
+  return x;
+}
+
 // The conversion of a 64-bit integer to double, rounded in the current
 // direction at run time: the empty asm hides the value, so that a compiler
 // cannot fold an inexact conversion in round-to-nearest when the operands

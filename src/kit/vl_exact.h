@@ -39,14 +39,16 @@ static inline dd two_sum(double a, double b) {
 // p + e = a*b exactly unless the product overflows or lies below 2^-968.
 static inline dd two_mul(double a, double b) {
   double p = a * b;
-  double e = fmadd(a, b, -p);
+  double e = fmadd(a, b, -barrier(p));  // the error of this very rounding of p
   return dd{p, e};
 }
 
 // (ah + al)*(bh + bl) with al*bl dropped; relative error about 2^-104.
 static inline dd dd_mul(dd a, dd b) {
   double h = a.hi * b.hi;
-  double l = ((a.lo * b.hi) + (a.hi * b.lo)) + fmadd(a.hi, b.hi, -h);
+  // barrier: -h stays the negation of h, also where the caller keeps only l
+  // and computes the product a.hi b.hi again for its high part.
+  double l = ((a.lo * b.hi) + (a.hi * b.lo)) + fmadd(a.hi, b.hi, -barrier(h));
   return dd{h, l};
 }
 

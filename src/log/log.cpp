@@ -138,7 +138,7 @@ inline bool log_fast(double x, double* res) {
   uint64_t ux = vl::bits(x);
   int64_t e;
   if ((ux >> 52) == 0) {
-    ux = vl::bits(x * 0x1p52);  // exact
+    ux = vl::bits(vl::barrier(x) * 0x1p52);  // exact; the barrier keeps it in this branch (overflow)
     e = static_cast<int64_t>(ux >> 52) - 1075;
   } else {
     e = static_cast<int64_t>(ux >> 52) - 1023;

@@ -108,7 +108,7 @@ template <bool Last>
 inline uint64_t log10_split(double x, int64_t* e) {
   uint64_t ux = vl::bits(x);
   if ((ux >> 52) == 0) {
-    ux = vl::bits(x * 0x1p52);  // exact
+    ux = vl::bits(vl::barrier(x) * 0x1p52);  // exact; the barrier keeps it in this branch (overflow)
     *e = static_cast<int64_t>(ux >> 52) - 1075;
   } else {
     *e = static_cast<int64_t>(ux >> 52) - 1023;

@@ -169,7 +169,9 @@ inline void log1p_fast_eval(double x, double& g, double& h, double& l) {
       m = 0.0;
     }
   } else {
-    f = 1.0 + x;
+    // vl::barrier keeps the sum in this branch: for x near the largest
+    // double it would overflow upward.
+    f = 1.0 + vl::barrier(x);
     m = x - (f - 1.0);
   }
 
@@ -262,10 +264,12 @@ Log1pTerms log1p_accurate_terms(double x, double y) {
     f = x;
     m = 0.0;
   } else if (b >= 0xbfe0000000000000ULL) {  // x <= -0.5
-    f = x + 1.0;  // exact
+    f = vl::barrier(x) + 1.0;  // exact; the barrier keeps it in this branch
     m = 0.0;
   } else {
-    f = 1.0 + x;
+    // vl::barrier keeps these sums in this branch: for x near the largest
+    // double they would overflow upward (and give inf - inf).
+    f = 1.0 + vl::barrier(x);
     m = (((f - 1.0) - f) + 1.0) + (x - (f - 1.0));
   }
 
