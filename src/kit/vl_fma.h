@@ -49,7 +49,7 @@ static inline double fmadd_integer(double x, double y, double z) {
   uint64_t bx = bits(x);
   uint64_t Ex = (bx >> 52) & 0x7ff;
   if (Ex == 0) {
-    double s = x * 0x1p+63;
+    double s = barrier(x) * 0x1p+63;  // computed in this branch only (no overflow)
     uint64_t bs = bits(s);
     if (((bs >> 52) & 0x7ff) == 0)
       special = true;  // x = +-0
@@ -64,7 +64,7 @@ static inline double fmadd_integer(double x, double y, double z) {
   uint64_t by = bits(y);
   uint64_t Ey = (by >> 52) & 0x7ff;
   if (Ey == 0) {
-    double s = y * 0x1p+63;
+    double s = barrier(y) * 0x1p+63;
     uint64_t bs = bits(s);
     if (((bs >> 52) & 0x7ff) == 0) return x * y + z;  // y = +-0
     uy = unpack_normal(bs, 1139);
@@ -77,7 +77,7 @@ static inline double fmadd_integer(double x, double y, double z) {
   uint64_t bz = bits(z);
   uint64_t Ez = (bz >> 52) & 0x7ff;
   if (Ez == 0) {
-    double s = z * 0x1p+63;
+    double s = barrier(z) * 0x1p+63;
     uint64_t bs = bits(s);
     if (((bs >> 52) & 0x7ff) == 0) {
       // z = +-0: a zero z is not added, so an underflowing product keeps the
