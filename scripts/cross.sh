@@ -15,7 +15,7 @@
 #                                   aarch64-clang-19 x86_64-clang
 #                                   (default: all)
 # Prints one verdict line per program and ends with "cross: N passed, M failed".
-set -u
+set -u -o pipefail
 cd "$(dirname "$0")/.."
 JOBS=$(nproc 2>/dev/null || echo 2)
 expected=$PWD/inst/fingerprint/expected.txt
@@ -54,6 +54,13 @@ run_programs() {  # label, dir, exe suffix, runner...
     verdict "$label C example" 0 "$out"
   else
     verdict "$label C example" 1 "$out"
+  fi
+  if [ -f "$dir/vl_first_call_threads$ext" ]; then
+    if out=$(cd "$dir" && "$@" "./vl_first_call_threads$ext" 2>&1 | tail -2 | tr '\n' ' '); then
+      verdict "$label first calls from 8 threads" 0 "$out"
+    else
+      verdict "$label first calls from 8 threads" 1 "$out"
+    fi
   fi
   for p in vl_fingerprint vl_fingerprint_soft vl_fingerprint_fma; do
     [ -f "$dir/$p$ext" ] || continue

@@ -1,10 +1,11 @@
 # Windows x86-64 with the MinGW-w64 GCC (Debian: g++-mingw-w64-x86-64, the
-# compiler family of Rtools).  The programs link statically to the compiler's
-# runtime, so they run under wine without further DLLs.
+# compiler family of Rtools; its POSIX-threads build, as Rtools has).  The
+# programs link statically to the compiler's runtime, so they run under wine
+# without further DLLs.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -219,8 +219,13 @@ class Sample {
 // byte widened to 8 bytes.
 class Hash {
  public:
+  // Underflow is not counted for a result of exactly +-2^-1022: an inexact
+  // result there had an exact value just below 2^-1022 in magnitude, tiny
+  // before rounding and not after, and IEEE 754 lets a processor detect
+  // tininess either way (x86 after rounding, AArch64 before).
   void add(double y, int flags) {
     add_bits(y);
+    if ((to_bits(y) & 0x7fffffffffffffffULL) == 0x0010000000000000ULL) flags &= ~kUnderflow;
     mix(static_cast<uint64_t>(flags));
   }
   void add_bits(double y) {
