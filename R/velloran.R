@@ -13,3 +13,6 @@ cr_math <- function(fun, x) {
 # The wrappers cr_<f> of the library's functions are in R/functions.R,
 # generated from the function list; sqrt is not a library routine.
 cr_sqrt  <- function(x) cr_math("sqrt", x)
+
+# How the library computes its fused multiply-adds on this machine.
+cr_variant <- function() .Call(vl_variant_name)

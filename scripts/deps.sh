@@ -3,6 +3,8 @@
 # missing packages are installed with apt-get; otherwise they are listed.
 set -e
 PKGS="g++ make cmake r-base-dev r-cran-testthat libmpfr-dev libgmp-dev libgtest-dev sollya"
+# Other platforms and compilers, checked by cross-compiling and emulation.
+PKGS="${PKGS} clang clang-19 g++-mingw-w64-x86-64 wine64 g++-aarch64-linux-gnu qemu-user"
 missing=""
 for p in ${PKGS}; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

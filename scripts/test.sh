@@ -54,7 +54,7 @@ run_cpp() {  # build dir, label, extra cmake args...
   for fp in vl_fingerprint vl_fingerprint_soft vl_fingerprint_fma; do
     [ -x "$dir/$fp" ] || continue
     if [ "$fp" = vl_fingerprint_fma ] && ! grep -qw fma /proc/cpuinfo 2>/dev/null; then continue; fi
-    if "./$dir/$fp" --check tests/fingerprint/expected.txt >"$log/fp.txt"; then
+    if "./$dir/$fp" --check inst/fingerprint/expected.txt >"$log/fp.txt"; then
       echo "$fp: $(tail -1 "$log/fp.txt")"
       passed=$((passed + 1))
     else
@@ -70,12 +70,53 @@ if [ -x build/vl_c_example ]; then
   echo "== C interface =="
   if ./build/vl_c_example; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 fi
+if command -v qemu-x86_64 >/dev/null && [ -x build/vl_fingerprint ]; then
+  echo "== The shipped library on a processor without FMA (qemu-x86_64 -cpu Nehalem) =="
+  out=$(qemu-x86_64 -cpu Nehalem build/vl_c_example 2>/dev/null | grep '^variant:')
+  if [ "$out" = "variant: soft" ] &&
+     qemu-x86_64 -cpu Nehalem build/vl_fingerprint --check inst/fingerprint/expected.txt >"$log/fp.txt" 2>/dev/null; then
+    echo "$out; $(tail -1 "$log/fp.txt")"
+    passed=$((passed + 1))
+  else
+    echo "FAILED: $out"
+    head -20 "$log/fp.txt"
+    failed=$((failed + 1))
+  fi
+fi
+if [ -x build/vl_first_call_threads ]; then
+  echo "== First calls from 8 threads at once (ThreadSanitizer where available) =="
+  if ./build/vl_first_call_threads; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+fi
 run_cpp build-native "-march=native" -DVELLORAN_NATIVE=ON
 # The library, the oracle tests (at their CI size) and the fingerprint program
 # built with AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer:
 # any finding stops the program and fails its step.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_cpp build-asan "sanitizers" -DVELLORAN_SANITIZE=address,undefined
+
+echo "== Builds with -ffast-math or its parts stop with a message =="
+fm_ok=1
+# (clang announces only -ffast-math and -ffinite-math-only to the code; the
+# builds' own flags, which come after the user's, undo the other parts.)
+for case in "g++ -ffast-math" "g++ -ffinite-math-only" "g++ -freciprocal-math" \
+            "g++ -fassociative-math -fno-signed-zeros -fno-trapping-math" \
+            "clang++ -ffast-math" "clang++ -ffinite-math-only"; do
+  # shellcheck disable=SC2086
+  if $case -std=c++20 -Iinst/include -Isrc -fsyntax-only src/log/log.cpp >"$log/fm.txt" 2>&1 ||
+     ! grep -q "Velloran cannot be compiled with -ffast-math" "$log/fm.txt"; then
+    echo "$case: compiled without the message"
+    fm_ok=0
+  fi
+done
+if [ $fm_ok = 1 ]; then echo "refused, with the message"; passed=$((passed + 1)); else failed=$((failed + 1)); fi
+
+echo "== Other platforms and compilers (cross-compiled, run under wine and qemu-user) =="
+bash scripts/cross.sh 2>&1 | tee "$log/cross.txt"
+cp=$(sed -n 's/^cross: \([0-9]*\) passed, \([0-9]*\) failed$/\1/p' "$log/cross.txt")
+cf=$(sed -n 's/^cross: \([0-9]*\) passed, \([0-9]*\) failed$/\2/p' "$log/cross.txt")
+if [ -z "$cp" ]; then cp=0; cf=1; fi
+passed=$((passed + cp))
+failed=$((failed + cf))
 
 echo "== Generated sources against their generators =="
 if bash tools/regen.sh >"$log/regen.txt" 2>&1; then

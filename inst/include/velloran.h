@@ -13,7 +13,9 @@
 #include "velloran_functions.h"
 
 #ifndef VL_API
-#if defined(__GNUC__) || defined(__clang__)
+#if defined(_WIN32) || defined(__CYGWIN__)
+#define VL_API
+#elif defined(__GNUC__) || defined(__clang__)
 #define VL_API __attribute__((visibility("default")))
 #else
 #define VL_API
@@ -29,6 +31,12 @@ extern "C" {
 #define VL_DECLARE_FUNCTION_(name, family, what) VL_API double vl_cr_##name(double x);
 VL_FUNCTIONS(VL_DECLARE_FUNCTION_)
 #undef VL_DECLARE_FUNCTION_
+
+/* How this library computes its fused multiply-adds: "fma" with the
+ * processor's instruction, "soft" with integer arithmetic (processors without
+ * FMA instructions).  Both give the same results and flags; "fma" is faster.
+ * On x86-64 the library holds both and uses "fma" where the processor has it. */
+VL_API const char* vl_variant(void);
 
 #ifdef __cplusplus
 }

@@ -202,10 +202,12 @@ static inline double fmadd_integer(double x, double y, double z) {
 }
 
 // x*y + z rounded once in the current direction.  Where the compiler targets a
-// processor with a fused multiply-add instruction, that instruction computes
-// the same bits (and flags) faster; elsewhere the integer version above does.
+// processor with a fused multiply-add instruction (the whole build, or the
+// FMA variant's units, which kit/variant_unit.cpp compiles for that target),
+// that instruction computes the same bits (and flags) faster; elsewhere the
+// integer version above does.
 static inline double fmadd(double x, double y, double z) {
-#if defined(__FMA__) || defined(__ARM_FEATURE_FMA)
+#if defined(__FMA__) || defined(__ARM_FEATURE_FMA) || defined(VL_HARDWARE_FMA)
   return __builtin_fma(x, y, z);
 #else
   return fmadd_integer(x, y, z);

@@ -22,6 +22,19 @@
 
 #include <velloran.h>
 
+#include <cfloat>
+
+// Modes that break exact binary64 arithmetic stop the build here.  The
+// package's builds put their own floating-point options after the user's, so
+// these arise only where a compiler does not take those options.
+#if defined(__FAST_MATH__) || (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__) || \
+    defined(__ASSOCIATIVE_MATH__) || defined(__RECIPROCAL_MATH__) || defined(__NO_TRAPPING_MATH__)
+#error "Velloran cannot be compiled with -ffast-math or its parts (-ffinite-math-only, -fassociative-math, -freciprocal-math, -fno-trapping-math): they change the results of exact floating-point arithmetic. Remove them from the compiler flags (CXXFLAGS, CXX20FLAGS in ~/.R/Makevars, CMAKE_CXX_FLAGS)."
+#endif
+#if !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD != 0
+#error "Velloran needs each double operation rounded to double (FLT_EVAL_METHOD == 0); this target evaluates in a wider format (x87). Compile with -msse2 -mfpmath=sse."
+#endif
+
 #include "vl_bits.h"
 #include "vl_exact.h"
 #include "vl_ext128.h"

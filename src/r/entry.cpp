@@ -75,3 +75,7 @@ extern "C" SEXP vl_vecfun(SEXP fun, SEXP x) {
   Rf_unprotect(nprotect);
   return result;
 }
+
+// vl_variant_name(): how the library computes its fused multiply-adds
+// ("fma" or "soft"; see vl_variant in velloran.h).
+extern "C" SEXP vl_variant_name(void) { return Rf_mkString(vl_variant()); }

@@ -20,6 +20,7 @@ int main(void) {
   if (up != 0x1.5bf0a8b14576ap+1) bad++;
   if (down != 0x1.5bf0a8b145769p+1) bad++;
   printf("exp(1): nearest %a, upward %a, downward %a\n", near, up, down);
+  printf("variant: %s\n", vl_variant());
   printf("%d passed, %d failed\n", 4 - bad, bad);
   return bad != 0;
 }

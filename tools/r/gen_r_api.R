@@ -59,7 +59,7 @@ files[["R/functions.R"]] <- c(
 files[["NAMESPACE"]] <- c(
   paste("#", stamp),
   "useDynLib(Velloran, .registration = TRUE)",
-  "export(cr_math)",
+  "export(cr_math, cr_variant)",
   wrap(c(paste0("export(", "cr_", r_names[1], ","),
          paste0("cr_", r_names[-c(1, length(r_names))], ","),
          paste0("cr_", r_names[length(r_names)], ")"))))
