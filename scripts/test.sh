@@ -88,11 +88,13 @@ if [ -x build/vl_first_call_threads ]; then
   if ./build/vl_first_call_threads; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 fi
 run_cpp build-native "-march=native" -DVELLORAN_NATIVE=ON
-# The library, the oracle tests (at their CI size) and the fingerprint program
+# The library, the oracle tests (at their CI size) and the fingerprint programs
 # built with AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer:
-# any finding stops the program and fails its step.
+# any finding stops the program and fails its step.  Optimized at -O1, which
+# compiles about three times faster than -O3 under the sanitizers.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_cpp build-asan "sanitizers" -DVELLORAN_SANITIZE=address,undefined
+  run_cpp build-asan "sanitizers" -DVELLORAN_SANITIZE=address,undefined \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG"
 
 echo "== Builds with -ffast-math or its parts stop with a message =="
 fm_ok=1
