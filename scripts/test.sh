@@ -1,9 +1,10 @@
 #!/bin/bash
-# Runs every test: the C++ oracle tests (default flags and -march=native, on
-# the test build and on the shipped shared library), the fingerprint of the
-# shipped objects of each variant, the C interface example, the generated
-# sources against their generators, and the R package tests against a fresh
-# install.  Ends with one summary line "N passed, M failed".
+# Runs every test: the C++ oracle tests (default flags, -march=native, and
+# with AddressSanitizer and UndefinedBehaviorSanitizer; on the test build and
+# on the shipped shared library), the fingerprint of the shipped objects of
+# each variant, the C interface example, the generated sources against their
+# generators, and the R package tests against a fresh install.  Ends with
+# one summary line "N passed, M failed".
 set -u
 cd "$(dirname "$0")/.."
 sh scripts/deps.sh || exit 1
@@ -13,7 +14,7 @@ passed=0
 failed=0
 log=$(mktemp -d)
 
-count_gtest() {  # file
+count_gtest() {  # file, exit status of the run
   local p f
   p=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$1" | tail -1)
   f=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) test.*/\1/p' "$1" | tail -1)
@@ -21,6 +22,11 @@ count_gtest() {  # file
   if [ -z "$p" ]; then  # the run died before its summary
     p=0
     [ "$f" = 0 ] && f=1
+  fi
+  # A run that failed after its summary (a leak found at exit, ...).
+  if [ "$2" != 0 ] && [ "$f" = 0 ]; then
+    echo "exit status $2 after all tests passed"
+    f=1
   fi
   passed=$((passed + p))
   failed=$((failed + f))
@@ -38,11 +44,11 @@ run_cpp() {  # build dir, label, extra cmake args...
     return
   fi
   "./$dir/vl_tests" --gtest_brief=1 2>&1 | tee "$log/tests-$label.txt" | grep -v '^\[ *\(RUN\|OK\) *\]'
-  count_gtest "$log/tests-$label.txt"
+  count_gtest "$log/tests-$label.txt" "${PIPESTATUS[0]}"
   echo "== C++ oracle tests on the shipped library ($label: $dir/libvelloran.so) =="
   "./$dir/vl_tests" --gtest_brief=1 --shipped="$dir/libvelloran.so" --gtest_filter='Shipped.*' 2>&1 |
     tee "$log/shipped-$label.txt" | grep -v '^\[ *\(RUN\|OK\) *\]'
-  count_gtest "$log/shipped-$label.txt"
+  count_gtest "$log/shipped-$label.txt" "${PIPESTATUS[0]}"
   echo "== Fingerprint of results and flags ($label) =="
   local fp
   for fp in vl_fingerprint vl_fingerprint_soft vl_fingerprint_fma; do
@@ -82,6 +88,13 @@ if [ -x build/vl_first_call_threads ]; then
   if ./build/vl_first_call_threads; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 fi
 run_cpp build-native "-march=native" -DVELLORAN_NATIVE=ON
+# The library, the oracle tests (at their CI size) and the fingerprint programs
+# built with AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer:
+# any finding stops the program and fails its step.  Optimized at -O1, which
+# compiles about three times faster than -O3 under the sanitizers.
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  run_cpp build-asan "sanitizers" -DVELLORAN_SANITIZE=address,undefined \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG"
 
 echo "== Builds with -ffast-math or its parts stop with a message =="
 fm_ok=1

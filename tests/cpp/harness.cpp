@@ -57,6 +57,7 @@ std::string flags_to_string(int f) {
   if (f & F_DIVBYZERO) s += " divbyzero";
   if (f & F_OVERFLOW) s += " overflow";
   if (f & F_UNDERFLOW) s += " underflow";
+  if (f & F_INEXACT) s += " inexact";
   return s.empty() ? " none" : s;
 }
 
@@ -112,6 +113,9 @@ Expected oracle_eval(MpfrFn f, double x, int mode) {
   if (std::isnan(x) && !((dbits(x) >> 51) & 1)) must |= F_INVALID;
   if (mpfr_divby0_p()) must |= F_DIVBYZERO;
   if (mpfr_overflow_p()) must |= F_OVERFLOW;
+  // Inexact exactly when the rounded result is not the exact value, overflow
+  // and underflow included (the ternary value is then nonzero too).
+  if (t != 0) must |= F_INEXACT;
   int may = must;
   if (t != 0 && std::isfinite(e.y)) {
     double a = std::fabs(e.y);
@@ -128,13 +132,14 @@ double run_in_mode(Fn fn, double x, int mode, int* flags) {
   std::fesetround(mode);
   std::feclearexcept(FE_ALL_EXCEPT);
   double y = f(x);
-  int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW);
+  int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW | FE_INEXACT);
   std::fesetround(FE_TONEAREST);
   int fl = 0;
   if (raised & FE_INVALID) fl |= F_INVALID;
   if (raised & FE_DIVBYZERO) fl |= F_DIVBYZERO;
   if (raised & FE_OVERFLOW) fl |= F_OVERFLOW;
   if (raised & FE_UNDERFLOW) fl |= F_UNDERFLOW;
+  if (raised & FE_INEXACT) fl |= F_INEXACT;
   if (flags) *flags = fl;
   return y;
 }
@@ -143,15 +148,19 @@ std::string check_one(Fn fn, MpfrFn oracle, double x, int mode, bool check_flags
   Expected e = oracle_eval(oracle, x, mode);
   int fl = 0;
   double y = run_in_mode(fn, x, mode, &fl);
-  bool same = std::isnan(e.y) ? std::isnan(y) : (dbits(y) == dbits(e.y));
+  // A NaN result may have any sign and payload, but must be quiet.
+  bool same = std::isnan(e.y) ? is_quiet_nan(y) : (dbits(y) == dbits(e.y));
   bool flags_ok = !check_flags || (((fl & e.must_flags) == e.must_flags) && ((fl & ~e.may_flags) == 0));
   if (same && flags_ok) return {};
-  char buf[256];
-  std::snprintf(buf, sizeof buf, "x=%a (%s): got %a, want %a; flags got%s, must%s, may%s", x, mode_name(mode), y,
-                e.y, flags_to_string(fl).c_str(), flags_to_string(e.must_flags).c_str(),
+  char buf[320];
+  const char* signaling = std::isnan(y) && !is_quiet_nan(y) ? " (a signaling NaN)" : "";
+  std::snprintf(buf, sizeof buf, "x=%a (%s): got %a%s, want %a; flags got%s, must%s, may%s", x, mode_name(mode), y,
+                signaling, e.y, flags_to_string(fl).c_str(), flags_to_string(e.must_flags).c_str(),
                 flags_to_string(e.may_flags).c_str());
   return buf;
 }
+
+bool is_quiet_nan(double x) { return std::isnan(x) && ((dbits(x) >> 51) & 1); }
 
 long scaled(long ci_count) {
   const char* s = std::getenv("VELLORAN_SOAK");

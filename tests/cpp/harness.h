@@ -6,8 +6,9 @@
 // points worth checking (edge cases, thresholds, branch borders), its hard
 // cases and its symmetry.  The test driver then checks it in all four
 // rounding directions against MPFR (53 bits, binary64 exponent range with
-// subnormals), comparing result bits (sign of zero included) and the IEEE
-// flags invalid, divide-by-zero, overflow and underflow.  The benchmark
+// subnormals), comparing result bits (sign of zero included; a NaN result
+// must be a quiet NaN, of any sign and payload) and the five IEEE flags:
+// invalid, divide-by-zero, overflow, underflow and inexact.  The benchmark
 // program reuses the same descriptions.
 #ifndef VL_TEST_HARNESS_H
 #define VL_TEST_HARNESS_H
@@ -84,7 +85,7 @@ const FunctionDesc* find_function(const std::string& name);
 extern const int kModes[4];           // FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO
 extern const char* const kModeNames[4];
 int mirror_mode(int mode);            // the direction that negation maps `mode` to
-enum Flag : int { F_INVALID = 1, F_DIVBYZERO = 2, F_OVERFLOW = 4, F_UNDERFLOW = 8 };
+enum Flag : int { F_INVALID = 1, F_DIVBYZERO = 2, F_OVERFLOW = 4, F_UNDERFLOW = 8, F_INEXACT = 16 };
 std::string flags_to_string(int flags);
 
 // ---- oracle ------------------------------------------------------------------
@@ -94,10 +95,15 @@ struct Expected {
   int may_flags;   // flags that may be raised (a superset of must_flags)
 };
 // f(x) rounded in `mode` (an FE_* constant) by MPFR, with the flags IEEE 754
-// prescribes.  Underflow is required for an inexact result below 2^-1022 in
-// magnitude and allowed for an inexact result of exactly +-2^-1022 (tininess
-// may be detected before or after rounding).  A signaling NaN argument must
-// raise invalid; a quiet one nothing.
+// prescribes.  Inexact is required exactly when the rounded result differs
+// from the exact value (MPFR's ternary value after the range check and
+// subnormalization is not zero: every overflow, every inexact underflow, every
+// other rounding) and forbidden otherwise (exp(0), log(1), sin(0), an
+// infinite or NaN result from an exact operation).  Underflow is required for
+// an inexact result below 2^-1022 in magnitude and allowed for an inexact
+// result of exactly +-2^-1022 (tininess may be detected before or after
+// rounding).  A signaling NaN argument must raise invalid; a quiet one
+// nothing.
 Expected oracle_eval(MpfrFn f, double x, int mode);
 
 // Runs fn(x) in `mode` with cleared flags; returns the result and the raised
@@ -105,8 +111,12 @@ Expected oracle_eval(MpfrFn f, double x, int mode);
 double run_in_mode(Fn fn, double x, int mode, int* flags);
 
 // Checks one input; returns an empty string when fn agrees with the oracle in
-// bits and flags, else a description of the disagreement.
+// bits (any quiet NaN where the result is NaN) and flags, else a description
+// of the disagreement.
 std::string check_one(Fn fn, MpfrFn oracle, double x, int mode, bool check_flags = true);
+
+// Whether x is a quiet NaN (a NaN with the leading bit of its significand set).
+bool is_quiet_nan(double x);
 
 // ---- path counters -----------------------------------------------------------
 // The test build's math code reports each entry into an accurate path (1) and

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include <mpfr.h>
 #include <velloran.h>
 
 #include "harness.h"
@@ -279,5 +280,9 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--shipped=", 10) == 0) shipped = argv[i] + 10;
   register_function_tests();
   if (!shipped.empty() && !register_shipped_tests(shipped)) return 2;
-  return RUN_ALL_TESTS();
+  int status = RUN_ALL_TESTS();
+  // MPFR's caches (constants) and pool of integers released, so that a leak
+  // check at exit (LeakSanitizer) finds no MPFR memory still held.
+  mpfr_mp_memory_cleanup();
+  return status;
 }

@@ -85,11 +85,11 @@ inline std::vector<double> check_fast_bound(const std::string& fn_name, FastPart
 // Every argument where the fast path's bound f may fall below the rounding
 // floor: x = +-(1 - j 2^-53) for 1 <= j <= jmax (b = l/4 is tiny there), and
 // the `ulps` neighbours on each side of every point where b vanishes.  Each is
-// checked against MPFR in all four directions, with no flag but inexact
-// allowed (the results are normal numbers).  One MPFR evaluation per argument
-// gives all four roundings: with y the value rounded to nearest and t the sign
-// of y - exact, the exact value lies strictly between y and its neighbour on
-// the other side of t.
+// checked against MPFR in all four directions, with inexact raised exactly
+// when the result is not exact and no other flag (the results are normal
+// numbers).  One MPFR evaluation per argument gives all four roundings: with
+// y the value rounded to nearest and t the sign of y - exact, the exact value
+// lies strictly between y and its neighbour on the other side of t.
 inline void check_small_b_arguments(const std::string& fn_name, vlt::Fn fn, vlt::MpfrFn oracle, long jmax,
                                     int ulps) {
   std::vector<double> xs;
@@ -120,11 +120,12 @@ inline void check_small_b_arguments(const std::string& fn_name, vlt::Fn fn, vlt:
       double up = t < 0 ? std::nextafter(y, INFINITY) : y;
       double dn = t > 0 ? std::nextafter(y, -INFINITY) : y;
       double want[4] = {y, up, dn, y > 0 ? dn : up};
+      int want_flags = t != 0 ? vlt::F_INEXACT : 0;
       for (int mi = 0; mi < 4; mi++) {
         int fl = 0;
         double got = vlt::run_in_mode(fn, sx, vlt::kModes[mi], &fl);
         n++;
-        if (got != want[mi] || fl != 0) {
+        if (got != want[mi] || fl != want_flags) {
           if (bad++ == 0) {
             char buf[200];
             std::snprintf(buf, sizeof buf, "x = %a (%s): got %a, want %a, flags%s", sx, vlt::kModeNames[mi], got,
