@@ -153,5 +153,6 @@ int main(int argc, char** argv) {
             time_mpfr(s.oracle, in));
     }
   }
+  mpfr_mp_memory_cleanup();  // MPFR's caches and pool, for LeakSanitizer
   return 0;
 }

@@ -107,5 +107,6 @@ int main() {
     }
     std::printf("%-6s %-12s %016llx\n", name, "nearest-bits", static_cast<unsigned long long>(bits_only));
   }
+  mpfr_mp_memory_cleanup();  // MPFR's caches and pool, for LeakSanitizer
   return 0;
 }
