@@ -55,7 +55,8 @@ run_programs() {  # label, dir, exe suffix, runner...
   else
     verdict "$label C example" 1 "$out"
   fi
-  if [ -f "$dir/vl_first_call_threads$ext" ]; then
+  # (ThreadSanitizer's runtime does not run under qemu-user.)
+  if [ -f "$dir/vl_first_call_threads$ext" ] && [ "${NO_FMA:-0}" != 1 ]; then
     if out=$(cd "$dir" && "$@" "./vl_first_call_threads$ext" 2>&1 | tail -2 | tr '\n' ' '); then
       verdict "$label first calls from 8 threads" 0 "$out"
     else
