@@ -33,10 +33,17 @@
 #include <string>
 #include <vector>
 
+#include <velloran_functions.h>
+
 #include "fingerprint/sample.h"
 #include "harness.h"
 
 namespace vlfp_source {
+
+// The library's functions, in the order of its list.
+#define VL_SOURCE_NAME_(name, family, what) #name,
+inline const char* const kNames[] = {VL_FUNCTIONS(VL_SOURCE_NAME_)};
+#undef VL_SOURCE_NAME_
 
 constexpr long kDraws = 1L << 18;  // sampler draws per function for the cells
 

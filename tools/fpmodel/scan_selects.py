@@ -4,29 +4,16 @@
 # also where the source computed them in a branch not taken.
 #
 #   python3 tools/fpmodel/scan_selects.py file.ll ...
-import os, re, sys, collections
+import collections, os, re, sys
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import llvm_ir
 out = collections.OrderedDict()
 FP = re.compile(r'= (fmul|fdiv|fadd|fsub|fneg)\b|@llvm\.(sqrt|fma)\.f64|(sitofp|uitofp)')
 for path in sys.argv[1:]:
     txt = open(path).read()
-    md = {m.group(1): m.group(2) for m in re.finditer(r'^!(\d+) = (?:distinct )?(.*)$', txt, re.M)}
-    def loc(n):
-        s = md.get(n, '')
-        m = re.search(r'line: (\d+), column: (\d+), scope: !(\d+)', s)
-        if not m: return '?'
-        line, col, sc = m.groups()
-        for _ in range(30):
-            t = md.get(sc, '')
-            fm = re.search(r'file: !(\d+)', t)
-            if fm:
-                fn = re.search(r'filename: "([^"]*)"', md.get(fm.group(1), ''))
-                if fn: return '%s:%s' % (fn.group(1).replace(os.getcwd() + '/',''), line)
-            sm = re.search(r'scope: !(\d+)', t)
-            if not sm: break
-            sc = sm.group(1)
-        return '?:%s' % line
-    for fm in re.finditer(r'^define .*?\{\n(.*?)^\}', txt, re.M | re.S):
-        body = [l for l in fm.group(1).split('\n') if 'llvm.dbg' not in l]
+    loc = llvm_ir.locator(txt)
+    for body_text in llvm_ir.functions(txt):
+        body = [l for l in body_text.split('\n') if 'llvm.dbg' not in l]
         defs = {}; uses = collections.Counter()
         for l in body:
             m = re.match(r'\s*(%[\w.]+) = (.*)', l)

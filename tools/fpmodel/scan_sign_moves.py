@@ -9,28 +9,15 @@
 # sites; on optimised IR, what the compiler left or made.
 #
 #   python3 tools/fpmodel/scan_sign_moves.py file.ll ...
-import os, re, sys, collections
+import collections, os, re, sys
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import llvm_ir
 res = collections.OrderedDict()
 for path in sys.argv[1:]:
     txt = open(path).read()
-    md = {m.group(1): m.group(2) for m in re.finditer(r'^!(\d+) = (?:distinct )?(.*)$', txt, re.M)}
-    def loc(n):
-        s = md.get(n, '')
-        m = re.search(r'line: (\d+), column: (\d+), scope: !(\d+)', s)
-        if not m: return '?'
-        line, col, sc = m.groups()
-        for _ in range(30):
-            t = md.get(sc, '')
-            fm = re.search(r'file: !(\d+)', t)
-            if fm:
-                fn = re.search(r'filename: "([^"]*)"', md.get(fm.group(1), ''))
-                if fn: return '%s:%s:%s' % (fn.group(1).replace(os.getcwd() + '/',''), line, col)
-            sm = re.search(r'scope: !(\d+)', t)
-            if not sm: break
-            sc = sm.group(1)
-        return '?:%s:%s' % (line, col)
-    for fm in re.finditer(r'^define .*?\{\n(.*?)^\}', txt, re.M | re.S):
-        body = fm.group(1)
+    loc = llvm_ir.locator(txt, with_column=True)
+    for body_text in llvm_ir.functions(txt):
+        body = body_text
         defs = {}; uses = collections.Counter(); insts = []
         for line in [l for l in body.split("\n") if "llvm.dbg" not in l]:
             m = re.match(r'\s*(%[\w.]+) = (\w+)', line)
