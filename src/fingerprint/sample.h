@@ -138,8 +138,8 @@ class Sample {
     for (long i = 0; i < f.point_count; i++) finite_points_ += is_finite(f.points[i]) ? 1 : 0;
   }
 
-  // Arguments taken in turn from the points and hard cases (parts 1 and 2);
-  // more than kSampleSize - kNearCount - kBitsCount would leave no room for
+  // Arguments taken in turn from the points and hard cases (the first two
+  // kinds of argument in the order above); more than kSampleSize - kNearCount - kBitsCount would leave no room for
   // the rest, which fingerprint.cpp reports.
   long fixed_count() const { return fixed_; }
 
