@@ -139,8 +139,9 @@ class Sample {
   }
 
   // Arguments taken in turn from the points and hard cases (the first two
-  // kinds of argument in the order above); more than kSampleSize - kNearCount - kBitsCount would leave no room for
-  // the rest, which fingerprint.cpp reports.
+  // kinds of argument in the order above); more than
+  // kSampleSize - kNearCount - kBitsCount would leave no room for the rest,
+  // which fingerprint.cpp reports.
   long fixed_count() const { return fixed_; }
 
   double next() {
