@@ -5,39 +5,16 @@
 #include <R.h>
 #include <Rinternals.h>
 
-#include <cmath>
-#include <cstdint>
 #include <cstring>
 
-#include <velloran.h>
+#include "table.h"
 
 namespace {
 
-// sqrt row: negative arguments (also -infinity) go to the platform sqrt, which
-// yields NaN and reports the domain error in its own way; the others get the
-// IEEE square root, correctly rounded in the current direction
-// (sqrt(-0) = -0, sqrt(+inf) = +inf).
-double sqrt_entry(double x) {
-  if (x < 0) return std::sqrt(x);
-  return __builtin_sqrt(x);
-}
+using vl_r::kFunctions;
+using vl_r::kFunctionCount;
 
-struct FunctionRow {
-  const char* name;
-  double (*fn)(double);
-};
-
-// The functions reachable by name: every row of the library's list, and sqrt.
-#define VL_ENTRY_ROW_(name, family, what) {#name, vl_cr_##name},
-const FunctionRow kFunctions[] = {VL_FUNCTIONS(VL_ENTRY_ROW_){"sqrt", sqrt_entry}};
-#undef VL_ENTRY_ROW_
-constexpr int kFunctionCount = static_cast<int>(sizeof kFunctions / sizeof kFunctions[0]);
-
-bool is_plain_nan(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return (b & 0x7ff0000000000000ULL) == 0x7ff0000000000000ULL && (b & 0x000fffffffffffffULL) != 0;
-}
+bool is_plain_nan(double v) { return vl_r::is_nan_bits(v); }
 
 }  // namespace
 

@@ -44,6 +44,17 @@ enumerate <- function(items, last = "and") {
 
 files <- list()
 
+# Each wrapper passes its row of the R entry's table (src/r/table.h: the
+# list's rows in order, then sqrt) as a precomputed index.
+rounding_formal <- 'rounding = c("nearest", "upward", "downward", "towardzero")'
+formals_of <- function(f) if (f == "log") paste0("x, base = exp(1), ", rounding_formal) else paste0("x, ", rounding_formal)
+wrapper <- function(f, i) {
+  call <- sprintf(".Call(vl_math, %dL, x, rounding, TRUE)", i)
+  if (f == "log")
+    c(sprintf("cr_log <- function(%s)", formals_of(f)),
+      sprintf("  if (missing(base)) %s else .cr_log_base(x, base, rounding)", call))
+  else c(sprintf("cr_%s <- function(%s)", f, formals_of(f)), paste0("  ", call))
+}
 files[["R/functions.R"]] <- c(
   paste("#", stamp),
   "",
@@ -54,12 +65,17 @@ files[["R/functions.R"]] <- c(
   wrap(r_vector("what", fns$what), indent = "  "),
   "  stringsAsFactors = FALSE)",
   "",
-  sprintf('cr_%s <- function(x) cr_math("%s", x)', fns$name, fns$name))
+  "# The names of the R entry's table, in the order of its function indices.",
+  ".cr_names <- c(.cr_functions$name, \"sqrt\")",
+  "",
+  unlist(lapply(seq_along(r_names), function(i) wrapper(r_names[i], i))))
 
 files[["NAMESPACE"]] <- c(
   paste("#", stamp),
   "useDynLib(Velloran, .registration = TRUE)",
-  "export(cr_math, cr_variant)",
+  "importFrom(methods, selectMethod)",
+  "importFrom(utils, getS3method)",
+  "export(cr_math, cr_variant, cr_enclose, with_correct_rounding)",
   wrap(c(paste0("export(", "cr_", r_names[1], ","),
          paste0("cr_", r_names[-c(1, length(r_names))], ","),
          paste0("cr_", r_names[length(r_names)], ")"))))
@@ -77,7 +93,8 @@ rd_code_list <- function(items) enumerate(sprintf("\\code{%s}", items), "or")
 
 rd <- "man/cr_math.Rd"
 txt <- splice(rd, "aliases", sprintf("\\alias{cr_%s}", r_names))
-writeLines(txt, tmp <- tempfile()); txt <- splice(tmp, "usage", sprintf("cr_%s(x)", r_names))
+writeLines(txt, tmp <- tempfile()); txt <- splice(tmp, "usage", unlist(lapply(r_names, function(f)
+  wrap(strsplit(sprintf("cr_%s(%s)", f, formals_of(f)), " ")[[1]], width = 76, indent = "  "))))
 writeLines(txt, tmp); txt <- splice(tmp, "fun", wrap(c("\\item{fun}{one", "function", "name:",
   rd_code_list(sprintf('"%s"', r_names)), "(exact,", "case-sensitive).}"), indent = "  "))
 writeLines(txt, tmp); txt <- splice(tmp, "functions", c("  \\tabular{ll}{",
