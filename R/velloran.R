@@ -56,7 +56,9 @@ cr_variant <- function() .Call(vl_variant_name)
   if (.cr_has_method(name, x)) {
     rounding <- match.arg(rounding, .cr_rounding)
     base_fun <- get(name, envir = baseenv())
-    if (rounding != "nearest")
+    # Base R's methods for these classes refuse every function of the list.
+    refused <- inherits(x, c("factor", "Date", "POSIXt", "difftime"))
+    if (rounding != "nearest" && !refused)
       stop(gettextf("objects of class \"%s\" have their own method for %s(), which cannot round %s; use rounding = \"nearest\" or unclass() the object",
                     class(x)[1], name, rounding), call. = FALSE)
     return(if (missing(base)) base_fun(x) else base_fun(x, base))

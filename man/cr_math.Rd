@@ -21,14 +21,16 @@
 \title{Correctly Rounded Elementary Functions}
 \description{
   Vectorised elementary functions whose every result is the exact
-  mathematical value rounded once to the nearest double.  They are used like
-  their base \R counterparts (\code{\link{exp}}, \code{\link{log}},
-  \code{\link{sin}}, \dots), but their results are identical on every platform
-  and never differ from the true value by more than half a unit in the last
-  place.
+  mathematical value rounded once: to the nearest double by default, or
+  upward, downward or toward zero.  They are used like their base \R
+  counterparts (\code{\link{exp}}, \code{\link{log}}, \code{\link{sin}},
+  \dots) and behave like them for every kind of input, but their results are
+  identical on every platform and never differ from the true value by more
+  than half a unit in the last place (to nearest) or by a unit in the last
+  place on the side asked for (directed rounding).
 }
 \usage{
-cr_math(fun, x)
+cr_math(fun, x, rounding = c("nearest", "upward", "downward", "towardzero"))
 
 % generated usage (tools/r/gen_r_api.R)
   cr_exp(x, rounding = c("nearest", "upward", "downward", "towardzero"))
@@ -57,7 +59,14 @@ cr_math(fun, x)
   \code{"log1p"}, \code{"sin"}, \code{"cos"}, \code{"tan"}, \code{"atan"},
   \code{"asin"}, \code{"acos"} or \code{"sqrt"} (exact, case-sensitive).}
 % end fun
-  \item{x}{a numeric (double or integer) vector, matrix or array.}
+  \item{x}{a numeric or logical vector, matrix or array, or a data frame
+    or other object as the base functions take it (see Details).}
+  \item{base}{for \code{cr_log}: the base of the logarithm, a positive
+    number or numeric vector (recycled against \code{x}, as in
+    \code{\link{log}}).}
+  \item{rounding}{the rounding direction: \code{"nearest"} (the default),
+    \code{"upward"}, \code{"downward"} or \code{"towardzero"}; a unique
+    abbreviation is enough.}
 }
 \details{
   The functions:
@@ -82,25 +91,77 @@ cr_math(fun, x)
   }
 % end functions
 
-  Each element is passed to the compiled routine of the function, except
-  that \code{NA} gives \code{NA} and any other \code{NaN} gives \code{NaN}.
-  Integer input is converted to double first.  Infinities and signed zeros
-  follow IEEE 754: for example \code{cr_exp(-Inf)} is \code{0},
-  \code{cr_log(0)} is \code{-Inf}, \code{cr_log(-1)} and \code{cr_sin(Inf)}
-  are \code{NaN}, and \code{cr_exp(710)} is \code{Inf}.
+  \strong{Rounding.}  Each result is the exact value of the function at the
+  double \code{x} rounded once in the direction asked for, so
+  \code{cr_exp(x, rounding = "downward") <= exp(x) <= cr_exp(x, rounding =
+  "upward")} holds for the exact value: see \code{\link{cr_enclose}}.  The
+  direction is set for the computation only (\R itself always rounds to
+  nearest) and restored before the function returns, also when it is
+  interrupted.
 
-  The results keep the attributes of \code{x} (names, dimensions and
-  dimension names), as the base functions do.
+  \strong{Special values} follow IEEE 754: for example \code{cr_exp(-Inf)}
+  is \code{0}, \code{cr_log(0)} is \code{-Inf}, \code{cr_exp(710)} is
+  \code{Inf}; \code{cr_log(-1)}, \code{cr_sqrt(-1)}, \code{cr_asin(2)} and
+  \code{cr_sin(Inf)} are \code{NaN} with base \R's warning \dQuote{NaNs
+  produced}.  \code{NA} gives \code{NA} and any other \code{NaN} gives
+  \code{NaN}, without a warning.
 
-  \code{cr_math} is the common entry of all wrappers; it signals an error
-  when \code{fun} is not one non-missing string, when it names no function
-  of the list above, or when \code{x} is not numeric.
+  \strong{Input as in base \R.}  Integer and logical input is converted to
+  double (\code{TRUE} is 1, \code{NA} stays \code{NA}).  The result keeps
+  every attribute of \code{x} (names, dimensions, dimension names, class),
+  as the base functions do.  Factors, dates (\code{Date}, \code{POSIXct},
+  \code{POSIXlt}) and \code{difftime} objects give base \R's errors, before
+  any computation.  A data frame is computed column by column as base \R's
+  \code{Math} method for data frames does.  An object whose class has its
+  own method for the function or for the \code{Math} group (S3 or S4) is
+  passed to that method, which computes with base \R's functions; such an
+  object cannot be asked for a directed rounding (\code{unclass()} it
+  first).  Other objects (an S4 class that only extends \code{"numeric"},
+  an S3 class without a method) are computed like plain vectors.  Complex
+  input is refused: only real arguments are supported.  Any other type gives
+  base \R's error \dQuote{non-numeric argument to mathematical function}.
+
+  \strong{Logarithms to a base.}  \code{cr_log(x, base)} computes as
+  \code{log(x, base)} does.  For base 2, 10 and \eqn{e} (\code{exp(1)}) it
+  is \code{cr_log2}, \code{cr_log10} and \code{cr_log}, correctly rounded in
+  every direction.  For another base it is the quotient of two
+  logarithms: to nearest, \code{cr_log(x) / cr_log(base)} (each correctly
+  rounded, the quotient rounded to nearest, as base \R computes it; the
+  quotient itself is not always correctly rounded).  Upward and downward,
+  it is a guaranteed bound on the exact \eqn{\log x / \log b}, computed from
+  both logarithms' directed roundings and at most a few doubles from the
+  exact value; toward zero, the bound on the side of zero.  Exact results
+  (\code{x} equal to 1, 0 or \code{Inf}) are exact in every direction.
+
+  \code{cr_math} is the common entry: it takes the function's name.  It
+  signals an error when \code{fun} is not one non-missing string or names no
+  function of the list above.
+
+  \strong{Speed.}  A call costs a few hundred nanoseconds more than the
+  base function's (an \R function around a compiled routine, where the base
+  functions are built into \R); on long vectors the correctly rounded
+  functions run at the speed of the platform's math library.  A long
+  computation can be interrupted: \R's interrupt is checked about every
+  million elements.
 }
 \value{
-  A double vector of the length of \code{x}, with the attributes of \code{x}.
+  A double vector of the length of \code{x} (for \code{cr_log} with a base,
+  of the longer of \code{x} and \code{base}), with the attributes of
+  \code{x}; for a data frame, a data frame.
 }
 \seealso{
-  \code{\link{Velloran-package}} for what correct rounding guarantees.
+  \code{\link{cr_enclose}} for guaranteed bounds,
+  \code{\link{with_correct_rounding}} to run existing code with these
+  functions, \code{\link{Velloran-package}} for what correct rounding
+  guarantees; base \R's \code{\link{exp}}, \code{\link{log}},
+  \code{\link{Trig}}, \code{\link{Hyperbolic}}, \code{\link{sqrt}}.
+}
+\references{
+  IEEE (2019).  \emph{IEEE Standard for Floating-Point Arithmetic}, IEEE Std
+  754-2019, section 9.2 (recommended correctly rounded operations).
+
+  Muller, J.-M. (2016).  \emph{Elementary Functions: Algorithms and
+  Implementation}, 3rd edition.  Birkh\"auser.
 }
 \examples{
 x <- c(a = 0, b = 1, c = -1, d = 710)
@@ -112,6 +173,17 @@ sprintf("\%a", cr_exp(1))
 
 cr_math("exp", 1:3)
 cr_exp(matrix(c(0, 0.5, 1, 2), 2))
+
+## The two neighbours around the exact value of e:
+sprintf("\%a", c(cr_exp(1, rounding = "downward"), cr_exp(1, rounding = "upward")))
+
+## Logical input and logarithms to a base, as in base R:
+cr_exp(TRUE)
+cr_log(8, 2)
+cr_log(c(9, 10), base = 3)
+
+## Data frames, column by column:
+cr_sqrt(data.frame(a = c(1, 4), b = c(9, 16)))
 
 cr_sqrt(c(2, -0, Inf))
 }

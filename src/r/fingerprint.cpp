@@ -5,7 +5,7 @@
 //   vl_fingerprint_sample(fun)  the sample of the function named `fun`: a
 //                               double vector of vlfp::kSampleSize arguments
 //   vl_fingerprint_hash(y)      the bits-only hash of the double vector `y`
-//                               (its "nearest-bits" line): 16 hex digits
+//                               (its "<direction>-bits" lines): 16 hex digits
 #define R_NO_REMAP
 #include <R.h>
 #include <Rinternals.h>

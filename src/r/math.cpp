@@ -240,8 +240,10 @@ extern "C" SEXP vl_math(SEXP fun, SEXP x, SEXP rounding, SEXP dispatch) {
     d.leave();
     if (end < n) R_CheckUserInterrupt();
   }
-  Rf_unprotect(nprotect);
+  // The warning runs R code (handlers may allocate): the result stays
+  // protected until it is given.
   if (produced > 0) Rf_warning("NaNs produced");
+  Rf_unprotect(nprotect);
   return result;
 }
 
@@ -304,7 +306,9 @@ extern "C" SEXP vl_logbase(SEXP x, SEXP base, SEXP rounding) {
     d.leave();
     if (end < n) R_CheckUserInterrupt();
   }
-  Rf_unprotect(nprotect);
+  // The warning runs R code (handlers may allocate): the result stays
+  // protected until it is given.
   if (produced > 0) Rf_warning("NaNs produced");
+  Rf_unprotect(nprotect);
   return result;
 }

@@ -33,7 +33,6 @@ struct Fn {
 #define VL_FINGERPRINT_ROW(name, family, what) {#name, vl_cr_##name},
 const Fn kFunctions[] = {VL_FUNCTIONS(VL_FINGERPRINT_ROW)};
 
-constexpr const char* kBitsKind = "nearest-bits";
 
 // The rounding direction and the flags.  On x86-64 the library's arithmetic
 // is SSE only, so the MXCSR register holds both, and it is read and written
@@ -69,8 +68,8 @@ int finish() {
 }
 #endif
 
-// The hash of fn's results and flags in direction d over its sample; to
-// nearest, *bits_only receives the hash of the results alone.
+// The hash of fn's results and flags in direction d over its sample;
+// *bits_only receives the hash of the results alone.
 uint64_t fingerprint(const Fn& fn, const vlfp::Direction& d, uint64_t* bits_only) {
   vlfp::Sample sample(*vlfp::find_sample(vlfp_data::kFunctionSamples, fn.name));
   vlfp::Hash h, hb;
@@ -85,14 +84,14 @@ uint64_t fingerprint(const Fn& fn, const vlfp::Direction& d, uint64_t* bits_only
   return h.value();
 }
 
-// Every line of the sample: "<function> <kind> <hash>", kind a direction or
-// nearest-bits.
+// Every line of the sample: "<function> <kind> <hash>", kind a direction
+// (results and flags) or a direction followed by "-bits" (results alone).
 std::map<std::string, uint64_t> all_lines(const Fn& fn) {
   std::map<std::string, uint64_t> out;
   for (const vlfp::Direction& d : vlfp::kDirections) {
     uint64_t bits = 0;
     out[d.name] = fingerprint(fn, d, &bits);
-    if (d.mode == FE_TONEAREST) out[kBitsKind] = bits;
+    out[std::string(d.name) + "-bits"] = bits;
   }
   return out;
 }
@@ -172,8 +171,11 @@ int main(int argc, char** argv) {
   for (const Fn& fn : kFunctions) {
     std::map<std::string, uint64_t> got = all_lines(fn);
     for (const vlfp::Direction& d : vlfp::kDirections)
-      std::printf("%-6s %-12s %016llx\n", fn.name, d.name, static_cast<unsigned long long>(got[d.name]));
-    std::printf("%-6s %-12s %016llx\n", fn.name, kBitsKind, static_cast<unsigned long long>(got[kBitsKind]));
+      std::printf("%-6s %-15s %016llx\n", fn.name, d.name, static_cast<unsigned long long>(got[d.name]));
+    for (const vlfp::Direction& d : vlfp::kDirections) {
+      std::string kind = std::string(d.name) + "-bits";
+      std::printf("%-6s %-15s %016llx\n", fn.name, kind.c_str(), static_cast<unsigned long long>(got[kind]));
+    }
   }
   return 0;
 }

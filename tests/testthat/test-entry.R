@@ -27,7 +27,8 @@ test_that("a non-numeric `x` is refused once `fun` is valid", {
   for (x in list(TRUE, NA, "1", 1i, list(1), NULL, quote(a))) {
     expect_error(vecfun("exp", x), msg, fixed = TRUE)
   }
-  expect_error(cr_exp(TRUE), msg, fixed = TRUE)
+  # The wrappers take logical input, as base R does.
+  expect_identical(cr_exp(TRUE), cr_exp(1))
 })
 
 test_that("NA stays NA and every other NaN becomes R's NaN", {
@@ -88,7 +89,8 @@ test_that("exp gives the correctly rounded values and the IEEE special values", 
 test_that("the sqrt row follows IEEE 754", {
   expect_identical(1 / cr_sqrt(-0), -Inf)
   expect_identical(cr_sqrt(Inf), Inf)
-  expect_true(all(is.nan(cr_sqrt(c(-1, -Inf, -1e-300)))))
+  expect_warning(y <- cr_sqrt(c(-1, -Inf, -1e-300)), "NaNs produced")
+  expect_true(all(is.nan(y)))
   expect_identical(cr_sqrt(2), sqrt(2))
   expect_identical(cr_sqrt(c(4L, 9L)), c(2, 3))
 })

@@ -4,9 +4,9 @@
 # points and their neighbours, arguments near them, hard cases, random bit
 # patterns, arguments spread like the oracle tests' samplers), the R
 # function's results, and the hash of their bits, which must equal the
-# function's "nearest-bits" line.  R cannot see flags and runs to nearest, so
-# this is the line it checks; the C++ program vl_fingerprint checks the
-# others.
+# function's "<direction>-bits" line, in each of the four rounding
+# directions (the `rounding` argument).  R cannot see flags, so these are the
+# lines it checks; the C++ program vl_fingerprint checks the others.
 fp_sample <- function(fun) .Call(Velloran:::vl_fingerprint_sample, fun)
 fp_hash <- function(y) .Call(Velloran:::vl_fingerprint_hash, y)
 
@@ -20,9 +20,12 @@ fp_expected <- function() {
              hash = vapply(fields, `[`, "", 3), stringsAsFactors = FALSE)
 }
 
-fp_nearest_bits <- function() {
+directions <- c("nearest", "upward", "downward", "towardzero")
+
+# The bits-only lines of one direction, named by function.
+fp_bits <- function(direction = "nearest") {
   e <- fp_expected()
-  e <- e[e$kind == "nearest-bits", ]
+  e <- e[e$kind == paste0(direction, "-bits"), ]
   setNames(e$hash, e$fun)
 }
 
@@ -39,20 +42,28 @@ test_that("the expected file is installed and has one bits-only line per functio
   e <- fp_expected()
   expect_true(nrow(e) > 0)
   expect_true(all(grepl("^[0-9a-f]{16}$", e$hash)))
-  expect_setequal(unique(e$kind), c("nearest", "upward", "downward", "towardzero", "nearest-bits"))
-  want <- fp_nearest_bits()
-  expect_setequal(names(want), Velloran:::.cr_functions$name)
-  expect_equal(anyDuplicated(names(want)), 0L)
+  expect_setequal(unique(e$kind), c(directions, paste0(directions, "-bits")))
+  for (d in directions) {
+    want <- fp_bits(d)
+    expect_setequal(names(want), Velloran:::.cr_functions$name)
+    expect_equal(anyDuplicated(names(want)), 0L)
+  }
 })
 
-test_that("every function's results to nearest hash to the MPFR line", {
-  want <- fp_nearest_bits()
+test_that("every function's results hash to the MPFR line in each rounding direction", {
   for (f in Velloran:::.cr_functions$name) {
     x <- fp_sample(f)
     expect_type(x, "double")
     expect_length(x, 100000)
-    y <- get(paste0("cr_", f))(x)
-    expect_identical(fp_hash(y), want[[f]], label = paste("hash of cr_", f, " over its sample", sep = ""))
+    hashes <- character(0)
+    for (d in directions) {
+      # (the samples hold arguments outside the domains: NaNs produced)
+      y <- suppressWarnings(get(paste0("cr_", f))(x, rounding = d))
+      hashes[d] <- fp_hash(y)
+      expect_identical(hashes[[d]], fp_bits(d)[[f]], label = sprintf("hash of cr_%s(rounding = \"%s\") over its sample", f, d))
+    }
+    # Upward and downward results differ (the direction is applied).
+    expect_false(identical(hashes[["upward"]], hashes[["downward"]]), label = paste(f, "upward and downward"))
   }
 })
 
@@ -60,9 +71,9 @@ test_that("the check fails when one result bit changes", {
   # Not a check that passes whatever the results are: the hash of each
   # function's results with one bit changed (the lowest bit of a finite
   # result, the sign of a zero, a NaN for a number) differs from the line.
-  want <- fp_nearest_bits()
+  want <- fp_bits("nearest")
   for (f in Velloran:::.cr_functions$name) {
-    y <- get(paste0("cr_", f))(fp_sample(f))
+    y <- suppressWarnings(get(paste0("cr_", f))(fp_sample(f)))
     expect_identical(fp_hash(y), want[[f]])
     finite <- which(is.finite(y) & y != 0)
     expect_true(length(finite) > 1000, label = f)

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include <velloran.h>
 
@@ -64,7 +65,8 @@ int main() {
       "#   <function> <kind> <hash, 16 hex digits>\n"
       "# kind nearest, upward, downward, towardzero: 64-bit FNV-1a over each result's bits and flags\n"
       "#   (1 invalid, 2 divide-by-zero, 4 overflow, 8 underflow) in that rounding direction;\n"
-      "# kind nearest-bits: 64-bit FNV-1a over each result's bits alone, to nearest (what R checks).\n"
+      "# kind nearest-bits, upward-bits, downward-bits, towardzero-bits: 64-bit FNV-1a over each result's\n"
+      "#   bits alone in that direction (what R, which cannot see flags, checks).\n"
       "# Every NaN result counts as 0x7ff8000000000000.  Lines starting with # are comments.\n"
       "# Checked by vl_fingerprint --check (C++) and tests/testthat/test-fingerprint.R (R).\n",
       vlfp::kSampleSize);
@@ -82,7 +84,8 @@ int main() {
       std::fprintf(stderr, "%s: the points and hard cases leave no room for the random arguments\n", name);
       return 1;
     }
-    uint64_t bits_only = 0;
+    uint64_t bits_only[4] = {0, 0, 0, 0};
+    int k = 0;
     for (const vlfp::Direction& d : vlfp::kDirections) {
       vlfp::Sample sample(*fs);
       vlfp::Hash h, hb;
@@ -98,10 +101,13 @@ int main() {
         h.add(e.y, fl);
         hb.add_bits(e.y);
       }
-      std::printf("%-6s %-12s %016llx\n", name, d.name, static_cast<unsigned long long>(h.value()));
-      if (d.mode == FE_TONEAREST) bits_only = hb.value();
+      std::printf("%-6s %-15s %016llx\n", name, d.name, static_cast<unsigned long long>(h.value()));
+      bits_only[k++] = hb.value();
     }
-    std::printf("%-6s %-12s %016llx\n", name, "nearest-bits", static_cast<unsigned long long>(bits_only));
+    k = 0;
+    for (const vlfp::Direction& d : vlfp::kDirections)
+      std::printf("%-6s %-15s %016llx\n", name, (std::string(d.name) + "-bits").c_str(),
+                  static_cast<unsigned long long>(bits_only[k++]));
   }
   mpfr_mp_memory_cleanup();  // MPFR's caches and pool, for LeakSanitizer
   return 0;
