@@ -1,5 +1,7 @@
 # Velloran: correctly rounded elementary functions for R and C.
-#   make demo    install the R package and show it working
+#   make demo    install the R package (into build/Rlib) and show it working;
+#                needs only R and a C++20 compiler
+#   make install install the R package into R's library (R CMD INSTALL .)
 #   make test    run every test (C++ oracle tests, C example, R tests)
 #   make soak    the oracle tests with millions of random inputs per function
 #   make bench   C++ and R benchmarks against the platform libm / base R
@@ -15,12 +17,17 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 deps:
 	@sh scripts/deps.sh
 
-install: deps
+install:
+	@sh scripts/deps.sh --r
 	$(R) CMD INSTALL --preclean .
 	./cleanup
 
-demo: install
-	Rscript scripts/demo.R
+demo:
+	@sh scripts/deps.sh --r
+	mkdir -p build/Rlib
+	$(R) CMD INSTALL --preclean -l build/Rlib .
+	./cleanup
+	R_LIBS="$(CURDIR)/build/Rlib" Rscript scripts/demo.R
 
 test:
 	bash scripts/test.sh

@@ -5,7 +5,8 @@
 \title{Velloran: Correctly Rounded Elementary Functions}
 \description{
   The functions of this package return, for every double argument, the exact
-  mathematical value rounded once to the nearest double.  Most platform math
+  mathematical value rounded once to the nearest double, or upward, downward
+  or toward zero when asked (the \code{rounding} argument).  Most platform math
   libraries return results that are usually, but not always, the nearest
   double: they may be one unit in the last place off for some arguments, and
   which arguments those are differs between platforms and library versions.
@@ -17,8 +18,9 @@
       platforms;
     \item the best possible accuracy for a double result (at most half a unit
       in the last place);
-    \item sound building blocks for interval bounds: the C routines also
-      round correctly upward, downward and toward zero.
+    \item sound building blocks for interval bounds: every function also
+      rounds correctly upward, downward and toward zero
+      (\code{\link{cr_enclose}}), which \R's own arithmetic cannot.
   }
 }
 \details{
@@ -32,13 +34,31 @@
   \code{\link{cr_math}}.
 % end functions
 
-  The compiled library also exports plain C routines (\code{vl_cr_exp},
-  \code{vl_cr_log}, \dots; header \file{velloran.h} in the package's
-  \file{include} directory) that take and return one double and round in the
-  rounding direction in force.
+  \code{\link{with_correct_rounding}} runs existing code with these
+  functions in place of base \R's.
+
+  Other packages reach the routines from their C or C++ code: with
+  \code{LinkingTo: Velloran} and \code{#include <VelloranAPI.h>} they call
+  \code{vl_cr_exp(x)}, \code{vl_cr_log(x)}, \dots, which take and return
+  one double and round in the rounding direction in force (the routines are
+  registered with \code{R_RegisterCCallable}).  The same routines are a
+  plain C library outside \R (header \file{velloran.h}).
+}
+\seealso{
+  \code{\link{cr_math}}, \code{\link{cr_enclose}},
+  \code{\link{with_correct_rounding}}, \code{\link{cr_variant}};
+  \code{vignette("correct-rounding", package = "Velloran")}.
+}
+\references{
+  IEEE (2019).  \emph{IEEE Standard for Floating-Point Arithmetic}, IEEE Std
+  754-2019, section 9.2 (recommended correctly rounded operations).
+
+  Muller, J.-M. (2016).  \emph{Elementary Functions: Algorithms and
+  Implementation}, 3rd edition.  Birkh\"auser.
 }
 \examples{
-## exp(1) is e rounded to the nearest double:
+## exp(1) is e rounded to the nearest double; upward, the next double:
 sprintf("\%a", cr_exp(1))
+sprintf("\%a", cr_exp(1, rounding = "upward"))
 }
 \keyword{package}

@@ -1,7 +1,7 @@
 # Shows the installed package at work: correctly rounded results next to base R.
 library(Velloran)
 
-show <- function(label, x) cat(sprintf("%-28s %s\n", label, paste(sprintf("%a", x), collapse = "  ")))
+show <- function(label, x) cat(sprintf("%-34s %s\n", label, paste(sprintf("%a", x), collapse = "  ")))
 
 x <- c(a = 0, b = 1, c = -1, d = 0.5, e = 710, f = -746)
 cat("cr_exp(x) keeps the names of x:\n")
@@ -17,6 +17,22 @@ print(cr_exp(c(NA, NaN, Inf, -Inf)))
 
 cat("\nA matrix keeps its shape:\n")
 print(cr_exp(matrix(c(0, 0.5, 1, 2), 2, dimnames = list(c("r1", "r2"), c("c1", "c2")))))
+
+cat("\nThe four rounding directions (rounding =), and guaranteed bounds:\n")
+for (d in c("nearest", "upward", "downward", "towardzero"))
+  show(sprintf("cr_exp(1, \"%s\")", d), cr_exp(1, rounding = d))
+e <- cr_enclose("log", c(1, 10))
+show("cr_enclose(\"log\", c(1, 10))$lower", e$lower)
+show("cr_enclose(\"log\", c(1, 10))$upper", e$upper)
+
+cat("\nAs base R: logical input, log with a base, data frames, the NaN warning:\n")
+print(cr_exp(TRUE))
+print(cr_log(c(8, 9), base = c(2, 3)))
+print(cr_sqrt(data.frame(a = c(4, 9), b = c(16, 25))))
+print(tryCatch(cr_log(-1), warning = function(w) conditionMessage(w)))
+
+cat("\nExisting code with the correctly rounded functions:\n")
+print(with_correct_rounding(exp(2) * sin(1), rounding = "upward"))
 
 # Every function against base R over a sample: where they differ, base R (the
 # platform's libm) is the one that is off, by the largest difference shown.

@@ -150,6 +150,35 @@ else
 fi
 ./cleanup
 
+rlib="$PWD/build/Rlib"
+echo "== A package calling Velloran's routines from C (LinkingTo: Velloran, tests/client) =="
+if [ -d build/Rlib/Velloran ] &&
+   R_LIBS="$PWD/build/Rlib" R CMD INSTALL --preclean -l build/Rlib tests/client >"$log/client.txt" 2>&1 &&
+   (cd tests/client && R_LIBS="$rlib" Rscript tests/run.R) 2>&1 | tee -a "$log/client.txt" |
+     grep -q "client package: all checks passed"; then
+  echo "client package: all checks passed"
+  passed=$((passed + 1))
+else
+  tail -20 "$log/client.txt"
+  echo "client package FAILED"
+  failed=$((failed + 1))
+fi
+rm -f tests/client/src/*.o tests/client/src/*.so
+
+echo "== The vignette, built with the installed package =="
+rm -rf "$log/vignette" && mkdir -p "$log/vignette" && cp vignettes/*.Rmd "$log/vignette/"
+if [ -d build/Rlib/Velloran ] &&
+   (cd "$log/vignette" && R_LIBS="$rlib" Rscript -e '
+      for (f in list.files(pattern = "[.]Rmd$")) rmarkdown::render(f, quiet = TRUE)') >"$log/vignette.txt" 2>&1 &&
+   grep -q "data:image/png" "$log/vignette/"*.html; then
+  echo "vignette built: $(ls "$log/vignette/"*.html | xargs -n1 basename)"
+  passed=$((passed + 1))
+else
+  tail -20 "$log/vignette.txt"
+  echo "vignette build FAILED"
+  failed=$((failed + 1))
+fi
+
 echo "== R package installed by a user whose ~/.R/Makevars has CXX20FLAGS = -O2 -ffast-math =="
 mkdir -p build/Rlib-fastmath
 printf 'CXX20FLAGS = -O2 -ffast-math\n' >"$log/Makevars-fastmath"
