@@ -16,6 +16,9 @@ cr_variant()
   \code{"fma"} (the processor's instruction) or \code{"soft"} (integer
   arithmetic).
 }
+\seealso{
+  \code{\link{cr_math}}, \code{\link{Velloran-package}}.
+}
 \examples{
 cr_variant()
 }

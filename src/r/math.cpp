@@ -162,6 +162,24 @@ R_xlen_t apply_block(double (*f)(double), const double* in, double* out, R_xlen_
   return produced;
 }
 
+// Runs block(begin, end) over [0, n) in blocks of kBlock elements, each in
+// the direction `mode` (the changed region), with R's interrupt checked
+// between blocks in the caller's direction; returns the sum of the blocks'
+// counts of NaNs produced.
+template <class Block>
+R_xlen_t in_blocks(R_xlen_t n, int mode, Block block) {
+  R_xlen_t produced = 0;
+  for (R_xlen_t begin = 0; begin < n; begin += kBlock) {
+    R_xlen_t end = n - begin > kBlock ? begin + kBlock : n;
+    Direction d;
+    d.enter(mode);
+    produced += block(begin, end);
+    d.leave();
+    if (end < n) R_CheckUserInterrupt();
+  }
+  return produced;
+}
+
 SEXP call_object_method(int row, SEXP x, SEXP rounding) {
   SEXP ns = Rf_protect(R_FindNamespace(Rf_mkString("Velloran")));
   SEXP index = Rf_protect(Rf_ScalarInteger(row + 1));
@@ -231,15 +249,8 @@ extern "C" SEXP vl_math(SEXP fun, SEXP x, SEXP rounding, SEXP dispatch) {
   double* out = REAL(result);
   double (*f)(double) = kFunctions[row].fn;
   const double na = NA_REAL, nan = R_NaN;
-  R_xlen_t produced = 0;
-  for (R_xlen_t begin = 0; begin < n; begin += kBlock) {
-    R_xlen_t end = n - begin > kBlock ? begin + kBlock : n;
-    Direction d;
-    d.enter(mode);
-    produced += apply_block(f, in, out, begin, end, na, nan);
-    d.leave();
-    if (end < n) R_CheckUserInterrupt();
-  }
+  R_xlen_t produced =
+      in_blocks(n, mode, [&](R_xlen_t begin, R_xlen_t end) { return apply_block(f, in, out, begin, end, na, nan); });
   // The warning runs R code (handlers may allocate): the result stays
   // protected until it is given.
   if (produced > 0) Rf_warning("NaNs produced");
@@ -280,11 +291,8 @@ extern "C" SEXP vl_logbase(SEXP x, SEXP base, SEXP rounding) {
   const double* bs = REAL(br);
   double* out = REAL(result);
   const double na_real = NA_REAL, nan = R_NaN;
-  R_xlen_t produced = 0;
-  for (R_xlen_t begin = 0; begin < n; begin += kBlock) {
-    R_xlen_t end = n - begin > kBlock ? begin + kBlock : n;
-    Direction d;
-    d.enter(mode);
+  R_xlen_t produced = in_blocks(n, mode, [&](R_xlen_t begin, R_xlen_t end) {
+    R_xlen_t nans = 0;
     for (R_xlen_t j = begin; j < end; j++) {
       double a = xs[j % na], b = bs[j % nb];
       if (vl_r::is_nan_bits(a) || vl_r::is_nan_bits(b)) {
@@ -301,11 +309,10 @@ extern "C" SEXP vl_logbase(SEXP x, SEXP base, SEXP rounding) {
       else
         r = quotient_of_logs(row_log, a, b, mode);
       out[j] = r;
-      if (vl_r::is_nan_bits(r)) produced++;
+      if (vl_r::is_nan_bits(r)) nans++;
     }
-    d.leave();
-    if (end < n) R_CheckUserInterrupt();
-  }
+    return nans;
+  });
   // The warning runs R code (handlers may allocate): the result stays
   // protected until it is given.
   if (produced > 0) Rf_warning("NaNs produced");
