@@ -154,7 +154,7 @@ cr_math(fun, x, rounding = c("nearest", "upward", "downward", "towardzero"))
   \code{\link{with_correct_rounding}} to run existing code with these
   functions, \code{\link{Velloran-package}} for what correct rounding
   guarantees; base \R's \code{\link{exp}}, \code{\link{log}},
-  \code{\link{Trig}}, \code{\link{Hyperbolic}}, \code{\link{sqrt}}.
+  \code{\link{Trig}}, \code{\link{cosh}}, \code{\link{sqrt}}.
 }
 \references{
   IEEE (2019).  \emph{IEEE Standard for Floating-Point Arithmetic}, IEEE Std

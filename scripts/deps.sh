@@ -17,6 +17,8 @@ else
   PKGS="${PKGS} devscripts"
   # The R tests' second oracle (Rmpfr) and the vignette (knitr, rmarkdown, pandoc).
   PKGS="${PKGS} r-cran-rmpfr r-cran-knitr r-cran-rmarkdown pandoc"
+  # qpdf, which R CMD check --as-cran uses on the vignette's PDFs (make check).
+  PKGS="${PKGS} qpdf"
 fi
 if ! command -v dpkg-query >/dev/null 2>&1; then
   if command -v R >/dev/null 2>&1; then exit 0; fi

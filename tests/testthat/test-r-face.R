@@ -72,6 +72,19 @@ test_that("long inputs are computed in blocks, each in the direction asked for",
   expect_true(r_rounds_to_nearest())
 })
 
+test_that("an interrupted computation leaves R rounding to nearest", {
+  # R's elapsed-time limit is enforced where R checks for interrupts: between
+  # the blocks of 2^20 elements, where the caller's direction is back.
+  x <- rep(c(0.5, 1.5), 2^22)
+  msg <- tryCatch({
+    setTimeLimit(elapsed = 0.001, transient = TRUE)
+    cr_exp(x, rounding = "upward")
+    "finished"
+  }, error = function(e) conditionMessage(e), finally = setTimeLimit())
+  expect_match(msg, "elapsed time limit")
+  expect_true(r_rounds_to_nearest())
+})
+
 test_that("every function agrees with Rmpfr in all four directions", {
   skip_if_not_installed("Rmpfr")
   # Rmpfr computes to nearest at 256 bits; rounding that to 53 bits in a
