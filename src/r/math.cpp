@@ -61,10 +61,12 @@ int rounding_index(SEXP rounding) {
   if (TYPEOF(rounding) != STRSXP) Rf_error("`rounding` must be a character string.");
   R_xlen_t n = XLENGTH(rounding);
   if (n == 4) {
+    // The wrappers' default, c("nearest", "upward", "downward", "towardzero"),
+    // as match.arg takes it: the first.
+    const SEXP* s = STRING_PTR_RO(rounding);
     bool is_default = true;
-    for (int i = 0; i < 4; i++)
-      if (STRING_ELT(rounding, i) == R_NaString || std::strcmp(R_CHAR(STRING_ELT(rounding, i)), kRoundingNames[i]) != 0)
-        is_default = false;
+    for (int i = 0; i < 4 && is_default; i++)
+      is_default = s[i] != R_NaString && std::strcmp(R_CHAR(s[i]), kRoundingNames[i]) == 0;
     if (is_default) return 0;
   }
   if (n != 1) Rf_error("`rounding` must be of length 1.");
