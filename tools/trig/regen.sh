@@ -36,9 +36,9 @@ done
 # Bound arithmetic rounded upwards at run time: no folding of it at compile time.
 $CXX -std=c++20 -O1 -frounding-math -I"$root" -I"$root/inst/include" "$root/tools/trig/trig_err_budget.cpp" \
   -lmpfr -lgmp -o "$tmp/trig_err_budget"
-# The tangent's constants private to tan.cpp, as written there.
-tan_err=$(sed -n 's/^static constexpr double kTanErrFactor = \(.*\);$/\1/p' "$root/src/trig/tan.cpp")
-tan_near=$(sed -n 's/^static constexpr double kTanNearQuarter = \(.*\);$/\1/p' "$root/src/trig/tan.cpp")
+# The tangent's constants, as written in trig_core.h.
+tan_err=$(sed -n 's/^static constexpr double kTanErrFactor = \(.*\);$/\1/p' "$root/src/trig/trig_core.h")
+tan_near=$(sed -n 's/^static constexpr double kTanNearQuarter = \(.*\);$/\1/p' "$root/src/trig/trig_core.h")
 
 if [ "${TRIG_FULL_SEARCH:-0}" = 1 ]; then
   "$tmp/gen_trig_tables" > "$out/src/trig/trig_tables.inc" 2> "$tmp/search.log"
