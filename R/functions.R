@@ -3,14 +3,16 @@
 # The library's functions: name, family and what each computes.
 .cr_functions <- data.frame(
   name = c("exp", "expm1", "sinh", "cosh", "tanh", "log", "log2", "log10",
-  "log1p", "sin", "cos", "tan", "atan", "asin", "acos"),
+  "log1p", "sin", "cos", "tan", "sinpi", "cospi", "tanpi", "atan", "asin",
+  "acos"),
   family = c("exp", "exp", "exp", "exp", "exp", "log", "log", "log", "log",
-  "trig", "trig", "trig", "invtrig", "invtrig", "invtrig"),
+  "trig", "trig", "trig", "trig", "trig", "trig", "invtrig", "invtrig",
+  "invtrig"),
   what = c("exponential e^x", "e^x - 1", "hyperbolic sine",
   "hyperbolic cosine", "hyperbolic tangent", "natural logarithm",
   "base-2 logarithm", "base-10 logarithm", "log(1 + x)", "sine (radians)",
-  "cosine (radians)", "tangent (radians)", "arc tangent", "arc sine",
-  "arc cosine"),
+  "cosine (radians)", "tangent (radians)", "sine of pi x", "cosine of pi x",
+  "tangent of pi x", "arc tangent", "arc sine", "arc cosine"),
   stringsAsFactors = FALSE)
 
 cr_exp <- function(x) cr_math("exp", x)
@@ -25,6 +27,9 @@ cr_log1p <- function(x) cr_math("log1p", x)
 cr_sin <- function(x) cr_math("sin", x)
 cr_cos <- function(x) cr_math("cos", x)
 cr_tan <- function(x) cr_math("tan", x)
+cr_sinpi <- function(x) cr_math("sinpi", x)
+cr_cospi <- function(x) cr_math("cospi", x)
+cr_tanpi <- function(x) cr_math("tanpi", x)
 cr_atan <- function(x) cr_math("atan", x)
 cr_asin <- function(x) cr_math("asin", x)
 cr_acos <- function(x) cr_math("acos", x)

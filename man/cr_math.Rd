@@ -13,6 +13,9 @@
 \alias{cr_sin}
 \alias{cr_cos}
 \alias{cr_tan}
+\alias{cr_sinpi}
+\alias{cr_cospi}
+\alias{cr_tanpi}
 \alias{cr_atan}
 \alias{cr_asin}
 \alias{cr_acos}
@@ -43,6 +46,9 @@ cr_log1p(x)
 cr_sin(x)
 cr_cos(x)
 cr_tan(x)
+cr_sinpi(x)
+cr_cospi(x)
+cr_tanpi(x)
 cr_atan(x)
 cr_asin(x)
 cr_acos(x)
@@ -53,8 +59,9 @@ cr_sqrt(x)
 % generated fun (tools/r/gen_r_api.R)
   \item{fun}{one function name: \code{"exp"}, \code{"expm1"}, \code{"sinh"},
   \code{"cosh"}, \code{"tanh"}, \code{"log"}, \code{"log2"}, \code{"log10"},
-  \code{"log1p"}, \code{"sin"}, \code{"cos"}, \code{"tan"}, \code{"atan"},
-  \code{"asin"}, \code{"acos"} or \code{"sqrt"} (exact, case-sensitive).}
+  \code{"log1p"}, \code{"sin"}, \code{"cos"}, \code{"tan"}, \code{"sinpi"},
+  \code{"cospi"}, \code{"tanpi"}, \code{"atan"}, \code{"asin"},
+  \code{"acos"} or \code{"sqrt"} (exact, case-sensitive).}
 % end fun
   \item{x}{a numeric (double or integer) vector, matrix or array.}
 }
@@ -74,6 +81,9 @@ cr_sqrt(x)
     \code{cr_sin} \tab sine (radians) \cr
     \code{cr_cos} \tab cosine (radians) \cr
     \code{cr_tan} \tab tangent (radians) \cr
+    \code{cr_sinpi} \tab sine of pi x \cr
+    \code{cr_cospi} \tab cosine of pi x \cr
+    \code{cr_tanpi} \tab tangent of pi x \cr
     \code{cr_atan} \tab arc tangent \cr
     \code{cr_asin} \tab arc sine \cr
     \code{cr_acos} \tab arc cosine \cr
@@ -87,6 +97,21 @@ cr_sqrt(x)
   follow IEEE 754: for example \code{cr_exp(-Inf)} is \code{0},
   \code{cr_log(0)} is \code{-Inf}, \code{cr_log(-1)} and \code{cr_sin(Inf)}
   are \code{NaN}, and \code{cr_exp(710)} is \code{Inf}.
+
+  \code{cr_sinpi}, \code{cr_cospi} and \code{cr_tanpi} compute \eqn{\sin(\pi
+  x)}{sin(pi x)}, \eqn{\cos(\pi x)}{cos(pi x)} and \eqn{\tan(\pi x)}{tan(pi
+  x)} with the exact product \eqn{\pi x}{pi x}, as the C23 functions of those
+  names: integers and half-integers give exact zeros and ones,
+  \code{cr_tanpi(n + 1/4)} is exactly \code{1} and \code{cr_tanpi(n + 3/4)}
+  exactly \code{-1}. They differ from base \R's \code{\link{sinpi}},
+  \code{\link{cospi}} and \code{\link{tanpi}} (\R 4.2.2 on x86-64 Linux, whose
+  results are often one unit in the last place off: four to five arguments in
+  ten of \code{runif(n, -4, 4)}) in their signed zeros and poles:
+  \code{cr_sinpi(-n)} is \code{-0} for every positive integer \code{n},
+  \code{cr_tanpi(n)} is \code{-0} for positive odd and negative even \code{n}
+  (base \R gives \code{0} for all of them), and \code{cr_tanpi(n + 1/2)} is
+  \code{Inf} for even \code{n} and \code{-Inf} for odd \code{n}, where base \R
+  gives \code{NaN} with a warning.
 
   The results keep the attributes of \code{x} (names, dimensions and
   dimension names), as the base functions do.
