@@ -98,9 +98,10 @@ cr_sqrt(x)
   \code{cr_log(0)} is \code{-Inf}, \code{cr_log(-1)} and \code{cr_sin(Inf)}
   are \code{NaN}, and \code{cr_exp(710)} is \code{Inf}.
 
-  \code{cr_sinpi}, \code{cr_cospi} and \code{cr_tanpi} compute \eqn{\sin(\pi
-  x)}{sin(pi x)}, \eqn{\cos(\pi x)}{cos(pi x)} and \eqn{\tan(\pi x)}{tan(pi
-  x)} with the exact product \eqn{\pi x}{pi x}, as the C23 functions of those
+  \code{cr_sinpi}, \code{cr_cospi} and \code{cr_tanpi} compute
+  \eqn{\sin(\pi x)}{sin(pi x)}, \eqn{\cos(\pi x)}{cos(pi x)} and
+  \eqn{\tan(\pi x)}{tan(pi x)} with the exact product \eqn{\pi x}{pi x}, as
+  the C23 functions of those
   names: integers and half-integers give exact zeros and ones,
   \code{cr_tanpi(n + 1/4)} is exactly \code{1} and \code{cr_tanpi(n + 3/4)}
   exactly \code{-1}. They differ from base \R's \code{\link{sinpi}},
