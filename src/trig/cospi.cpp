@@ -18,7 +18,7 @@
 // 1 - |x| 2^-28 (one fmadd, exact product) both lie in (1 - 2^-54, 1) for
 // x != 0 and round alike in every direction; x = 0 gives 1 exactly.
 //
-// Error budget.  Small path: that of sinpi (2^-70.0 relative, tested at
+// Error budget.  Small path: that of sinpi (2^-69.9 relative, tested at
 // kPiSinSmallErr = 2^-69).  Fast path: kTrigErrCosineComb = 0x1.81p-69
 // (cosine-like) or kTrigErrSineComb = 0x1.55p-69 (sine-like) absolute, the
 // reduction's eps of cos being 0 here.  Accurate path: 35 units of 2^-128

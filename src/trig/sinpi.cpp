@@ -31,19 +31,22 @@
 //
 // Error budget.
 //   Small path, relative to pi |r| (|r| <= 2^-10, so (pi r)^2 <= 2^-16.7 and
-//   the r^2 term z P is at most 2^-19.3 of pi): truncation after r^7
-//   (pi^9 r^9/9!, tools/trig/gen_trig_pi.cpp) 2^-85.3; kSinpiSmall1 rounded
-//   to nearest 2^-53 of a 2^-19.3 term: 2^-72.3 (the other coefficients
-//   weigh 2^-40.3 and less: below 2^-93); z = r^2 rounded (2^-52 in a
-//   directed mode) 2^-71.3; the outer fmadd of P (2^-52) 2^-71.3, the inner
-//   one 2^-52 of a part 2^-21 of P: 2^-92.3; z P split exactly (T_lo); pi as
-//   kPiHi + kPiLo 2^-109.7; the three roundings in A_lo (operands below
-//   2^-50 against A ~ pi) 3 2^-103.6; the product r A: one fma exact (|r| >=
-//   2^-900 keeps the residual representable), the other 2^-52 of lo <=
-//   2^-104.  Total 2^-85.3 + 2^-72.3 + 2 2^-71.3 + 2^-92.3 + ... < 2^-70.0;
-//   the value is at least pi |r| (1 - 2^-19), and the test uses
-//   kPiSinSmallErr |hi| = 2^-69 |hi| (a factor 2 over the bound, which also
-//   covers the roundings of lo -+ err and of err itself when subnormal).
+//   the r^2 term z P is at most pi^2/6 2^-20 = 2^-19.28 of pi): truncation
+//   after r^7 (pi^9 r^9/9!, tools/trig/gen_trig_pi.cpp) 2^-85.3;
+//   kSinpiSmall1 rounded to nearest, 2^-53 of that term: 2^-72.28 (the other
+//   coefficients weigh 2^-40.3 and less: below 2^-93); z = r^2 rounded
+//   (2^-52 in a directed mode) 2^-71.28; the outer fmadd of P (2^-52 of P)
+//   2^-71.28, the inner one 2^-52 of a part 2^-21 of P: 2^-92.3; z P split
+//   exactly (T_lo); pi as kPiHi + kPiLo 2^-109.7; the three roundings in
+//   A_lo (each below 2^-52 of an operand under 2^-50, against A > 2^1.65)
+//   2^-102; the product r A: one fma exact (|r| >= 2^-900 keeps the residual
+//   representable), the other 2^-52 of lo <= 2^-50 |r|: 2^-103.6.  Total
+//   2.5 2^-71.28 + 2^-85.2 < 2^-69.9 (and the value is at least
+//   pi |r| (1 - 2^-19)); the test uses kPiSinSmallErr |hi| = 2^-69 |hi|, a
+//   factor 1.87 over the bound, which also covers the roundings of lo -+ err
+//   and of err itself (TrigPi.SinSmallPathWithinItsBudget measures the
+//   error against MPFR).  Below 2^-300 the polynomial is left out: z P is
+//   then below 2^-596 of pi.
 //   Fast path, absolute: kTrigErrSineComb = 0x1.55p-69 (sine-like) or
 //   kTrigErrCosineComb = 0x1.81p-69 (cosine-like), the row-by-row bounds of
 //   sin (see sin.cpp, trig_core.h): their terms are those of the remainder's

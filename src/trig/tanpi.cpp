@@ -27,15 +27,17 @@
 //
 // Error budget.
 //   Small path, relative to pi |r|, |r| <= 2^-10, the r^2 term z P at most
-//   2^-18.3 of pi: truncation after r^9 (1382 pi^11 r^11/155925 and the
-//   positive terms after it, a geometric tail of ratio below 2^-16) 2^-90.3;
-//   kTanpiSmall1 rounded to nearest 2^-53 of a 2^-18.3 term: 2^-71.3 (the
-//   others weigh 2^-36.3 and less: below 2^-89); z = r^2 rounded (2^-52)
-//   2^-70.3; the outer fmadd of P 2^-70.3, the inner ones 2^-52 of parts
-//   below 2^-18 of P: 2^-88; z P split exactly; pi as kPiHi + kPiLo
-//   2^-109.7; A_lo's three roundings 3 2^-103.6; the product r A 2^-104.
-//   Total below 2^-69.0; the test uses kPiTanSmallErr |hi| = 2^-68 |hi|
-//   (factor 2, which also covers the roundings of the test itself).
+//   pi^2/3 2^-20 = 2^-18.28 of pi: truncation after r^9 (1382 pi^11
+//   r^11/155925 and the positive terms after it, a geometric tail of ratio
+//   below 2^-16) 2^-90.3; kTanpiSmall1 rounded to nearest, 2^-53 of that
+//   term: 2^-71.28 (the others weigh 2^-36.3 and less: below 2^-89); z = r^2
+//   rounded (2^-52) 2^-70.28; the outer fmadd of P 2^-70.28, the inner ones
+//   2^-52 of parts below 2^-18 of P: 2^-88; z P split exactly; pi as kPiHi +
+//   kPiLo 2^-109.7; A_lo's three roundings 2^-102; the product r A
+//   2^-103.6.  Total 2.5 2^-70.28 + 2^-87 < 2^-68.9 (tan(pi r) >= pi |r|);
+//   the test uses kPiTanSmallErr |hi| = 2^-68 |hi|, a factor 1.87 over it,
+//   which also covers the roundings of the test itself
+//   (TrigPi.TanSmallPathWithinItsBudget measures it against MPFR).
 //   Fast path: kTanErrFactor = 0x1.1ap-66 relative, the budget of tan
 //   (tan.cpp, tools/trig/trig_err_budget.cpp), whose reduction term delta
 //   is 0 here (H exact, I = 0): every other term is unchanged.

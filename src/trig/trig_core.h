@@ -559,7 +559,8 @@ static inline uint64_t trig_pi_fold(uint64_t e, double t, double& v) {
 }
 
 // Relative error bounds of pi_sin_small and pi_tan_small (derived in
-// sinpi.cpp and tanpi.cpp: 2^-70.0 and 2^-69.0, declared with a factor 2).
+// sinpi.cpp and tanpi.cpp: 2^-69.9 and 2^-68.9, declared with a factor of
+// 1.87).
 static constexpr double kPiSinSmallErr = 0x1p-69;
 static constexpr double kPiTanSmallErr = 0x1p-68;
 
