@@ -25,10 +25,13 @@
 // relative, tested at kTrigAccurateBound = 41.  Last step: 2^-185.5
 // relative, declared 2^-180 (trig_core.cpp).
 //
-// Hard cases.  As sinpi: tools/trig/search_trigpi_hard_cases.cpp and its
-// results tools/trig/trigpi_hard_case_args.h, every argument from 2^32 on
-// and samples below; tests in all four directions with both signs, through
-// the routine, the accurate path alone and the last step alone.
+// Hard cases.  As sinpi (sinpi.cpp): tools/trig/search_trigpi_hard_cases.cpp
+// and its results tools/trig/trigpi_hard_case_args.h, every double from 2^30
+// on and 4000 random doubles in each binade below; the closest cospi value
+// lies 2^-25.84 ulp from a rounding boundary (at least 2^-78.9 relative), the
+// last step decides everything beyond 2^-180 relative (a margin of 2^101).
+// Tests in all four directions with both signs through the routine, the
+// accurate path alone and the last step alone.
 //
 // Provenance.  kPiHi, kPiLo, kSinpiSmall1..3: tools/trig/gen_trig_pi.cpp
 // (MPFR); tables, polynomials and wide constants as for cos.

@@ -60,17 +60,22 @@
 //   trig_wide_reduce_pi: the reduced argument errs by 1.5 u, u = 2^-191),
 //   declared 2^-180 (kTrigWideErrUnits) to wide_round.
 //
-// Hard cases.  tools/trig/search_trigpi_hard_cases.cpp: every argument from
-// 2^32 on (there sin(pi x) takes one value per multiple of 2^-20 modulo 2,
-// 2^21 values, all evaluated) and samples of every binade below; its results
-// are tools/trig/trigpi_hard_case_args.h (see the closest cases there).  The
-// closest found lies 2^-HARD relative from a rounding boundary; the last
-// step decides anything farther than 2^-180 (a margin of 2^MARGIN).
-// For |x| < 2^-900 the value is pi x (1 - 2^-1790 at most): its closeness to a
-// boundary is that of pi m to an integer for the 53-bit mantissa m, which
-// the continued fraction of pi bounds (same program).  Tests: these
-// arguments in all four directions with both signs, through the routine,
-// the accurate path alone and the last step alone.
+// Hard cases.  tools/trig/search_trigpi_hard_cases.cpp, with its results in
+// tools/trig/trigpi_hard_case_args.h: every double from 2^30 on (there
+// sin(pi x) takes one value per multiple of 2^-22 modulo 2: all 2^23 are
+// evaluated with MPFR) and 4000 random doubles in every binade below.  The
+// closest value found lies 2^-25.84 ulp from a rounding boundary (sinpi and
+// cospi, at 0x1.0000000358682p+30 and 0x1.00000002a797ep+30; tanpi 2^-24.07
+// ulp at 0x1.00000006e49eep+30), that is at least 2^-78.9 relative.  Below
+// 2^-900 the value is pi x (1 - 2^-1790 at most), and the continued fraction
+// of pi shows that pi m, for every 53-bit integer m, lies at least 2^-109.0
+// relative from an integer or half-integer (the same program).  The last
+// step decides every value farther than 2^-180 relative from a boundary:
+// a margin of 2^101 over the closest case found (2^71 below 2^-900).
+// Tests: these arguments (of the three functions) in all four directions
+// with both signs, through the routine, the accurate path alone and the last
+// step alone (sinpi.HardCasesBothSigns, sinpi.AccuratePathHardCases,
+// sinpi.LastStepHardCases).
 //
 // Provenance.  kPiHi, kPiLo, kSinpiSmall1..3: tools/trig/gen_trig_pi.cpp
 // (MPFR), src/trig/trig_pi_consts.h.  The tables, polynomials and wide

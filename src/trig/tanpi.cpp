@@ -46,9 +46,13 @@
 //   Last step: within 44 u < 2^-185.5 relative (trig_core.cpp), declared
 //   2^-180 to wide_round.
 //
-// Hard cases.  As sinpi: tools/trig/search_trigpi_hard_cases.cpp and its
-// results tools/trig/trigpi_hard_case_args.h; tests in all four directions
-// with both signs through the routine, the accurate path and the last step.
+// Hard cases.  As sinpi (sinpi.cpp): tools/trig/search_trigpi_hard_cases.cpp
+// and its results tools/trig/trigpi_hard_case_args.h, every double from 2^30
+// on and 4000 random doubles in each binade below; the closest tanpi value
+// lies 2^-24.07 ulp from a rounding boundary (at least 2^-77.1 relative), the
+// last step decides everything beyond 2^-180 relative (a margin of 2^102).
+// Tests in all four directions with both signs through the routine, the
+// accurate path alone and the last step alone.
 //
 // Provenance.  kPiHi, kPiLo, kTanpiSmall1..4: tools/trig/gen_trig_pi.cpp
 // (MPFR); tables, polynomials and wide constants as for tan.

@@ -89,9 +89,13 @@ struct Search {
       std::fprintf(stderr, "%s: exact boundary value at %a (not an exact case)\n", name, x);
       std::exit(1);
     }
-    if (best.size() < keep || l < best.back().log2d) {
+    if (best.size() < keep || l < best.back().log2d || (l == best.back().log2d && x < best.back().x)) {
       best.push_back(Hit{x, l});
-      std::sort(best.begin(), best.end(), [](const Hit& a, const Hit& b) { return a.log2d < b.log2d; });
+      // Equal distances (symmetric arguments) ordered by the argument, so
+      // that the list does not depend on the order of discovery.
+      std::sort(best.begin(), best.end(), [](const Hit& a, const Hit& b) {
+        return a.log2d < b.log2d || (a.log2d == b.log2d && a.x < b.x);
+      });
       if (best.size() > keep) best.pop_back();
     }
   }
