@@ -9332,7 +9332,7 @@ inline constexpr Cell kCells_tan[] = {
 };
 inline constexpr Range kRange_tan = {0x000, 0x7fe, 126349, 262144};  // 262144 of the draws in the run
 
-// sinpi: 717 points, 61 hard cases, 4094 cells from 12 samplers
+// sinpi: 717 points, 68 hard cases, 4094 cells from 12 samplers
 inline constexpr double kPoints_sinpi[] = {
     0x0p+0, 0x0.0000000000001p-1022, 0x1p-1022, 0x1p-900, 0x1p-600, 0x1p-29, 0x1p-10, 0x1.fffffffffffffp+1023,
     kInf, kNaN, 0x1.0000000000002p+49, 0x1.0000000000006p+49, 0x1.0000000000001p+50, 0x1.0000000000002p+50,
@@ -9440,22 +9440,23 @@ inline constexpr double kPoints_sinpi[] = {
     0x1.f84p+0, 0x1.fap+0, 0x1.fbcp+0, 0x1.fd8p+0, 0x1.ff4p+0,
 };
 inline constexpr double kHard_sinpi[] = {
-    0x1.334923d375f4p-998, 0x1.d6b634804773dp-786, 0x1.1a0ebcccd935p-784, 0x1.3f77bda58fe55p-646,
-    0x1.56850e00a017bp-422, 0x1.c1aae6cdfe83ep-377, 0x1.0eec2efd11b43p-354, 0x1.c9e1894080adcp-326,
-    0x1.539026214721dp-321, 0x1.7d52434562685p-294, 0x1.c503f0ac6fa8ap-243, 0x1.49386f16859c5p-219,
-    0x1.6cc5232f1bb25p-104, 0x1.84598611468f5p-20, 0x1.75b2cdfe9a6eap+4, 0x1.246776409350fp+11,
-    0x1.7773c5db75ep+24, 0x1.fc26579724d99p+25, 0x1.cefea114ca0b3p+29, 0x1.000000000a63fp+32,
-    0x1.000000000dc3cp+32, 0x1.000000001913ep+32, 0x1.000000001ccb9p+32, 0x1.00000000248a2p+32,
-    0x1.000000003d897p+32, 0x1.0000000049c4ep+32, 0x1.0000000050196p+32, 0x1.0000000063347p+32,
-    0x1.00000000723c4p+32, 0x1.00000000759c1p+32, 0x1.000000008a63fp+32, 0x1.000000008dc3cp+32,
-    0x1.000000009ccb9p+32, 0x1.00000000afe6ap+32, 0x1.00000000b63b2p+32, 0x1.00000000c2769p+32,
-    0x1.00000000db75ep+32, 0x1.00000000e3347p+32, 0x1.00000000e6ec2p+32, 0x1.00000000f23c4p+32,
-    0x1.00000000f59c1p+32, 0x1.000000010a63fp+32, 0x1.000000010dc3cp+32, 0x1.000000011913ep+32,
-    0x1.000000011ccb9p+32, 0x1.00000001248a2p+32, 0x1.000000013d897p+32, 0x1.0000000149c4ep+32,
-    0x1.0000000163347p+32, 0x1.00000001723c4p+32, 0x1.00000001759c1p+32, 0x1.000000018a63fp+32,
-    0x1.000000018dc3cp+32, 0x1.000000019ccb9p+32, 0x1.00000001b63b2p+32, 0x1.00000001c2769p+32,
-    0x1.00000001db75ep+32, 0x1.00000001e3347p+32, 0x1.00000001e6ec2p+32, 0x1.00000001f23c4p+32,
-    0x1.00000001f59c1p+32,
+    0x1.1a0ebcccd935p-929, 0x1.3f77bda58fe55p-860, 0x1.7d52434562685p-684, 0x1.9185a08e00418p-187,
+    0x1.0163cb5313293p-184, 0x1.00232bfd2e606p-137, 0x1.821a813ffc5f3p-110, 0x1.80087a92c2cd9p-27,
+    0x1.c271779919f9ap-13, 0x1.8a750647e1fecp+11, 0x1.00000000298fcp+30, 0x1.00000000370fp+30,
+    0x1.00000000732e4p+30, 0x1.00000000a797ep+30, 0x1.00000000cef33p+30, 0x1.000000011b612p+30,
+    0x1.0000000127138p+30, 0x1.00000001310cdp+30, 0x1.000000014442bp+30, 0x1.0000000158682p+30,
+    0x1.000000015954ep+30, 0x1.000000017fb11p+30, 0x1.000000018cd1cp+30, 0x1.00000001d6704p+30,
+    0x1.00000001eda45p+30, 0x1.00000002125bbp+30, 0x1.00000002298fcp+30, 0x1.00000002732e4p+30,
+    0x1.00000002804efp+30, 0x1.00000002a6ab2p+30, 0x1.00000002a797ep+30, 0x1.00000002bbbd5p+30,
+    0x1.00000002cef33p+30, 0x1.00000002d8ec8p+30, 0x1.00000002e49eep+30, 0x1.00000003310cdp+30,
+    0x1.0000000358682p+30, 0x1.000000038cd1cp+30, 0x1.00000003c8f1p+30, 0x1.00000003d6704p+30,
+    0x1.00000004298fcp+30, 0x1.00000004732e4p+30, 0x1.00000004a797ep+30, 0x1.00000004cef33p+30,
+    0x1.000000051b612p+30, 0x1.0000000527138p+30, 0x1.00000005310cdp+30, 0x1.000000054442bp+30,
+    0x1.0000000558682p+30, 0x1.000000055954ep+30, 0x1.000000057fb11p+30, 0x1.000000058cd1cp+30,
+    0x1.00000005d6704p+30, 0x1.00000005eda45p+30, 0x1.00000006125bbp+30, 0x1.00000006298fcp+30,
+    0x1.00000006732e4p+30, 0x1.00000006804efp+30, 0x1.00000006a6ab2p+30, 0x1.00000006a797ep+30,
+    0x1.00000006bbbd5p+30, 0x1.00000006cef33p+30, 0x1.00000006d8ec8p+30, 0x1.00000006e49eep+30,
+    0x1.00000007310cdp+30, 0x1.0000000758682p+30, 0x1.000000078cd1cp+30, 0x1.00000007d6704p+30,
 };
 inline constexpr Cell kCells_sinpi[] = {
     {0x000, 1727}, {0x001, 1753}, {0x002, 1786}, {0x003, 1824}, {0x004, 1862}, {0x005, 1890}, {0x006, 1924},
@@ -10137,7 +10138,7 @@ inline constexpr Cell kCells_sinpi[] = {
 };
 inline constexpr Range kRange_sinpi = {0x000, 0x7fe, 131098, 262144};  // 262144 of the draws in the run
 
-// cospi: 717 points, 61 hard cases, 4094 cells from 12 samplers
+// cospi: 717 points, 68 hard cases, 4094 cells from 12 samplers
 inline constexpr const auto& kPoints_cospi = kPoints_sinpi;
 inline constexpr const auto& kHard_cospi = kHard_sinpi;
 inline constexpr Cell kCells_cospi[] = {
@@ -10820,7 +10821,7 @@ inline constexpr Cell kCells_cospi[] = {
 };
 inline constexpr Range kRange_cospi = {0x000, 0x7fe, 131286, 262144};  // 262144 of the draws in the run
 
-// tanpi: 717 points, 61 hard cases, 4093 cells from 12 samplers
+// tanpi: 717 points, 68 hard cases, 4093 cells from 12 samplers
 inline constexpr const auto& kPoints_tanpi = kPoints_sinpi;
 inline constexpr const auto& kHard_tanpi = kHard_sinpi;
 inline constexpr Cell kCells_tanpi[] = {
@@ -13909,9 +13910,9 @@ inline constexpr vlfp::FunctionSample kFunctionSamples[] = {
     {"sin", kPoints_sin, 1732, kHard_sin, 588, kCells_sin, 4094, kRange_sin},
     {"cos", kPoints_cos, 1732, kHard_cos, 588, kCells_cos, 4094, kRange_cos},
     {"tan", kPoints_tan, 2263, kHard_tan, 588, kCells_tan, 4094, kRange_tan},
-    {"sinpi", kPoints_sinpi, 717, kHard_sinpi, 61, kCells_sinpi, 4094, kRange_sinpi},
-    {"cospi", kPoints_cospi, 717, kHard_cospi, 61, kCells_cospi, 4094, kRange_cospi},
-    {"tanpi", kPoints_tanpi, 717, kHard_tanpi, 61, kCells_tanpi, 4093, kRange_tanpi},
+    {"sinpi", kPoints_sinpi, 717, kHard_sinpi, 68, kCells_sinpi, 4094, kRange_sinpi},
+    {"cospi", kPoints_cospi, 717, kHard_cospi, 68, kCells_cospi, 4094, kRange_cospi},
+    {"tanpi", kPoints_tanpi, 717, kHard_tanpi, 68, kCells_tanpi, 4093, kRange_tanpi},
     {"atan", kPoints_atan, 294, kHard_atan, 1647, kCells_atan, 4094, kRange_atan},
     {"asin", kPoints_asin, 1592, kHard_asin, 1647, kCells_asin, 2083, kRange_asin},
     {"acos", kPoints_acos, 1592, kHard_acos, 1647, kCells_acos, 2086, kRange_acos},
