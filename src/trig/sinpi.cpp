@@ -25,9 +25,10 @@
 // exactly and without inexact: by Niven's theorem these are the only doubles
 // with a rational sine of pi x (sin(pi x) = 1/2 needs x = 1/6 + 2n or
 // 5/6 + 2n, which are not doubles).  Every double from 2^52 on is an
-// integer.  |x| < 2^-900: the last step directly (sin(pi x) differs from
-// pi x by less than 2^-1790 relative, and wide_round gives subnormal results and the
-// underflow flag as MPFR with subnormalization does).
+// integer.  |x| < 2^-900: sin(pi x) differs from pi x by less than 2^-1790
+// relative, and pi_tiny (trig_core.h) rounds pi x correctly, subnormal
+// results and the underflow flag included (as MPFR with subnormalization
+// says); the last step would take what it left undecided (nothing).
 //
 // Error budget.
 //   Small path, relative to pi |r| (|r| <= 2^-10, so (pi r)^2 <= 2^-16.7 and
@@ -92,7 +93,7 @@
 
 namespace {
 
-// Below 2^-900 (bit pattern) sinpi goes to the last step directly.
+// Below 2^-900 (bit pattern) sinpi is pi x rounded (pi_tiny).
 static constexpr uint64_t kPiTinyBits = 0x07b0000000000000ULL;
 static constexpr double kPiSmall = 0x1p-10;
 
@@ -170,6 +171,8 @@ extern "C" double vl_cr_sinpi(double x) {
   }
   if (ab < kPiTinyBits) {
     if (ab == 0) return x;
+    double y;
+    if (vl::pi_tiny(x, y)) return y;
     return sinpi_last(x);
   }
   double a = vl::from_bits(ab);

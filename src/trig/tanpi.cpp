@@ -22,8 +22,10 @@
 // even n and -inf for odd n (the limit from below), with divide-by-zero.
 // n +- 1/4 gives +-1 exactly.  These are all without inexact; no other double
 // has a rational tangent of pi x (Niven: tan(pi x) rational only for
-// 0, +-1).  Every double from 2^52 on is an integer.  |x| < 2^-900: the last
-// step directly (tan(pi x) differs from pi x by less than 2^-1790 relative).
+// 0, +-1).  Every double from 2^52 on is an integer.  |x| < 2^-900:
+// tan(pi x) differs from pi x by less than 2^-1790 relative, and pi_tiny
+// (trig_core.h) rounds pi x correctly, subnormal results and underflow
+// included.
 //
 // Error budget.
 //   Small path, relative to pi |r|, |r| <= 2^-10, the r^2 term z P at most
@@ -115,6 +117,8 @@ extern "C" double vl_cr_tanpi(double x) {
   }
   if (ab < kPiTinyBits) {
     if (ab == 0) return x;
+    double y;
+    if (vl::pi_tiny(x, y)) return y;
     return tanpi_last(x);
   }
   double a = vl::from_bits(ab);

@@ -617,6 +617,60 @@ static inline bool trig_dd_round(double hi, double lo, double err, double& y) {
   return low == high;
 }
 
+// pi x correctly rounded for 0 < |x| < 2^-900, which is also sin(pi x) and
+// tan(pi x) correctly rounded: they differ from pi x by less than 2^-1790
+// relative, and pi x lies at least 2^-109 relative from every rounding
+// boundary (the continued fraction of pi, tools/trig/search_trigpi_hard_cases.cpp).
+// Returns false when undecided, which no double reaches (the callers then
+// take the last step).
+//   |x| >= 2^-1023: the result is normal (at least pi 2^-1023 > 2^-1021.4).
+//   X = x 2^200 exactly, pi X = hi + lo with lo the exact residual of hi plus
+//   kPiLo X rounded (2^-103 |hi|) and the tail of pi (2^-108 |hi|): within
+//   2^-102.5 |hi|, tested with 2^-100 |hi|.  The rounding of pi X in the
+//   scaled range is that of pi x (both normal), and the scaling back is exact.
+//   |x| < 2^-1023: the result lies below 2^-1021, on the grid of 2^-1074.
+//   With M = |x| 2^1074 (an integer below 2^51), pi M = Pi + phi, Pi =
+//   floor(P) - 1 for P = kPiHi M rounded; phi = F1 + T + T_lo + T3 with F1 =
+//   (P - Pi) + R1 exact (multiples of 2^-51 below 3; R1 the exact residual of
+//   P), T + T_lo = kPiLo M exactly, T3 = kPiLo2 M, and the tail of pi below
+//   2^-111.  The half-unit cell (c/2, (c+1)/2) of phi is confirmed by the
+//   signs of d = ((F1 - b) + T) + (T_lo + T3) at both ends (errors below
+//   2^-51 |d| + 2^-103, decided beyond 2^-100; phi lies at least 2^-55.3
+//   from every multiple of 1/2 by the continued fraction of pi, 2M < 2^52).
+//   Every rounding boundary of the grid, in every direction, is a multiple of
+//   half a unit, so (Pi + c/2 + 1/4) 2^-1074, formed by one fmadd, rounds as
+//   pi |x| does; the signs go into its operands, and it raises underflow and
+//   inexact as the exact result requires.
+static inline bool pi_tiny(double x, double& y) {
+  using vl::fmadd;
+  double a = std::fabs(x);
+  if (a >= 0x1p-1023) {
+    double X = x * 0x1p200;
+    double hi = X * kPiHi;
+    double lo = fmadd(X, kPiLo, fmadd(X, kPiHi, -vl::barrier(hi)));
+    double r;
+    if (!trig_dd_round(hi, lo, std::fabs(hi) * 0x1p-100, r)) return false;
+    y = r * 0x1p-200;
+    return true;
+  }
+  double M = (a * 0x1p537) * 0x1p537;  // exact (2^1074 is not a double)
+  double P = kPiHi * M;
+  double R1 = fmadd(kPiHi, M, -vl::barrier(P));
+  double Pi = trig_floor_nonneg(P) - 1.0;
+  double F1 = (P - Pi) + R1;
+  double T = kPiLo * M;
+  double T_lo = fmadd(kPiLo, M, -vl::barrier(T));
+  double tail = T_lo + kPiLo2 * M;
+  double c = trig_floor_nonneg(2.0 * (F1 + T));
+  double b0 = 0.5 * c;
+  double d0 = ((F1 - b0) + T) + tail;
+  double d1 = ((F1 - (b0 + 0.5)) + T) + tail;
+  if (!(d0 > 0x1p-100 && d1 < -0x1p-100)) return false;
+  double sg = (x < 0) ? -1.0 : 1.0;
+  y = fmadd(sg * (b0 + 0.25), 0x1p-1074, sg * (Pi * 0x1p-1074));
+  return true;
+}
+
 // The accurate value (ext128, within kTrigAccurateBound units of 2^-128
 // relative, see above) of the sine-like (sine_comb) or cosine-like
 // combination of the row and remainder that trig_pi_fold gives for e and t,

@@ -4,6 +4,8 @@
 // pi = kPiHi + kPiLo to within 2^-109.69 relative.
 static constexpr double kPiHi = 0x1.921fb54442d18p+1;
 static constexpr double kPiLo = 0x1.1a62633145c07p-53;
+// pi = kPiHi + kPiLo + kPiLo2 to within 2^-164.27 relative.
+static constexpr double kPiLo2 = -0x1.f1976b7ed8fbcp-109;
 // sin(pi r) = r (pi + z (kSinpiSmall1 + z (kSinpiSmall2 + z kSinpiSmall3))) + ..., z = r^2;
 // first omitted term pi^9 r^9/9!: 2^-85.26 of pi |r| at |r| = 2^-10.
 static constexpr double kSinpiSmall1 = -0x1.4abbce625be53p+2;

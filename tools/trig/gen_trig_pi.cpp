@@ -1,5 +1,6 @@
 // Constants of sinpi, cospi and tanpi (src/trig/trig_pi_consts.h), from MPFR:
-//   kPiHi + kPiLo      pi as a double-double (each part rounded to nearest);
+//   kPiHi + kPiLo      pi as a double-double (each part rounded to nearest),
+//   kPiLo2             and the next part (the tiny arguments' rounding);
 //   kSinpiSmall1..3    the Taylor coefficients of sin(pi r)/r after pi:
 //                      -pi^3/3!, pi^5/5!, -pi^7/7!, rounded to nearest;
 //   kTanpiSmall1..4    those of tan(pi r)/r after pi: pi^3/3, 2 pi^5/15,
@@ -55,6 +56,12 @@ int main() {
   mpfr_sub_d(l, p, hi, MPFR_RNDN);
   double lo = mpfr_get_d(l, MPFR_RNDN);
   mpfr_sub_d(l, l, lo, MPFR_RNDN);
+  double lo2 = mpfr_get_d(l, MPFR_RNDN);
+  mpfr_sub_d(h, l, lo2, MPFR_RNDN);
+  mpfr_div(h, h, p, MPFR_RNDN);
+  mpfr_abs(h, h, MPFR_RNDN);
+  mpfr_log2(h, h, MPFR_RNDN);
+  double pi_tail2 = mpfr_get_d(h, MPFR_RNDN);
   mpfr_div(l, l, p, MPFR_RNDN);
   mpfr_abs(l, l, MPFR_RNDN);
   mpfr_log2(l, l, MPFR_RNDN);
@@ -64,6 +71,8 @@ int main() {
   std::printf("// pi = kPiHi + kPiLo to within 2^%.2f relative.\n", pi_tail);
   std::printf("static constexpr double kPiHi = %a;\n", hi);
   std::printf("static constexpr double kPiLo = %a;\n", lo);
+  std::printf("// pi = kPiHi + kPiLo + kPiLo2 to within 2^%.2f relative.\n", pi_tail2);
+  std::printf("static constexpr double kPiLo2 = %a;\n", lo2);
   std::printf("// sin(pi r) = r (pi + z (kSinpiSmall1 + z (kSinpiSmall2 + z kSinpiSmall3))) + ..., z = r^2;\n");
   std::printf("// first omitted term pi^9 r^9/9!: 2^%.2f of pi |r| at |r| = 2^-10.\n", log2_term(8, 1, 362880));
   std::printf("static constexpr double kSinpiSmall1 = %a;\n", coeff(3, -1, 6));

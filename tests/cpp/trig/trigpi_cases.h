@@ -84,6 +84,8 @@ inline std::vector<Sampler> trigpi_samplers() {
 inline std::vector<double> trigpi_points() {
   std::vector<double> v = {
       0.0, 0x1p-1074, 0x1p-1022, 0x1.fffffffffffffp-1023, 0x1p-900, 0x1p-600, 0x1p-29, 0x1p-10,
+      // pi x near the smallest normal: the two methods of the tiny arguments.
+      0x1p-1023, 0x1.45f306dc9c883p-1024, 0x1.45f306dc9c883p-1023, 0x1p-1073, 3 * 0x1p-1074,
       0x1.fffffffffffffp+1023, INFINITY, NAN,
       // Integers, half-integers and quarters from 2^49 to 2^53: the last
       // binades with fractions, and the first without.

@@ -137,9 +137,10 @@ TEST(TrigPi, SinSmallPathWithinItsBudget) { check_small(false); }
 TEST(TrigPi, TanSmallPathWithinItsBudget) { check_small(true); }
 
 // The share of ordinary arguments that reach an accurate path (all four
-// directions): at most 1 in 1000 on [-10, 10], on [-1e6, 1e6], on |x|
-// log-uniform in [2^-30, 2^-10] and on 1/2 plus such offsets (the small
-// paths of sinpi and tanpi, and of cospi).
+// directions), or the last step directly: at most 1 in 1000 on [-10, 10],
+// on [-1e6, 1e6], on |x| log-uniform in [2^-30, 2^-10] and on 1/2 plus such
+// offsets (the small paths of sinpi and tanpi, and of cospi), over every
+// binade and below 2^-900 (pi_tiny).
 TEST(TrigPi, FastPathsSettleOrdinaryArguments) {
   struct Domain {
     const char* name;
@@ -149,7 +150,9 @@ TEST(TrigPi, FastPathsSettleOrdinaryArguments) {
   const Domain domains[] = {{"[-10, 10]", -10.0, 10.0, false},
                             {"[-1e6, 1e6]", -1e6, 1e6, false},
                             {"2^-30 .. 2^-10", 0x1p-30, 0x1p-10, true},
-                            {"near 1/2: 1/2 + 2^-30 .. 1/2 + 2^-10", 0x1p-30, 0x1p-10, true}};
+                            {"near 1/2: 1/2 + 2^-30 .. 1/2 + 2^-10", 0x1p-30, 0x1p-10, true},
+                            {"every binade", 0x1p-1074, 0x1.fffffffffffffp+1023, true},
+                            {"tiny: 2^-1074 .. 2^-900", 0x1p-1074, 0x1p-900, true}};
   for (const char* name : {"sinpi", "cospi", "tanpi"}) {
     const FunctionDesc* s = find_function(name);
     ASSERT_NE(s, nullptr);
@@ -165,8 +168,9 @@ TEST(TrigPi, FastPathsSettleOrdinaryArguments) {
       PathCounts c = take_path_counts();
       std::printf("  %s on %s: %ld of %ld calls took the accurate path, %ld the last step\n", name, d.name,
                   c.accurate, 4 * n, c.last);
-      EXPECT_LE(c.accurate * 1000, 4 * n) << name << " on " << d.name << ": " << c.accurate << " of " << 4 * n
-                                          << " calls took the accurate path";
+      EXPECT_LE((c.accurate + c.last) * 1000, 4 * n)
+          << name << " on " << d.name << ": " << c.accurate << " and " << c.last << " of " << 4 * n
+          << " calls took the accurate path and the last step";
     }
   }
 }
