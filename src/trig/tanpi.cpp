@@ -24,8 +24,8 @@
 // has a rational tangent of pi x (Niven: tan(pi x) rational only for
 // 0, +-1).  Every double from 2^52 on is an integer.  |x| < 2^-900:
 // tan(pi x) differs from pi x by less than 2^-1790 relative, and pi_tiny
-// (trig_core.h) rounds pi x correctly, subnormal results and underflow
-// included.
+// (trig_core.h, see sinpi.cpp) rounds pi x correctly, subnormal results and
+// underflow included.
 //
 // Error budget.
 //   Small path, relative to pi |r|, |r| <= 2^-10, the r^2 term z P at most
@@ -56,7 +56,7 @@
 // Tests in all four directions with both signs through the routine, the
 // accurate path alone and the last step alone.
 //
-// Provenance.  kPiHi, kPiLo, kTanpiSmall1..4: tools/trig/gen_trig_pi.cpp
+// Provenance.  kPiHi, kPiLo, kPiLo2, kTanpiSmall1..4: tools/trig/gen_trig_pi.cpp
 // (MPFR); tables, polynomials and wide constants as for tan.
 #include <cmath>
 #include <cstdint>

@@ -621,8 +621,9 @@ static inline bool trig_dd_round(double hi, double lo, double err, double& y) {
 // tan(pi x) correctly rounded: they differ from pi x by less than 2^-1790
 // relative, and pi x lies at least 2^-109 relative from every rounding
 // boundary (the continued fraction of pi, tools/trig/search_trigpi_hard_cases.cpp).
-// Returns false when undecided, which no double reaches (the callers then
-// take the last step).
+// Returns false when undecided (the callers then take the last step): for a
+// normal result when pi x lies within about 2^-100 relative of a boundary
+// (possible in principle, found for no double), for a subnormal one never.
 //   |x| >= 2^-1023: the result is normal (at least pi 2^-1023 > 2^-1021.4).
 //   X = x 2^200 exactly, pi X = hi + lo with lo the exact residual of hi plus
 //   kPiLo X rounded (2^-103 |hi|) and the tail of pi (2^-108 |hi|): within
