@@ -41,8 +41,10 @@ FunctionDesc make() {
   s.hard_cases = trigpi_hard_cases();
   s.symmetry = Symmetry::even;
   s.bench_typical = make_sampler("[-10, 10]", [](Rng& r) { return uniform(r, -10.0, 10.0); });
-  // Just over 2^-10 from a half-integer: table rows next to the zero, whose
-  // absolute bound fails most often.
+  // Just over 2^-10 from a half-integer (the table rows next to the zero,
+  // where the fast path's absolute bound is largest against the value): the
+  // domain with the largest share of arguments for the accurate path, about
+  // 0.7%.
   s.bench_accurate = make_sampler("1/2 + [2^-10, 2^-9]", [](Rng& r) { return 0.5 + log_uniform(r, 0x1p-10, 0x1p-9); });
   return s;
 }

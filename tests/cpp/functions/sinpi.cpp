@@ -41,8 +41,9 @@ FunctionDesc make() {
   s.hard_cases = trigpi_hard_cases();
   s.symmetry = Symmetry::odd;
   s.bench_typical = make_sampler("[-10, 10]", [](Rng& r) { return uniform(r, -10.0, 10.0); });
-  // Just over 2^-10 from an integer: table rows 1 and 2, whose absolute bound
-  // fails most often.
+  // Just over 2^-10 from an integer (table rows 1 and 2, where the fast
+  // path's absolute bound is largest against the value): the domain with the
+  // largest share of arguments for the accurate path, about 0.7%.
   s.bench_accurate = make_sampler("|x| in [2^-10, 2^-9]", [](Rng& r) { return signed_log_uniform(r, 0x1p-10, 0x1p-9); });
   return s;
 }
