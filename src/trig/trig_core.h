@@ -1,4 +1,5 @@
-// Shared routines of sin, cos and tan (private header of the trig family).
+// Shared routines of sin, cos, tan, sinpi, cospi and tanpi (private header of
+// the trig family).
 //
 // The angle is measured in turns: |x|/(2 pi) is reduced modulo 1; its
 // leading 11 fraction bits form the turn index e (the circle cut into 2048
@@ -14,7 +15,15 @@
 //                          sin and cos of the remainder and their combination
 //                          with a table row, in double-double;
 //   tan_reduce_long        the tangent's turn fraction above 2 pi, with more
-//                          bits of 1/(2 pi).
+//                          bits of 1/(2 pi);
+//   tan_fast_turns         the tangent's fast quotient from a turn fraction
+//                          (tan, tanpi);
+//   trig_pi_fraction, trig_pi_fold, pi_sin_small, pi_tan_small, pi_tiny,
+//   trig_dd_round, trig_pi_accurate
+//                          sinpi, cospi and tanpi: the exact turn fraction of
+//                          |x|/2, the small paths near the zeros, pi x for
+//                          tiny x, the rounding test of a double-double and
+//                          the accurate value on the exact remainder.
 // Compiled once per variant in trig_core.cpp (the accurate paths and the last
 // step):
 //   trig_reduce_accurate_folded   the 192-bit turn fraction, index and fold
@@ -22,8 +31,11 @@
 //   trig_accurate_polys, trig_accurate_comb   ext128 sine and cosine;
 //   tan_accurate_angle     the tangent's accurate reduction;
 //   tan_recip64            the integer reciprocal of its quotient;
+//   tan_accurate_value     the tangent's accurate quotient (tan, tanpi);
 //   trig_wide_sin, trig_wide_cos, trig_wide_tan   the last step, with
 //                          trig_wide_reduce and trig_wide_series;
+//   trig_wide_sinpi, trig_wide_cospi, trig_wide_tanpi   the last step of the
+//                          pi functions, on an exact reduction;
 //   trig_reduce_accurate, trig_accurate_fold   the unfolded reduction and
 //                          the fold on 128 bits (test builds only: the tests
 //                          compare them with the folded reduction).
