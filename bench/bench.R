@@ -20,7 +20,8 @@ draw <- list(
   tan = function(n) runif(n, -10, 10), asin = function(n) runif(n, -1, 1),
   acos = function(n) runif(n, -1, 1), atan = function(n) runif(n, -100, 100),
   sinh = function(n) runif(n, -700, 700), cosh = function(n) runif(n, -700, 700),
-  tanh = function(n) runif(n, -20, 20), sqrt = function(n) runif(n, 0, 1e6))
+  tanh = function(n) runif(n, -20, 20), sqrt = function(n) runif(n, 0, 1e6),
+  acosh = function(n) 1 + exp(runif(n, -30, 10)), atanh = function(n) runif(n, -1, 1))
 
 best_time <- function(f, reps) {
   f()

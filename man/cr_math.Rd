@@ -13,6 +13,9 @@
 \alias{cr_sin}
 \alias{cr_cos}
 \alias{cr_tan}
+\alias{cr_sinpi}
+\alias{cr_cospi}
+\alias{cr_tanpi}
 \alias{cr_atan}
 \alias{cr_asin}
 \alias{cr_acos}
@@ -46,6 +49,9 @@ cr_math(fun, x, rounding = c("nearest", "upward", "downward", "towardzero"))
   cr_sin(x, rounding = c("nearest", "upward", "downward", "towardzero"))
   cr_cos(x, rounding = c("nearest", "upward", "downward", "towardzero"))
   cr_tan(x, rounding = c("nearest", "upward", "downward", "towardzero"))
+  cr_sinpi(x, rounding = c("nearest", "upward", "downward", "towardzero"))
+  cr_cospi(x, rounding = c("nearest", "upward", "downward", "towardzero"))
+  cr_tanpi(x, rounding = c("nearest", "upward", "downward", "towardzero"))
   cr_atan(x, rounding = c("nearest", "upward", "downward", "towardzero"))
   cr_asin(x, rounding = c("nearest", "upward", "downward", "towardzero"))
   cr_acos(x, rounding = c("nearest", "upward", "downward", "towardzero"))
@@ -56,8 +62,9 @@ cr_math(fun, x, rounding = c("nearest", "upward", "downward", "towardzero"))
 % generated fun (tools/r/gen_r_api.R)
   \item{fun}{one function name: \code{"exp"}, \code{"expm1"}, \code{"sinh"},
   \code{"cosh"}, \code{"tanh"}, \code{"log"}, \code{"log2"}, \code{"log10"},
-  \code{"log1p"}, \code{"sin"}, \code{"cos"}, \code{"tan"}, \code{"atan"},
-  \code{"asin"}, \code{"acos"} or \code{"sqrt"} (exact, case-sensitive).}
+  \code{"log1p"}, \code{"sin"}, \code{"cos"}, \code{"tan"}, \code{"sinpi"},
+  \code{"cospi"}, \code{"tanpi"}, \code{"atan"}, \code{"asin"},
+  \code{"acos"} or \code{"sqrt"} (exact, case-sensitive).}
 % end fun
   \item{x}{a numeric or logical vector, matrix or array, or a data frame
     or other object as the base functions take it (see Details).}
@@ -84,6 +91,9 @@ cr_math(fun, x, rounding = c("nearest", "upward", "downward", "towardzero"))
     \code{cr_sin} \tab sine (radians) \cr
     \code{cr_cos} \tab cosine (radians) \cr
     \code{cr_tan} \tab tangent (radians) \cr
+    \code{cr_sinpi} \tab sine of pi x \cr
+    \code{cr_cospi} \tab cosine of pi x \cr
+    \code{cr_tanpi} \tab tangent of pi x \cr
     \code{cr_atan} \tab arc tangent \cr
     \code{cr_asin} \tab arc sine \cr
     \code{cr_acos} \tab arc cosine \cr
@@ -105,6 +115,23 @@ cr_math(fun, x, rounding = c("nearest", "upward", "downward", "towardzero"))
   \code{cr_sin(Inf)} are \code{NaN} with base \R's warning \dQuote{NaNs
   produced}.  \code{NA} gives \code{NA} and any other \code{NaN} gives
   \code{NaN}, without a warning.
+
+  \strong{Pi-scaled functions.}  \code{cr_sinpi}, \code{cr_cospi} and
+  \code{cr_tanpi} compute
+  \eqn{\sin(\pi x)}{sin(pi x)}, \eqn{\cos(\pi x)}{cos(pi x)} and
+  \eqn{\tan(\pi x)}{tan(pi x)} with the exact product \eqn{\pi x}{pi x}, as
+  the C23 functions of those
+  names: integers and half-integers give exact zeros and ones,
+  \code{cr_tanpi(n + 1/4)} is exactly \code{1} and \code{cr_tanpi(n + 3/4)}
+  exactly \code{-1}. They differ from base \R's \code{\link{sinpi}},
+  \code{\link{cospi}} and \code{\link{tanpi}} (\R 4.2.2 on x86-64 Linux, whose
+  results are often one unit in the last place off: four to five arguments in
+  ten of \code{runif(n, -4, 4)}) in their signed zeros and poles:
+  \code{cr_sinpi(-n)} is \code{-0} for every positive integer \code{n},
+  \code{cr_tanpi(n)} is \code{-0} for positive odd and negative even \code{n}
+  (base \R gives \code{0} for all of them), and \code{cr_tanpi(n + 1/2)} is
+  \code{Inf} for even \code{n} and \code{-Inf} for odd \code{n}, where base \R
+  gives \code{NaN} with a warning.
 
   \strong{Input as in base \R.}  Integer and logical input is converted to
   double (\code{TRUE} is 1, \code{NA} stays \code{NA}).  The result keeps

@@ -18,11 +18,10 @@ with_correct_rounding(expr, rounding = c("nearest", "upward", "downward",
 }
 \details{
   The expression is evaluated in a new environment, enclosed by the
-  caller's, that binds \code{exp}, \code{expm1}, \code{log} (with its
-  \code{base} argument), \code{log2}, \code{log10}, \code{log1p},
-  \code{sin}, \code{cos}, \code{tan}, \code{asin}, \code{acos},
-  \code{atan}, \code{sinh}, \code{cosh}, \code{tanh} and \code{sqrt} to the
-  \code{cr_} functions with \code{rounding} fixed.  As with
+  caller's, that binds the name of every function the package offers
+  (\code{exp}, \code{log} with its \code{base} argument, \code{sin},
+  \code{sqrt}, \dots: the list in \code{\link{cr_math}}) to its
+  \code{cr_} function with \code{rounding} fixed.  As with
   \code{\link{local}}, assignments made by \code{expr} stay in that
   environment; its value is returned.
 

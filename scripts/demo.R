@@ -41,7 +41,8 @@ set.seed(1)
 funs <- list(exp = c(-700, 700), expm1 = c(-40, 40), log = c(1e-300, 1e300), log2 = c(1e-300, 1e300),
              log10 = c(1e-300, 1e300), log1p = c(-0.99, 1e10), sin = c(-10, 10), cos = c(-10, 10),
              tan = c(-10, 10), asin = c(-1, 1), acos = c(-1, 1), atan = c(-100, 100),
-             sinh = c(-700, 700), cosh = c(-700, 700), tanh = c(-20, 20), sqrt = c(0, 1e10))
+             sinh = c(-700, 700), cosh = c(-700, 700), tanh = c(-20, 20), sqrt = c(0, 1e10),
+             acosh = c(1, 1e5), atanh = c(-1, 1))
 # (a function not named above is sampled on [-10, 10])
 for (f in c(Velloran:::.cr_functions$name, "sqrt")) {
   r <- if (is.null(funs[[f]])) c(-10, 10) else funs[[f]]

@@ -25,6 +25,9 @@
   X(sin, trig, "sine (radians)")                      \
   X(cos, trig, "cosine (radians)")                    \
   X(tan, trig, "tangent (radians)")                   \
+  X(sinpi, trig, "sine of pi x")                      \
+  X(cospi, trig, "cosine of pi x")                    \
+  X(tanpi, trig, "tangent of pi x")                   \
   X(atan, invtrig, "arc tangent")                     \
   X(asin, invtrig, "arc sine")                        \
   X(acos, invtrig, "arc cosine")

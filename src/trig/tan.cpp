@@ -144,20 +144,14 @@ static constexpr uint64_t kTanTinyBits = 0x3e4d12ed0af1a27eULL;
 // kTrigSmallLimitBits), the polynomials of the remainder (kTrigFastSin3 ...
 // kTrigFastCos6, kTrigFastCosOffset) and the table rows of sine and cosine
 // (trig_core.h, trig_data.h).
-// Remainders (before the table correction) below this many turns next to a
-// multiple of a quarter turn go to the accurate path.
-static constexpr double kTanNearQuarter = 0x1p-37;
-// Relative error bound of the fast quotient q + ql: the budget in the top
-// comment (tools/trig/trig_err_budget.cpp) proves 2^-67.12.
-static constexpr double kTanErrFactor = 0x1.1ap-66;
+// kTanNearQuarter, kTanErrFactor and kTanAccurateBound are in trig_core.h
+// (shared with tanpi).
+using vl::kTanAccurateBound;
+using vl::kTanErrFactor;
+using vl::kTanNearQuarter;
 
 static constexpr double kTanSignTable[2] = {1.0, -1.0};
 
-static constexpr vl::ext128 kTanExtOne = {0, 0x8000000000000000ULL, 1, 0};
-
-// Rounding test of the 128-bit quotient: 112 units of 2^-128 of the mantissa
-// (the budget above proves 105.2).
-static constexpr uint64_t kTanAccurateBound = 112;
 
 // Last step: tan x in wide arithmetic, rounded rigorously.  wide_round
 // declines only when tan x lies within 2^-180 relative of a rounding
@@ -181,46 +175,7 @@ double tan_accurate_t(double x) {
   uint64_t b;
   vl::ext128 q;
   vl::tan_accurate_angle(a, b, q);
-  // Half a turn is a period; an odd quarter turn gives -cot of the rest; the
-  // upper half of a quadrant, reflected, exchanges tan and cot once more.
-  // The angle N/2048 + q lies in [0, 1/8] turn, so its sine and cosine are
-  // both non-negative.
-  int usetan = 1;
-  if (b & 512) {
-    neg ^= 1;
-    usetan = 0;
-  }
-  if (b & 256) usetan ^= 1;
-  uint64_t N = (b & 256) ? 511 - (b & 511) : (b & 511);
-
-  vl::ext128 cp, sp;
-  vl::trig_accurate_polys(q, cp, sp);
-  // Sine and cosine of the whole angle by the addition formulas.  For N = 0
-  // the products with vl::data::kTrigSinExtTable[0] are zero mantissas, which ext128_add
-  // passes over.
-  vl::ext128 S, C, t1, t2;
-  vl::ext128_mul(t1, cp, vl::data::kTrigSinExtTable[N]);
-  vl::ext128_mul(t2, sp, vl::data::kTrigCosExtTable[N]);
-  vl::ext128_add(S, t1, t2);
-  vl::ext128_mul(t1, cp, vl::data::kTrigCosExtTable[N]);
-  vl::ext128_mul(t2, sp, vl::data::kTrigSinExtTable[N]);
-  t2.sign ^= 1;
-  vl::ext128_add(C, t1, t2);
-
-  const vl::ext128& U = usetan ? S : C;
-  const vl::ext128& V = usetan ? C : S;
-  // 1/V: a 64-bit reciprocal of the high word, w <= 2^127/d and at most a
-  // unit or so below, refined by one Newton step Y2 = Y + Y (1 - Y V).
-  uint64_t w = vl::tan_recip64(V.hi);
-  vl::ext128 Y = {0, w, 1 - V.expo, 0};
-  vl::ext128 P, eps, Y2, Qt;
-  vl::ext128_mul(P, Y, V);
-  P.sign ^= 1;
-  vl::ext128_add(eps, kTanExtOne, P);
-  vl::ext128_mul(Qt, Y, eps);
-  vl::ext128_add(Y2, Y, Qt);
-  vl::ext128 Qv;
-  vl::ext128_mul(Qv, Y2, U);
+  vl::ext128 Qv = vl::tan_accurate_value(b, q, neg);
 
   if (kLast && !vl::ext128_round_test(Qv, kTanAccurateBound)) return tan_last(x);
   Qv.sign ^= neg;
@@ -246,78 +201,7 @@ static inline bool tan_fast(double ax, double& q, double& ql, uint64_t& odd) {
     return false;
   }
 
-  // Turn index and remainder: 2048 H is exact, and so is u = H - M/2048,
-  // 0 <= u < 2^-11.
-  double M = std::floor(2048.0 * H);
-  uint64_t bi = static_cast<uint64_t>(M);
-  double u = fmadd(M, -0x1p-11, H);
-  uint64_t j;
-  double J, L;
-  bool cot;
-  if (bi & 256) {
-    // Reflection onto the lower half of the quadrant; 2^-11 - u is exact.
-    j = 511 - (bi & 511);
-    J = 0x1p-11 - u;
-    L = -I;
-    cot = ((bi >> 9) & 1) == 0;
-  } else {
-    j = bi & 511;
-    J = u;
-    L = I;
-    cot = ((bi >> 9) & 1) != 0;
-  }
-  if (j == 0 && J < kTanNearQuarter) return false;
-
-  const double cj = vl::data::kTrigSincosTable[j][0];
-  const double sj = vl::data::kTrigSincosTable[j][1];
-  const double coj = vl::data::kTrigSincosTable[j][2];
-  // Remainder t = (d, dl) in turns, J - c_j being exact.
-  double u1 = J - cj;
-  double d = u1 + L;
-  double dl = L - (d - u1);
-  // t^2 = (e, f).
-  double e = d * d;
-  double f = fmadd(d + d, dl, fmadd(d, d, -e));
-  // sin(2 pi t) = (sm, sl).
-  double g = fmadd(fmadd(vl::kTrigFastSin7, e, vl::kTrigFastSin5), e, vl::kTrigFastSin3);
-  double eg = e * g;
-  double h = fmadd(g, f, fmadd(g, e, -eg));
-  double pp = eg + vl::kTrigTwoPiHi;
-  double sm = d * pp;
-  double ppl = ((eg - (pp - vl::kTrigTwoPiHi)) + vl::kTrigTwoPiLo) + h;
-  double sl = fmadd(pp, dl, fmadd(ppl, d, fmadd(pp, d, -sm)));
-  // cos(2 pi t) = (v, v_lo).
-  double o = fmadd(fmadd(vl::kTrigFastCos6, e, vl::kTrigFastCos4), e, vl::kTrigFastCos2);
-  double eo = e * o;
-  double ol = fmadd(o, f, fmadd(o, e, -eo));
-  double v = 1.0 + eo;
-  double v_lo = ((eo - (v - 1.0)) - vl::kTrigFastCosOffset) + ol;
-  // Sine of the whole angle: s_j (v, v_lo) + co_j (sm, sl).
-  double tm = coj * sm;
-  double tl = fmadd(coj, sl, fmadd(coj, sm, -tm));
-  double bv = sj * v;
-  double sw = bv + tm;
-  double ww = fmadd(sj, v_lo, fmadd(sj, v, -bv));
-  double swl = (tm - (sw - bv)) + (ww + tl);
-  // Cosine of the whole angle: co_j (v, v_lo) - s_j (sm, sl).
-  double cv = coj * v;
-  double bm = sj * sm;
-  double cvl = fmadd(coj, v_lo, fmadd(coj, v, -cv));
-  double bml = fmadd(sj, sl, fmadd(sj, sm, -bm));
-  double cw = cv - bm;
-  double cwl = (-bm - (cw - cv)) + (cvl - bml);
-  // Quotient q + ql, the correction being the exact-product residual of q.
-  if (!cot) {
-    double y = 1.0 / cw;
-    q = sw * y;
-    ql = (fmadd(cwl, -q, swl) + fmadd(cw, -q, sw)) * y;
-  } else {
-    double y = 1.0 / sw;
-    q = cw * y;
-    ql = (fmadd(swl, -q, cwl) + fmadd(sw, -q, cw)) * y;
-  }
-  odd = (bi >> 9) & 1;
-  return true;
+  return vl::tan_fast_turns(H, I, kTanNearQuarter, q, ql, odd);
 }
 
 }  // namespace

@@ -403,6 +403,59 @@ uint64_t tan_recip64(uint64_t d) {
 }
 
 // ---------------------------------------------------------------------------
+// The tangent's accurate value from an angle of b/2048 + q turns (b the 11-bit
+// turn index of a reduction, q the remainder below 2^-11 turn, reflected as
+// 2^-11 - r when bit 8 of b is set): tan of that angle in ext128, the sign of
+// the argument in `neg`, flipped for an odd quarter turn.  Shared by tan and
+// tanpi; its error is the quotient's budget at kTanAccurateBound (tan.cpp).
+// ---------------------------------------------------------------------------
+static constexpr vl::ext128 kTanExtOne = {0, 0x8000000000000000ULL, 1, 0};
+
+vl::ext128 tan_accurate_value(uint64_t b, const vl::ext128& q, uint64_t& neg) {
+  // Half a turn is a period; an odd quarter turn gives -cot of the rest; the
+  // upper half of a quadrant, reflected, exchanges tan and cot once more.
+  // The angle N/2048 + q lies in [0, 1/8] turn, so its sine and cosine are
+  // both non-negative.
+  int usetan = 1;
+  if (b & 512) {
+    neg ^= 1;
+    usetan = 0;
+  }
+  if (b & 256) usetan ^= 1;
+  uint64_t N = (b & 256) ? 511 - (b & 511) : (b & 511);
+
+  vl::ext128 cp, sp;
+  vl::trig_accurate_polys(q, cp, sp);
+  // Sine and cosine of the whole angle by the addition formulas.  For N = 0
+  // the products with vl::data::kTrigSinExtTable[0] are zero mantissas, which ext128_add
+  // passes over.
+  vl::ext128 S, C, t1, t2;
+  vl::ext128_mul(t1, cp, vl::data::kTrigSinExtTable[N]);
+  vl::ext128_mul(t2, sp, vl::data::kTrigCosExtTable[N]);
+  vl::ext128_add(S, t1, t2);
+  vl::ext128_mul(t1, cp, vl::data::kTrigCosExtTable[N]);
+  vl::ext128_mul(t2, sp, vl::data::kTrigSinExtTable[N]);
+  t2.sign ^= 1;
+  vl::ext128_add(C, t1, t2);
+
+  const vl::ext128& U = usetan ? S : C;
+  const vl::ext128& V = usetan ? C : S;
+  // 1/V: a 64-bit reciprocal of the high word, w <= 2^127/d and at most a
+  // unit or so below, refined by one Newton step Y2 = Y + Y (1 - Y V).
+  uint64_t w = vl::tan_recip64(V.hi);
+  vl::ext128 Y = {0, w, 1 - V.expo, 0};
+  vl::ext128 P, eps, Y2, Qt;
+  vl::ext128_mul(P, Y, V);
+  P.sign ^= 1;
+  vl::ext128_add(eps, kTanExtOne, P);
+  vl::ext128_mul(Qt, Y, eps);
+  vl::ext128_add(Y2, Y, Qt);
+  vl::ext128 Qv;
+  vl::ext128_mul(Qv, Y2, U);
+  return Qv;
+}
+
+// ---------------------------------------------------------------------------
 // The last step of sin, cos and tan: the argument reduced modulo pi/2 and the
 // sine and cosine series in the kit's 192-bit `wide` arithmetic (vl_wide.h),
 // with proven relative error bounds.
@@ -554,6 +607,59 @@ vl::wide trig_wide_cos(double x) {
 
 vl::wide trig_wide_tan(double x) {
   trig_wide_arg a = trig_wide_reduce(vl::from_bits(vl::bits(x) & 0x7fffffffffffffffULL));
+  vl::wide s = trig_wide_series(a.r, false), c = trig_wide_series(a.r, true);
+  vl::wide v = (a.k & 1) ? vl::wide_neg(vl::wide_div(c, s)) : vl::wide_div(s, c);
+  if (vl::bits(x) >> 63) v = vl::wide_neg(v);
+  return v;
+}
+
+// ---------------------------------------------------------------------------
+// The last step of sinpi, cospi and tanpi.  pi |x| = k pi/2 + rho pi/2 with
+// k an integer and |rho| <= 1/2, both exact: rho = 2|x| for |x| < 1/4, else
+// 4g = 4 (|x|/2 mod 1) (exact, trig_pi_fraction) split into floor(4g) and its
+// fraction, moved into [-1/2, 1/2] by an exact subtraction of 1.  The reduced
+// argument r = rho pi/2 takes two roundings: pi/2 on 192 bits (u/2, u =
+// 2^-191) and the product (u): eps_r = 1.5 u, within the 2.51 u that the
+// series' budget above assumes, so that every value is within 44 u <
+// 2^-185.5 relative, as for sin, cos and tan, and kTrigWideErrUnits (2^-180)
+// applies.
+// ---------------------------------------------------------------------------
+static trig_wide_arg trig_wide_reduce_pi(double ax) {
+  double rho;
+  uint64_t k = 0;
+  if (ax < 0.25) {
+    rho = 2.0 * ax;
+  } else {
+    double h = ax * 0.5;
+    double g4 = 4.0 * (h - trig_floor_nonneg(h));
+    double fl = trig_floor_nonneg(g4);
+    rho = g4 - fl;
+    k = static_cast<uint64_t>(fl);
+    if (rho > 0.5) {
+      rho = rho - 1.0;
+      k += 1;
+    }
+  }
+  if (rho == 0.0) return trig_wide_arg{k & 3, vl::wide_zero()};
+  return trig_wide_arg{k & 3, vl::wide_mul(vl::wide_from_double(rho), data::kTrigWidePiOverTwo)};
+}
+
+vl::wide trig_wide_sinpi(double x) {
+  trig_wide_arg a = trig_wide_reduce_pi(vl::from_bits(vl::bits(x) & 0x7fffffffffffffffULL));
+  vl::wide v = trig_wide_series(a.r, a.k & 1);  // sin r, cos r, -sin r, -cos r
+  if ((a.k >> 1) ^ (vl::bits(x) >> 63)) v = vl::wide_neg(v);
+  return v;
+}
+
+vl::wide trig_wide_cospi(double x) {
+  trig_wide_arg a = trig_wide_reduce_pi(vl::from_bits(vl::bits(x) & 0x7fffffffffffffffULL));
+  vl::wide v = trig_wide_series(a.r, !(a.k & 1));  // cos r, -sin r, -cos r, sin r
+  if (((a.k >> 1) ^ a.k) & 1) v = vl::wide_neg(v);
+  return v;
+}
+
+vl::wide trig_wide_tanpi(double x) {
+  trig_wide_arg a = trig_wide_reduce_pi(vl::from_bits(vl::bits(x) & 0x7fffffffffffffffULL));
   vl::wide s = trig_wide_series(a.r, false), c = trig_wide_series(a.r, true);
   vl::wide v = (a.k & 1) ? vl::wide_neg(vl::wide_div(c, s)) : vl::wide_div(s, c);
   if (vl::bits(x) >> 63) v = vl::wide_neg(v);

@@ -1,4 +1,5 @@
-// Shared routines of sin, cos and tan (private header of the trig family).
+// Shared routines of sin, cos, tan, sinpi, cospi and tanpi (private header of
+// the trig family).
 //
 // The angle is measured in turns: |x|/(2 pi) is reduced modulo 1; its
 // leading 11 fraction bits form the turn index e (the circle cut into 2048
@@ -14,7 +15,15 @@
 //                          sin and cos of the remainder and their combination
 //                          with a table row, in double-double;
 //   tan_reduce_long        the tangent's turn fraction above 2 pi, with more
-//                          bits of 1/(2 pi).
+//                          bits of 1/(2 pi);
+//   tan_fast_turns         the tangent's fast quotient from a turn fraction
+//                          (tan, tanpi);
+//   trig_pi_fraction, trig_pi_fold, pi_sin_small, pi_tan_small, pi_tiny,
+//   trig_dd_round, trig_pi_accurate
+//                          sinpi, cospi and tanpi: the exact turn fraction of
+//                          |x|/2, the small paths near the zeros, pi x for
+//                          tiny x, the rounding test of a double-double and
+//                          the accurate value on the exact remainder.
 // Compiled once per variant in trig_core.cpp (the accurate paths and the last
 // step):
 //   trig_reduce_accurate_folded   the 192-bit turn fraction, index and fold
@@ -22,8 +31,11 @@
 //   trig_accurate_polys, trig_accurate_comb   ext128 sine and cosine;
 //   tan_accurate_angle     the tangent's accurate reduction;
 //   tan_recip64            the integer reciprocal of its quotient;
+//   tan_accurate_value     the tangent's accurate quotient (tan, tanpi);
 //   trig_wide_sin, trig_wide_cos, trig_wide_tan   the last step, with
 //                          trig_wide_reduce and trig_wide_series;
+//   trig_wide_sinpi, trig_wide_cospi, trig_wide_tanpi   the last step of the
+//                          pi functions, on an exact reduction;
 //   trig_reduce_accurate, trig_accurate_fold   the unfolded reduction and
 //                          the fold on 128 bits (test builds only: the tests
 //                          compare them with the folded reduction).
@@ -324,6 +336,101 @@ static inline bool tan_reduce_long(double ax, double& H, double& I) {
   return true;
 }
 
+// Constants of the tangent's paths (tan.cpp gives their budgets; tanpi uses
+// them too, its reduction being exact).  Remainders (before the table
+// correction) below kTanNearQuarter turn next to a multiple of a quarter turn
+// go to the accurate path.
+static constexpr double kTanNearQuarter = 0x1p-37;
+// Relative error bound of the fast quotient q + ql: the budget in tan.cpp's
+// top comment (tools/trig/trig_err_budget.cpp) proves 2^-67.12.
+static constexpr double kTanErrFactor = 0x1.1ap-66;
+// Rounding test of the 128-bit quotient: 112 units of 2^-128 of the mantissa
+// (the budget in tan.cpp proves 105.2).
+static constexpr uint64_t kTanAccurateBound = 112;
+
+// The tangent's fast path from a turn fraction H + I (0 <= H < 1, H a double
+// whose 2048 H is exact, I the next bits or 0): tan(2 pi (H + I)) ~ q + ql
+// (before the sign of the argument and `odd`, the quarter-turn bit whose
+// cotangent branch flips the sign), within kTanErrFactor |q| for a
+// remainder J at least `near` when the row is 0; returns false below it.
+// Shared by tan (H + I = |x|/(2 pi) mod 1) and tanpi (H = |x|/2 mod 1, exact,
+// I = 0).
+static inline bool tan_fast_turns(double H, double I, double near, double& q, double& ql, uint64_t& odd) {
+  using vl::fmadd;
+  // Turn index and remainder: 2048 H is exact, and so is u = H - M/2048,
+  // 0 <= u < 2^-11.
+  double M = std::floor(2048.0 * H);
+  uint64_t bi = static_cast<uint64_t>(M);
+  double u = fmadd(M, -0x1p-11, H);
+  uint64_t j;
+  double J, L;
+  bool cot;
+  if (bi & 256) {
+    // Reflection onto the lower half of the quadrant; 2^-11 - u is exact.
+    j = 511 - (bi & 511);
+    J = 0x1p-11 - u;
+    L = -I;
+    cot = ((bi >> 9) & 1) == 0;
+  } else {
+    j = bi & 511;
+    J = u;
+    L = I;
+    cot = ((bi >> 9) & 1) != 0;
+  }
+  if (j == 0 && J < near) return false;
+
+  const double cj = vl::data::kTrigSincosTable[j][0];
+  const double sj = vl::data::kTrigSincosTable[j][1];
+  const double coj = vl::data::kTrigSincosTable[j][2];
+  // Remainder t = (d, dl) in turns, J - c_j being exact.
+  double u1 = J - cj;
+  double d = u1 + L;
+  double dl = L - (d - u1);
+  // t^2 = (e, f).
+  double e = d * d;
+  double f = fmadd(d + d, dl, fmadd(d, d, -e));
+  // sin(2 pi t) = (sm, sl).
+  double g = fmadd(fmadd(vl::kTrigFastSin7, e, vl::kTrigFastSin5), e, vl::kTrigFastSin3);
+  double eg = e * g;
+  double h = fmadd(g, f, fmadd(g, e, -eg));
+  double pp = eg + vl::kTrigTwoPiHi;
+  double sm = d * pp;
+  double ppl = ((eg - (pp - vl::kTrigTwoPiHi)) + vl::kTrigTwoPiLo) + h;
+  double sl = fmadd(pp, dl, fmadd(ppl, d, fmadd(pp, d, -sm)));
+  // cos(2 pi t) = (v, v_lo).
+  double o = fmadd(fmadd(vl::kTrigFastCos6, e, vl::kTrigFastCos4), e, vl::kTrigFastCos2);
+  double eo = e * o;
+  double ol = fmadd(o, f, fmadd(o, e, -eo));
+  double v = 1.0 + eo;
+  double v_lo = ((eo - (v - 1.0)) - vl::kTrigFastCosOffset) + ol;
+  // Sine of the whole angle: s_j (v, v_lo) + co_j (sm, sl).
+  double tm = coj * sm;
+  double tl = fmadd(coj, sl, fmadd(coj, sm, -tm));
+  double bv = sj * v;
+  double sw = bv + tm;
+  double ww = fmadd(sj, v_lo, fmadd(sj, v, -bv));
+  double swl = (tm - (sw - bv)) + (ww + tl);
+  // Cosine of the whole angle: co_j (v, v_lo) - s_j (sm, sl).
+  double cv = coj * v;
+  double bm = sj * sm;
+  double cvl = fmadd(coj, v_lo, fmadd(coj, v, -cv));
+  double bml = fmadd(sj, sl, fmadd(sj, sm, -bm));
+  double cw = cv - bm;
+  double cwl = (-bm - (cw - cv)) + (cvl - bml);
+  // Quotient q + ql, the correction being the exact-product residual of q.
+  if (!cot) {
+    double y = 1.0 / cw;
+    q = sw * y;
+    ql = (fmadd(cwl, -q, swl) + fmadd(cw, -q, sw)) * y;
+  } else {
+    double y = 1.0 / sw;
+    q = cw * y;
+    ql = (fmadd(swl, -q, cwl) + fmadd(sw, -q, cw)) * y;
+  }
+  odd = (bi >> 9) & 1;
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Error budget of the accurate value, in units of 2^-128 relative (one unit =
 // 2^-128; an ext128 with mantissa in [1/2, 1) then errs by less than that
@@ -411,6 +518,197 @@ wide trig_wide_series(const wide& r, bool cosine);
 wide trig_wide_sin(double x);
 wide trig_wide_cos(double x);
 wide trig_wide_tan(double x);
+
+// ---------------------------------------------------------------------------
+// sinpi, cospi and tanpi: the angle pi |x| is |x|/2 turns, and its turn
+// fraction g = |x|/2 mod 1 is a double, computed exactly (trig_pi_fraction):
+// the reduction has no error, and the table, polynomial and combination
+// routines of sin, cos and tan serve it unchanged with a low part of zero.
+// Near the zeros of the result (|x| within 2^-10 of an integer for sinpi and
+// tanpi, of a half-integer for cospi) the value is sin(pi r) or tan(pi r)
+// for an exact r, |r| < 2^-10, evaluated by the odd polynomials below with a
+// relative error bound (pi_sin_small, pi_tan_small).
+// ---------------------------------------------------------------------------
+#include "trig_pi_consts.h"
+
+// floor(y) for y >= 0 finite, on the bit pattern: the library's floor may
+// raise inexact for a non-integer y (glibc's does on x86-64), which an exact
+// result of sinpi, cospi or tanpi must not.
+static inline double trig_floor_nonneg(double y) {
+  uint64_t b = vl::bits(y);
+  int64_t E = static_cast<int64_t>(b >> 52) - 1023;
+  if (E < 0) return 0.0;
+  if (E >= 52) return y;
+  return vl::from_bits(b & ~((1ULL << (52 - E)) - 1));
+}
+
+// Turn fraction of a = |x|, 2^-1021 <= a finite: returns g = a/2 - floor(a/2) in
+// [0, 1), exact (a/2 is exact for a normal a; for a/2 < 2^52, floor(a/2) is
+// exact and the difference is a multiple of the unit of a/2 below 1, so
+// representable; from 2^52 on, a/2 is an integer and g = 0).  Sets the
+// turn index e = floor(2048 g) (0 ... 2047) and t = g - e/2048 in
+// [0, 2^-11), exact as in trig_reduce_fast.  No operation here raises a flag.
+static inline double trig_pi_fraction(double a, uint64_t& e, double& t) {
+  double h = a * 0.5;
+  double g = h - trig_floor_nonneg(h);
+  double k2048 = trig_floor_nonneg(2048.0 * g);
+  t = vl::fmadd(k2048, -0x1p-11, g);
+  e = static_cast<uint64_t>(k2048);
+  return g;
+}
+
+// The folded remainder of a turn index e and remainder t: the table row
+// (e mod 512, or 511 - e mod 512 when bit 8 of e is set) and the remainder
+// in turns from that row's point (t, or 2^-11 - t), both exact.  For a set
+// bit 8, g >= 1/8 so t is a multiple of 2^-55 and 2^-11 - t is exact.
+static inline uint64_t trig_pi_fold(uint64_t e, double t, double& v) {
+  if (e & 256) {
+    v = 0x1p-11 - t;
+    return 511 - (e & 511);
+  }
+  v = t;
+  return e & 511;
+}
+
+// Relative error bounds of pi_sin_small and pi_tan_small (derived in
+// sinpi.cpp and tanpi.cpp: 2^-69.9 and 2^-68.9, declared with a factor of
+// 1.87).
+static constexpr double kPiSinSmallErr = 0x1p-69;
+static constexpr double kPiTanSmallErr = 0x1p-68;
+
+// sin(pi r) ~ hi + lo for 2^-900 <= |r| <= 2^-10 (r exact, signed):
+// r (A_hi + A_lo) with A = pi + z P(z), z = r^2, the product z P split
+// exactly (its residual T_lo) and pi + T summed as a double-double.  Below
+// |r| = 2^-300 the term z P (under 2^-596 of pi) is left out: then no
+// intermediate result is subnormal, so no operation raises underflow, and
+// every residual taken by an fmadd is exact (|r| >= 2^-900 keeps that of
+// r A_hi above 2^-1003).
+static inline vl::dd pi_sin_small(double r) {
+  using vl::fmadd;
+  double A_hi = kPiHi, A_lo = kPiLo;
+  if (std::fabs(r) >= 0x1p-300) {
+    double rb = vl::barrier(r);  // computed in this branch only (underflow)
+    double z = rb * rb;
+    double P = fmadd(z, fmadd(z, kSinpiSmall3, kSinpiSmall2), kSinpiSmall1);
+    double T = z * P;
+    double T_lo = fmadd(z, P, -vl::barrier(T));
+    A_hi = kPiHi + T;
+    A_lo = ((T - (A_hi - kPiHi)) + kPiLo) + T_lo;
+  }
+  double hi = r * A_hi;
+  double lo = fmadd(r, A_lo, fmadd(r, A_hi, -vl::barrier(hi)));
+  return vl::dd{hi, lo};
+}
+
+// tan(pi r) ~ hi + lo for 2^-900 <= |r| <= 2^-10, as pi_sin_small.
+static inline vl::dd pi_tan_small(double r) {
+  using vl::fmadd;
+  double A_hi = kPiHi, A_lo = kPiLo;
+  if (std::fabs(r) >= 0x1p-300) {
+    double rb = vl::barrier(r);  // computed in this branch only (underflow)
+    double z = rb * rb;
+    double P = fmadd(z, fmadd(z, fmadd(z, kTanpiSmall4, kTanpiSmall3), kTanpiSmall2), kTanpiSmall1);
+    double T = z * P;
+    double T_lo = fmadd(z, P, -vl::barrier(T));
+    A_hi = kPiHi + T;
+    A_lo = ((T - (A_hi - kPiHi)) + kPiLo) + T_lo;
+  }
+  double hi = r * A_hi;
+  double lo = fmadd(r, A_lo, fmadd(r, A_hi, -vl::barrier(hi)));
+  return vl::dd{hi, lo};
+}
+
+// The rounding test of a double-double hi + lo known to within err: both
+// ends rounded in the current direction.  `err` must exceed the true bound by
+// the roundings of lo -+ err (2^-52 (|lo| + err) at most); then
+// low <= round(exact) <= high by monotony, and low == high decides it.
+static inline bool trig_dd_round(double hi, double lo, double err, double& y) {
+  double low = (lo - err) + hi;
+  double high = (lo + err) + hi;
+  y = low;
+  return low == high;
+}
+
+// pi x correctly rounded for 0 < |x| < 2^-900, which is also sin(pi x) and
+// tan(pi x) correctly rounded: they differ from pi x by less than 2^-1790
+// relative, and pi x lies at least 2^-109 relative from every rounding
+// boundary (the continued fraction of pi, tools/trig/search_trigpi_hard_cases.cpp).
+// Returns false when undecided (the callers then take the last step): for a
+// normal result when pi x lies within about 2^-100 relative of a boundary
+// (possible in principle, found for no double), for a subnormal one never.
+//   |x| >= 2^-1023: the result is normal (at least pi 2^-1023 > 2^-1021.4).
+//   X = x 2^200 exactly, pi X = hi + lo with lo the exact residual of hi plus
+//   kPiLo X rounded (2^-103 |hi|) and the tail of pi (2^-108 |hi|): within
+//   2^-102.5 |hi|, tested with 2^-100 |hi|.  The rounding of pi X in the
+//   scaled range is that of pi x (both normal), and the scaling back is exact.
+//   |x| < 2^-1023: the result lies below 2^-1021, on the grid of 2^-1074.
+//   With M = |x| 2^1074 (an integer below 2^51), pi M = Pi + phi, Pi =
+//   floor(P) - 1 for P = kPiHi M rounded; phi = F1 + T + T_lo + T3 with F1 =
+//   (P - Pi) + R1 exact (multiples of 2^-51 below 3; R1 the exact residual of
+//   P), T + T_lo = kPiLo M exactly, T3 = kPiLo2 M, and the tail of pi below
+//   2^-111.  The half-unit cell (c/2, (c+1)/2) of phi is confirmed by the
+//   signs of d = ((F1 - b) + T) + (T_lo + T3) at both ends (errors below
+//   2^-51 |d| + 2^-103, decided beyond 2^-100; phi lies at least 2^-55.3
+//   from every multiple of 1/2 by the continued fraction of pi, 2M < 2^52).
+//   Every rounding boundary of the grid, in every direction, is a multiple of
+//   half a unit, so (Pi + c/2 + 1/4) 2^-1074, formed by one fmadd, rounds as
+//   pi |x| does; the signs go into its operands, and it raises underflow and
+//   inexact as the exact result requires.
+static inline bool pi_tiny(double x, double& y) {
+  using vl::fmadd;
+  double a = std::fabs(x);
+  if (a >= 0x1p-1023) {
+    double X = x * 0x1p200;
+    double hi = X * kPiHi;
+    double lo = fmadd(X, kPiLo, fmadd(X, kPiHi, -vl::barrier(hi)));
+    double r;
+    if (!trig_dd_round(hi, lo, std::fabs(hi) * 0x1p-100, r)) return false;
+    y = r * 0x1p-200;
+    return true;
+  }
+  double M = (a * 0x1p537) * 0x1p537;  // exact (2^1074 is not a double)
+  double P = kPiHi * M;
+  double R1 = fmadd(kPiHi, M, -vl::barrier(P));
+  double Pi = trig_floor_nonneg(P) - 1.0;
+  double F1 = (P - Pi) + R1;
+  double T = kPiLo * M;
+  double T_lo = fmadd(kPiLo, M, -vl::barrier(T));
+  double tail = T_lo + kPiLo2 * M;
+  double c = trig_floor_nonneg(2.0 * (F1 + T));
+  double b0 = 0.5 * c;
+  double d0 = ((F1 - b0) + T) + tail;
+  double d1 = ((F1 - (b0 + 0.5)) + T) + tail;
+  if (!(d0 > 0x1p-100 && d1 < -0x1p-100)) return false;
+  double sg = (x < 0) ? -1.0 : 1.0;
+  y = fmadd(sg * (b0 + 0.25), 0x1p-1074, sg * (Pi * 0x1p-1074));
+  return true;
+}
+
+// The accurate value (ext128, within kTrigAccurateBound units of 2^-128
+// relative, see above) of the sine-like (sine_comb) or cosine-like
+// combination of the row and remainder that trig_pi_fold gives for e and t,
+// the remainder converted exactly (zero stays a zero mantissa, which
+// trig_accurate_polys and ext128_add pass through: the value is then the
+// table row's entry).  The caller chooses the combination and the sign from
+// bits 10, 9 and 8 of e as sin and cos do.
+static inline ext128 trig_pi_accurate(uint64_t e, double t, bool sine_comb) {
+  double v;
+  uint64_t row = trig_pi_fold(e, t, v);
+  ext128 q = (v == 0.0) ? ext128{0, 0, -1076, 0} : ext128_from_double(v);
+  return trig_accurate_comb(q, row, sine_comb);
+}
+
+// Last steps: sin(pi x), cos(pi x), tan(pi x) in wide arithmetic, within
+// 2^-185.5 relative (trig_core.cpp), for finite x that is not an integer
+// (sinpi, tanpi) or a half-integer (cospi, tanpi).
+wide trig_wide_sinpi(double x);
+wide trig_wide_cospi(double x);
+wide trig_wide_tanpi(double x);
+
+// The tangent's accurate value (trig_core.cpp) from its turn index b and
+// remainder q (reflected when bit 8 of b is set): sign and quotient as in
+// tan.cpp, `neg` flipped for an odd quarter turn.
+ext128 tan_accurate_value(uint64_t b, const ext128& q, uint64_t& neg);
 
 #ifdef VELLORAN_TEST_HOOKS
 // Test builds only: the accurate reduction without the fold,

@@ -97,7 +97,8 @@ test_that("the sqrt row follows IEEE 754", {
 
 test_that("every row of the function table computes its own function", {
   # Each row against base R at arguments inside every domain: base R's libm is
-  # within a unit in the last place, so a larger difference means a wrong row.
+  # within a unit in the last place (the pi functions excepted, see below), so
+  # a larger difference means a wrong row.
   # Arguments are kept where base R's result is finite, so every function is
   # checked inside its domain.
   x <- c(-0.9, -0.3, 0.1, 0.5, 0.75, 0.99, 1.5, 3)
@@ -110,7 +111,11 @@ test_that("every row of the function table computes its own function", {
     expect_true(length(arg) >= 2, label = f)
     ours <- cr_math(f, arg)
     ulp <- 2^(floor(log2(abs(ref))) - 52)
-    expect_true(all(abs(ours - ref) <= ulp), label = f)
+    # Base R's sinpi, cospi and tanpi compute sin(pi r) of a reduced r rounded
+    # once more, which costs them up to a dozen units near their zeros (12 for
+    # sinpi(0.99)); a row computing another function is off by far more.
+    tol <- if (f %in% c("sinpi", "cospi", "tanpi")) 16 else 1
+    expect_true(all(abs(ours - ref) <= tol * ulp), label = f)
     expect_identical(get(paste0("cr_", f))(arg), ours)
   }
 })

@@ -96,7 +96,9 @@ test_that("every function agrees with Rmpfr in all four directions", {
                   tanh = c(-19, 19), log = c(1e-300, 1e300), log2 = c(1e-300, 1e300),
                   log10 = c(1e-300, 1e300), log1p = c(-0.999, 1e10), sin = c(-1e5, 1e5),
                   cos = c(-1e5, 1e5), tan = c(-1e5, 1e5), atan = c(-1e3, 1e3), asin = c(-1, 1),
-                  acos = c(-1, 1), sqrt = c(0, 1e300))
+                  acos = c(-1, 1), sqrt = c(0, 1e300), sinpi = c(-1e3, 1e3),
+                  cospi = c(-1e3, 1e3), tanpi = c(-1e3, 1e3), asinh = c(-1e300, 1e300),
+                  acosh = c(1, 1e300), atanh = c(-1, 1))
   rnd <- c(nearest = "N", upward = "U", downward = "D", towardzero = "Z")
   for (f in fun_names) {
     r <- domains[[f]]

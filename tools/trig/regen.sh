@@ -1,11 +1,17 @@
 #!/bin/sh
-# Regenerates every generated file of the trig family (sin, cos, tan) under
-# OUTDIR, each at its repository-relative path:
+# Regenerates every generated file of the trig family (sin, cos, tan, sinpi,
+# cospi, tanpi) under OUTDIR, each at its repository-relative path:
 #   src/trig/trig_tables.inc              tools/trig/gen_trig_tables.cpp (MPFR)
 #   src/trig/tan_tables.inc               tools/trig/gen_tan_tables.cpp (GMP)
 #   src/trig/trig_wide_consts.inc         tools/trig/gen_trig_wide.cpp (MPFR)
 #   tools/trig/tan_near_boundary_args.h   tools/trig/search_tan_near_boundary.cpp (MPFR)
 #   tools/trig/trig_poly_coeffs.h         tools/trig/trig_poly_bounds.sollya (Sollya)
+#   src/trig/trig_pi_consts.h             tools/trig/gen_trig_pi.cpp (MPFR): pi and the
+#                                         small-path coefficients of sinpi, cospi, tanpi
+#   tools/trig/trigpi_hard_case_args.h    tools/trig/search_trigpi_hard_cases.cpp (MPFR):
+#                                         the listed arguments' distances re-derived
+#                                         (--check); the whole search with
+#                                         TRIG_FULL_SEARCH=1 (a few minutes more)
 #   tools/trig/trig_err_budget.txt        tools/trig/trig_err_budget.cpp (MPFR): the
 #                                         fast paths' error budgets, term by term, checked
 #                                         against kTanErrFactor and the row budget's
@@ -30,15 +36,15 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT INT TERM
 mkdir -p "$out/src/trig" "$out/tools/trig"
 
-for g in gen_trig_tables gen_tan_tables gen_trig_wide search_tan_near_boundary; do
+for g in gen_trig_tables gen_tan_tables gen_trig_wide search_tan_near_boundary gen_trig_pi search_trigpi_hard_cases; do
   $CXX -std=c++20 -O2 "$root/tools/trig/$g.cpp" -lmpfr -lgmp -o "$tmp/$g"
 done
 # Bound arithmetic rounded upwards at run time: no folding of it at compile time.
 $CXX -std=c++20 -O1 -frounding-math -I"$root" -I"$root/inst/include" "$root/tools/trig/trig_err_budget.cpp" \
   -lmpfr -lgmp -o "$tmp/trig_err_budget"
-# The tangent's constants private to tan.cpp, as written there.
-tan_err=$(sed -n 's/^static constexpr double kTanErrFactor = \(.*\);$/\1/p' "$root/src/trig/tan.cpp")
-tan_near=$(sed -n 's/^static constexpr double kTanNearQuarter = \(.*\);$/\1/p' "$root/src/trig/tan.cpp")
+# The tangent's constants, as written in trig_core.h.
+tan_err=$(sed -n 's/^static constexpr double kTanErrFactor = \(.*\);$/\1/p' "$root/src/trig/trig_core.h")
+tan_near=$(sed -n 's/^static constexpr double kTanNearQuarter = \(.*\);$/\1/p' "$root/src/trig/trig_core.h")
 
 if [ "${TRIG_FULL_SEARCH:-0}" = 1 ]; then
   "$tmp/gen_trig_tables" > "$out/src/trig/trig_tables.inc" 2> "$tmp/search.log"
@@ -48,6 +54,15 @@ else
     > "$out/src/trig/trig_tables.inc" 2> "$tmp/check.log"
 fi
 "$tmp/gen_tan_tables" > "$out/src/trig/tan_tables.inc"
+"$tmp/gen_trig_pi" > "$out/src/trig/trig_pi_consts.h"
+if [ "${TRIG_FULL_SEARCH:-0}" = 1 ]; then
+  params=$(sed -n 's|^// parameters: K=\([0-9]*\) S=\([0-9]*\) N=\([0-9]*\)$|\1 \2 \3|p' "$root/tools/trig/trigpi_hard_case_args.h")
+  # shellcheck disable=SC2086
+  "$tmp/search_trigpi_hard_cases" $params > "$out/tools/trig/trigpi_hard_case_args.h" 2> /dev/null
+else
+  "$tmp/search_trigpi_hard_cases" --check "$root/tools/trig/trigpi_hard_case_args.h" \
+    > "$out/tools/trig/trigpi_hard_case_args.h" 2> /dev/null
+fi
 "$tmp/gen_trig_wide" > "$out/src/trig/trig_wide_consts.inc"
 "$tmp/search_tan_near_boundary" > "$out/tools/trig/tan_near_boundary_args.h" 2> /dev/null
 "$SOLLYA" "$root/tools/trig/trig_poly_bounds.sollya" < /dev/null > "$out/tools/trig/trig_poly_coeffs.h"

@@ -70,7 +70,7 @@
 
 namespace {
 
-// kTanErrFactor and kTanNearQuarter are private to src/trig/tan.cpp:
+// kTanErrFactor and kTanNearQuarter are written in src/trig/trig_core.h:
 // tools/trig/regen.sh reads them from there and passes them as arguments.
 double kTanErrFactor = 0x1.1ap-66;
 double kTanNearQuarter = 0x1p-37;

@@ -1,0 +1,148 @@
+// cospi(x) = cos(pi x), correctly rounded in the current rounding direction.
+//
+// Method.  As sinpi (sinpi.cpp): the exact turn fraction g = |x|/2 mod 1,
+// its turn index e and remainder t (trig_pi_fraction); bits 10 and 9 of e
+// give the sign, bits 9 and 8 exchange cosine and sine, as for cos.
+//   Near a half-integer h (|x - h| < 2^-10) the value is -+sin(pi r) for the
+//   exact r = |x| - h: pi_sin_small with its relative bound.  Elsewhere the
+//   fast path of cos (table row, polynomials of the remainder, combination in
+//   double-double, absolute bounds).  Accurate path: trig_pi_accurate in
+//   ext128; last step: trig_wide_cospi, rounded by wide_round.
+//
+// Special cases (checked against mpfr_cospi in all four directions).  NaN
+// gives NaN; +-inf NaN with invalid.  cospi is even.  Integers n give
+// (-1)^n exactly, half-integers +0 in every direction, without inexact; no
+// other double has a rational cosine of pi x (cos(pi x) = 1/2 needs x =
+// +-1/3 + 2n).  Every double from 2^53 on is an even integer: 1.  |x| <=
+// 2^-29: 1 - cos(pi x) <= (pi 2^-29)^2/2 < 2^-55.7, so cos(pi x) and
+// 1 - |x| 2^-28 (one fmadd, exact product) both lie in (1 - 2^-54, 1) for
+// x != 0 and round alike in every direction; x = 0 gives 1 exactly.
+//
+// Error budget.  Small path: that of sinpi (2^-69.9 relative, tested at
+// kPiSinSmallErr = 2^-69).  Fast path: kTrigErrCosineComb = 0x1.81p-69
+// (cosine-like) or kTrigErrSineComb = 0x1.55p-69 (sine-like) absolute, the
+// reduction's eps of cos being 0 here.  Accurate path: 35 units of 2^-128
+// relative, tested at kTrigAccurateBound = 41.  Last step: 2^-185.5
+// relative, declared 2^-180 (trig_core.cpp).
+//
+// Hard cases.  As sinpi (sinpi.cpp): tools/trig/search_trigpi_hard_cases.cpp
+// and its results tools/trig/trigpi_hard_case_args.h, every double from 2^30
+// on and 4000 random doubles in each binade below; the closest cospi value
+// lies 2^-25.84 ulp from a rounding boundary (at least 2^-78.9 relative), the
+// last step decides everything beyond 2^-180 relative (a margin of 2^101).
+// Tests in all four directions with both signs through the routine, the
+// accurate path alone and the last step alone.
+//
+// Provenance.  kPiHi, kPiLo, kSinpiSmall1..3: tools/trig/gen_trig_pi.cpp
+// (MPFR); tables, polynomials and wide constants as for cos.
+#include <cmath>
+#include <cstdint>
+
+#include <velloran.h>
+
+#include "../kit/vl_kit.h"
+#include "trig_core.h"
+
+namespace {
+
+// Up to 2^-29 (bit pattern) the result is 1 - |x| 2^-28 rounded once.
+static constexpr uint64_t kCospiTinyBits = 0x3e20000000000000ULL;
+
+[[gnu::noinline]] double cospi_last(double x) {
+  VL_COUNT_PATH(2);
+  double y;
+  vl::wide_round(vl::trig_wide_cospi(x), vl::kTrigWideErrUnits, &y);
+  return y;
+}
+
+// Accurate path for finite x, |x| > 2^-29, not a multiple of 1/2.
+template <bool kLast>
+double cospi_accurate_t(double x) {
+  VL_COUNT_PATH(1);
+  double a = std::fabs(x);
+  uint64_t e;
+  double t;
+  vl::trig_pi_fraction(a, e, t);
+  uint64_t flip = (e >> 10) & 1;
+  int coslike = 1;
+  if (e & 512) {
+    flip ^= 1;
+    coslike = 0;
+  }
+  if (e & 256) coslike ^= 1;
+  vl::ext128 r = vl::trig_pi_accurate(e, t, !coslike);
+  if (kLast && !vl::ext128_round_test(r, vl::kTrigAccurateBound)) return cospi_last(x);
+  if (flip) r.sign = 1 - r.sign;
+  return vl::ext128_to_double(r);
+}
+
+double cospi_accurate(double x) { return cospi_accurate_t<true>(x); }
+
+struct cospi_fast_result {
+  double hi, lo, err;
+};
+
+static inline cospi_fast_result cospi_fast(uint64_t e, double t) {
+  double v;
+  uint64_t j = vl::trig_pi_fold(e, t, v);
+  double u = v - vl::data::kTrigSincosTable[j][0];  // exact, as in sinpi
+  double sg = (((e >> 10) ^ (e >> 9)) & 1) ? -1.0 : 1.0;
+  bool cosine_comb = ((e >> 9) & 1) == ((e >> 8) & 1);
+  vl::dd S, C;
+  vl::trig_fast_sincos(u, 0.0, S, C);
+  double s = sg * vl::data::kTrigSincosTable[j][1];
+  double co = sg * vl::data::kTrigSincosTable[j][2];
+  if (cosine_comb) {
+    vl::dd R = vl::trig_fast_cosine_comb(s, co, S, C);
+    return cospi_fast_result{R.hi, R.lo, vl::kTrigErrCosineComb};
+  }
+  vl::dd R = vl::trig_fast_sine_comb(s, co, S, C);
+  return cospi_fast_result{R.hi, R.lo, vl::kTrigErrSineComb};
+}
+
+}  // namespace
+
+extern "C" double vl_cr_cospi(double x) {
+  uint64_t b = vl::bits(x);
+  uint64_t ab = b & 0x7fffffffffffffffULL;
+  if ((ab >> 52) == 0x7ff) {
+    if ((b << 1) == 0xffe0000000000000ULL) return vl::invalid_value();  // +-inf: NaN, invalid
+    return x + x;                                                        // NaN
+  }
+  double a = vl::from_bits(ab);
+  if (ab <= kCospiTinyBits) return vl::fmadd(a, -0x1p-28, 1.0);
+  uint64_t e;
+  double t;
+  vl::trig_pi_fraction(a, e, t);
+  uint64_t low = e & 1023;
+  if (t == 0.0 && (e & 511) == 0) {
+    // A multiple of 1/2: +0 for a half-integer, (-1)^n for an integer n.
+    if (e & 512) return 0.0;
+    return (e & 1024) ? -1.0 : 1.0;
+  }
+  if (low == 511 || low == 512) {
+    // Within 2^-10 of the half-integer h = 1/2 (e < 1024) or 3/2 of the
+    // half-turn count f = 2 g: r = f - h exactly, cos(pi f) = -sin(pi r)
+    // for h = 1/2 and sin(pi r) for h = 3/2.
+    double r = (low == 512) ? 2.0 * t : 2.0 * t - 0x1p-10;
+    if (e < 1024) r = -r;
+    vl::dd y = vl::pi_sin_small(r);
+    double res;
+    if (vl::trig_dd_round(y.hi, y.lo, std::fabs(y.hi) * vl::kPiSinSmallErr, res)) return res;
+    return cospi_accurate(x);
+  }
+  cospi_fast_result f = cospi_fast(e, t);
+  double res;
+  if (vl::trig_dd_round(f.hi, f.lo, f.err, res)) return res;
+  return cospi_accurate(x);
+}
+
+#ifdef VELLORAN_TEST_HOOKS
+namespace {
+double cospi_accurate_nolast(double x) { return cospi_accurate_t<false>(x); }
+}  // namespace
+#endif
+
+VL_TEST_HOOK(cospi_accurate, cospi_accurate)
+VL_TEST_HOOK(cospi_last, cospi_last)
+VL_TEST_HOOK(cospi_nolast, cospi_accurate_nolast)

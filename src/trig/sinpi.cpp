@@ -1,0 +1,216 @@
+// sinpi(x) = sin(pi x), correctly rounded in the current rounding direction.
+//
+// Method.  The angle pi |x| is |x|/2 turns; its turn fraction g = |x|/2 mod 1
+// is a double, formed exactly (trig_pi_fraction, trig_core.h), with the turn
+// index e = floor(2048 g) and the remainder t = g - e/2048.  Bit 10 of e adds
+// half a turn (a sign), bit 9 a quarter turn (sine becomes cosine) and bit 8
+// folds the upper half of the quadrant (2^-11 - t from the mirrored row),
+// exactly as for sin; the reduction has no error.
+//   Near an integer n (|x - n| < 2^-10, including |x| < 2^-10) the value is
+//   (-1)^n sin(pi r) for the exact r = |x| - n (with the sign of x): the odd
+//   polynomial pi_sin_small in double-double with a relative bound.
+//   Elsewhere the fast path of sin: the table row and the polynomials of the
+//   remainder combined in double-double (trig_fast_sincos,
+//   trig_fast_sine_comb, trig_fast_cosine_comb), with their absolute bounds.
+//   Both are accepted when the two ends of their error interval round alike.
+//   Accurate path: the same row and remainder in ext128 (trig_pi_accurate,
+//   i.e. trig_accurate_comb), accepted within kTrigAccurateBound units.
+//   Last step: pi |x| = k pi/2 + rho pi/2 with |rho| <= 1/2 exact, the series
+//   of sin/cos in wide arithmetic (trig_wide_sinpi), rounded by wide_round.
+//
+// Special cases (each checked against mpfr_sinpi in all four directions).
+// NaN gives NaN; +-inf NaN with invalid; +-0 returns itself.  Integers give a
+// zero of the sign of x (sinpi(n) = +0 for n > 0, -0 for n < 0, in every
+// direction), half-integers n + 1/2 give +-1 ((-1)^n, times the sign of x),
+// exactly and without inexact: by Niven's theorem these are the only doubles
+// with a rational sine of pi x (sin(pi x) = 1/2 needs x = 1/6 + 2n or
+// 5/6 + 2n, which are not doubles).  Every double from 2^52 on is an
+// integer.  |x| < 2^-900: sin(pi x) differs from pi x by less than 2^-1790
+// relative, and pi_tiny (trig_core.h) rounds pi x correctly, subnormal
+// results and the underflow flag included (as MPFR with subnormalization
+// says): for results from 2^-1021.35 on, a double-double of pi x 2^200
+// within 2^-102.5 relative, tested at 2^-100 (the last step takes what it
+// leaves); below, the half-unit cell of pi |x| 2^1074, decided with
+// kPiHi + kPiLo + kPiLo2 (2^-164.3 relative) and rounded by one fmadd.
+//
+// Error budget.
+//   Small path, relative to pi |r| (|r| <= 2^-10, so (pi r)^2 <= 2^-16.7 and
+//   the r^2 term z P is at most pi^2/6 2^-20 = 2^-19.28 of pi): truncation
+//   after r^7 (pi^9 r^9/9!, tools/trig/gen_trig_pi.cpp) 2^-85.3;
+//   kSinpiSmall1 rounded to nearest, 2^-53 of that term: 2^-72.28 (the other
+//   coefficients weigh 2^-40.3 and less: below 2^-93); z = r^2 rounded
+//   (2^-52 in a directed mode) 2^-71.28; the outer fmadd of P (2^-52 of P)
+//   2^-71.28, the inner one 2^-52 of a part 2^-21 of P: 2^-92.3; z P split
+//   exactly (T_lo); pi as kPiHi + kPiLo 2^-109.7; the three roundings in
+//   A_lo (each below 2^-52 of an operand under 2^-50, against A > 2^1.65)
+//   2^-102; the product r A: one fma exact (|r| >= 2^-900 keeps the residual
+//   representable), the other 2^-52 of lo <= 2^-50 |r|: 2^-103.6.  Total
+//   2.5 2^-71.28 + 2^-85.2 < 2^-69.9 (and the value is at least
+//   pi |r| (1 - 2^-19)); the test uses kPiSinSmallErr |hi| = 2^-69 |hi|, a
+//   factor 1.87 over the bound, which also covers the roundings of lo -+ err
+//   and of err itself (TrigPi.SinSmallPathWithinItsBudget measures the
+//   error against MPFR).  Below 2^-300 the polynomial is left out: z P is
+//   then below 2^-596 of pi.
+//   Fast path, absolute: kTrigErrSineComb = 0x1.55p-69 (sine-like) or
+//   kTrigErrCosineComb = 0x1.81p-69 (cosine-like), the row-by-row bounds of
+//   sin (see sin.cpp, trig_core.h): their terms are those of the remainder's
+//   polynomials and the combination; the reduction's eps of sin is 0 here.
+//   Away from the integers (rows j >= 1 of a sine-like combination) the value
+//   is at least sin(2 pi (2^-11 - 2^-24)) > 2^-8.4.
+//   Accurate path: within 35 units of 2^-128 relative (trig_core.h: the
+//   remainder is exact here, so its 3.52 units are not even used), tested
+//   at kTrigAccurateBound = 41.
+//   Last step: within 44 u < 2^-185.5 relative (trig_core.cpp at
+//   trig_wide_reduce_pi: the reduced argument errs by 1.5 u, u = 2^-191),
+//   declared 2^-180 (kTrigWideErrUnits) to wide_round.
+//
+// Hard cases.  tools/trig/search_trigpi_hard_cases.cpp, with its results in
+// tools/trig/trigpi_hard_case_args.h: every double from 2^30 on (there
+// sin(pi x) takes one value per multiple of 2^-22 modulo 2: all 2^23 are
+// evaluated with MPFR) and 4000 random doubles in every binade below.  The
+// closest value found lies 2^-25.84 ulp from a rounding boundary (sinpi and
+// cospi, at 0x1.0000000358682p+30 and 0x1.00000002a797ep+30; tanpi 2^-24.07
+// ulp at 0x1.00000006e49eep+30), that is at least 2^-78.9 relative.  Below
+// 2^-900 the value is pi x (1 - 2^-1790 at most), and the continued fraction
+// of pi shows that pi m, for every 53-bit integer m, lies at least 2^-109.0
+// relative from an integer or half-integer (the same program).  The last
+// step decides every value farther than 2^-180 relative from a boundary:
+// a margin of 2^101 over the closest case found (2^71 below 2^-900).
+// Tests: these arguments (of the three functions) in all four directions
+// with both signs, through the routine, the accurate path alone and the last
+// step alone (sinpi.HardCasesBothSigns, sinpi.AccuratePathHardCases,
+// sinpi.LastStepHardCases).
+//
+// Provenance.  kPiHi, kPiLo, kPiLo2, kSinpiSmall1..3: tools/trig/gen_trig_pi.cpp
+// (MPFR), src/trig/trig_pi_consts.h.  The tables, polynomials and wide
+// constants are those of sin (see sin.cpp).  Regenerated by
+// tools/trig/regen.sh.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include <velloran.h>
+
+#include "../kit/vl_kit.h"
+#include "trig_core.h"
+
+namespace {
+
+// Below 2^-900 (bit pattern) sinpi is pi x rounded (pi_tiny).
+static constexpr uint64_t kPiTinyBits = 0x07b0000000000000ULL;
+static constexpr double kPiSmall = 0x1p-10;
+
+// Last step: wide_round declines only within 2^-180 relative of a rounding
+// boundary, which no double comes close to (the hard-case search above);
+// its fallback (v rounded) is then never used.
+[[gnu::noinline]] double sinpi_last(double x) {
+  VL_COUNT_PATH(2);
+  double y;
+  vl::wide_round(vl::trig_wide_sinpi(x), vl::kTrigWideErrUnits, &y);
+  return y;
+}
+
+// Accurate path for finite x, |x| >= 2^-900, not a multiple of 1/2.
+template <bool kLast>
+double sinpi_accurate_t(double x) {
+  VL_COUNT_PATH(1);
+  double a = std::fabs(x);
+  uint64_t flip = vl::bits(x) >> 63;
+  uint64_t e;
+  double t;
+  vl::trig_pi_fraction(a, e, t);
+  if (e & 1024) flip ^= 1;
+  int sinelike = 1;
+  if (e & 512) sinelike = 0;
+  if (e & 256) sinelike ^= 1;
+  vl::ext128 r = vl::trig_pi_accurate(e, t, sinelike);
+  if (kLast && !vl::ext128_round_test(r, vl::kTrigAccurateBound)) return sinpi_last(x);
+  if (flip) r.sign = 1 - r.sign;
+  return vl::ext128_to_double(r);
+}
+
+double sinpi_accurate(double x) { return sinpi_accurate_t<true>(x); }
+
+struct sinpi_fast_result {
+  double hi, lo, err;
+};
+
+// Fast value of sin(pi x) for |x| >= 2^-10 not within 2^-10 of an integer,
+// from its turn index e and remainder t.
+static inline sinpi_fast_result sinpi_fast(uint64_t neg, uint64_t e, double t) {
+  double v;
+  uint64_t j = vl::trig_pi_fold(e, t, v);
+  double u = v - vl::data::kTrigSincosTable[j][0];  // exact: both multiples of 2^-63, |u| < 2^-10
+  double sg = (((e >> 10) & 1) ^ neg) ? -1.0 : 1.0;
+  bool sine_comb = ((e >> 9) & 1) == ((e >> 8) & 1);
+  vl::dd S, C;
+  vl::trig_fast_sincos(u, 0.0, S, C);
+  double s = sg * vl::data::kTrigSincosTable[j][1];
+  double co = sg * vl::data::kTrigSincosTable[j][2];
+  if (sine_comb) {
+    vl::dd R = vl::trig_fast_sine_comb(s, co, S, C);
+    return sinpi_fast_result{R.hi, R.lo, vl::kTrigErrSineComb};
+  }
+  vl::dd R = vl::trig_fast_cosine_comb(s, co, S, C);
+  return sinpi_fast_result{R.hi, R.lo, vl::kTrigErrCosineComb};
+}
+
+// sin(pi r) for 2^-900 <= |r| < 2^-10, r exact; x for the accurate path.
+static inline double sinpi_small(double r, double x) {
+  vl::dd y = vl::pi_sin_small(r);
+  double res;
+  if (vl::trig_dd_round(y.hi, y.lo, std::fabs(y.hi) * vl::kPiSinSmallErr, res)) return res;
+  return sinpi_accurate(x);
+}
+
+}  // namespace
+
+extern "C" double vl_cr_sinpi(double x) {
+  uint64_t b = vl::bits(x);
+  uint64_t ab = b & 0x7fffffffffffffffULL;
+  if ((ab >> 52) == 0x7ff) {
+    if ((b << 1) == 0xffe0000000000000ULL) return vl::invalid_value();  // +-inf: NaN, invalid
+    return x + x;                                                        // NaN
+  }
+  if (ab < kPiTinyBits) {
+    if (ab == 0) return x;
+    double y;
+    if (vl::pi_tiny(x, y)) return y;
+    return sinpi_last(x);
+  }
+  double a = vl::from_bits(ab);
+  uint64_t neg = b >> 63;
+  if (a < kPiSmall) return sinpi_small(x, x);
+  uint64_t e;
+  double t;
+  vl::trig_pi_fraction(a, e, t);
+  uint64_t low = e & 1023;
+  if (t == 0.0 && (e & 511) == 0) {
+    // A multiple of 1/2: 0 for an integer, +-1 for a half-integer.
+    if (e & 512) return (((e >> 10) & 1) ^ neg) ? -1.0 : 1.0;
+    return neg ? -0.0 : 0.0;
+  }
+  if (low == 0 || low == 1023) {
+    // Within 2^-10 of the integer n = 2 (e >> 10) + (low == 1023) of the
+    // half-turn count: r = f - n exactly (f = 2 g), and sin(pi f) = (-1)^n
+    // sin(pi r).
+    double r = (low == 0) ? 2.0 * t : 2.0 * t - 0x1p-10;
+    uint64_t odd = ((e >> 10) + (low == 1023 ? 1 : 0)) & 1;
+    if (odd ^ neg) r = -r;
+    return sinpi_small(r, x);
+  }
+  sinpi_fast_result f = sinpi_fast(neg, e, t);
+  double res;
+  if (vl::trig_dd_round(f.hi, f.lo, f.err, res)) return res;
+  return sinpi_accurate(x);
+}
+
+#ifdef VELLORAN_TEST_HOOKS
+namespace {
+double sinpi_accurate_nolast(double x) { return sinpi_accurate_t<false>(x); }
+}  // namespace
+#endif
+
+VL_TEST_HOOK(sinpi_accurate, sinpi_accurate)
+VL_TEST_HOOK(sinpi_last, sinpi_last)
+VL_TEST_HOOK(sinpi_nolast, sinpi_accurate_nolast)

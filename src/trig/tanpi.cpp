@@ -1,0 +1,171 @@
+// tanpi(x) = tan(pi x), correctly rounded in the current rounding direction.
+//
+// Method.  As sinpi (sinpi.cpp): the exact turn fraction g = |x|/2 mod 1
+// with its turn index e and remainder t (trig_pi_fraction).  The tangent has
+// a period of half a turn: bits 9 and 8 of e select tangent or cotangent of
+// the folded angle, as for tan.
+//   Near an integer n (|x - n| < 2^-10, including |x| < 2^-10) the value is
+//   tan(pi r) for the exact r = x - n: the odd polynomial pi_tan_small in
+//   double-double with a relative bound.  Elsewhere the fast path of tan on
+//   the turn fraction H = g, I = 0 (tan_fast_turns): sine and cosine of the
+//   row and remainder in double-double and their quotient, with the relative
+//   bound kTanErrFactor; within kTanNearQuarter = 2^-37 turn of a pole it
+//   declines.  Accurate path: the quotient of tan in ext128
+//   (tan_accurate_value) on the exact row and remainder, tested at
+//   kTanAccurateBound.  Last step: trig_wide_tanpi, rounded by wide_round.
+//
+// Special cases (checked against mpfr_tanpi in all four directions).  NaN
+// gives NaN; +-inf NaN with invalid; +-0 returns itself.  tanpi is odd, with
+// period 1.  Integers n give a zero: +0 for positive even and negative odd n,
+// -0 for positive odd and negative even n (the sign of tan(pi x) just above
+// |x|, times the sign of x), in every direction.  n + 1/2 gives +inf for
+// even n and -inf for odd n (the limit from below), with divide-by-zero.
+// n +- 1/4 gives +-1 exactly.  These are all without inexact; no other double
+// has a rational tangent of pi x (Niven: tan(pi x) rational only for
+// 0, +-1).  Every double from 2^52 on is an integer.  |x| < 2^-900:
+// tan(pi x) differs from pi x by less than 2^-1790 relative, and pi_tiny
+// (trig_core.h, see sinpi.cpp) rounds pi x correctly, subnormal results and
+// underflow included.
+//
+// Error budget.
+//   Small path, relative to pi |r|, |r| <= 2^-10, the r^2 term z P at most
+//   pi^2/3 2^-20 = 2^-18.28 of pi: truncation after r^9 (1382 pi^11
+//   r^11/155925 and the positive terms after it, a geometric tail of ratio
+//   below 2^-16) 2^-90.3; kTanpiSmall1 rounded to nearest, 2^-53 of that
+//   term: 2^-71.28 (the others weigh 2^-36.3 and less: below 2^-89); z = r^2
+//   rounded (2^-52) 2^-70.28; the outer fmadd of P 2^-70.28, the inner ones
+//   2^-52 of parts below 2^-18 of P: 2^-88; z P split exactly; pi as kPiHi +
+//   kPiLo 2^-109.7; A_lo's three roundings 2^-102; the product r A
+//   2^-103.6.  Total 2.5 2^-70.28 + 2^-87 < 2^-68.9 (tan(pi r) >= pi |r|);
+//   the test uses kPiTanSmallErr |hi| = 2^-68 |hi|, a factor 1.87 over it,
+//   which also covers the roundings of the test itself
+//   (TrigPi.TanSmallPathWithinItsBudget measures it against MPFR).
+//   Fast path: kTanErrFactor = 0x1.1ap-66 relative, the budget of tan
+//   (tan.cpp, tools/trig/trig_err_budget.cpp), whose reduction term delta
+//   is 0 here (H exact, I = 0): every other term is unchanged.
+//   Accurate path: the quotient's budget of tan (105.2 units of 2^-128,
+//   tested at kTanAccurateBound = 112), its reduction term being 0 here.
+//   Last step: within 44 u < 2^-185.5 relative (trig_core.cpp), declared
+//   2^-180 to wide_round.
+//
+// Hard cases.  As sinpi (sinpi.cpp): tools/trig/search_trigpi_hard_cases.cpp
+// and its results tools/trig/trigpi_hard_case_args.h, every double from 2^30
+// on and 4000 random doubles in each binade below; the closest tanpi value
+// lies 2^-24.07 ulp from a rounding boundary (at least 2^-77.1 relative), the
+// last step decides everything beyond 2^-180 relative (a margin of 2^102).
+// Tests in all four directions with both signs through the routine, the
+// accurate path alone and the last step alone.
+//
+// Provenance.  kPiHi, kPiLo, kPiLo2, kTanpiSmall1..4: tools/trig/gen_trig_pi.cpp
+// (MPFR); tables, polynomials and wide constants as for tan.
+#include <cmath>
+#include <cstdint>
+
+#include <velloran.h>
+
+#include "../kit/vl_kit.h"
+#include "trig_core.h"
+
+namespace {
+
+static constexpr uint64_t kPiTinyBits = 0x07b0000000000000ULL;  // 2^-900
+static constexpr double kPiSmall = 0x1p-10;
+static constexpr double kTanpiSignTable[2] = {1.0, -1.0};
+
+[[gnu::noinline]] double tanpi_last(double x) {
+  VL_COUNT_PATH(2);
+  double y;
+  vl::wide_round(vl::trig_wide_tanpi(x), vl::kTrigWideErrUnits, &y);
+  return y;
+}
+
+// Accurate path for finite x, |x| >= 2^-900, not a multiple of 1/4.
+template <bool kLast>
+double tanpi_accurate_t(double x) {
+  VL_COUNT_PATH(1);
+  uint64_t neg = vl::bits(x) >> 63;
+  double a = std::fabs(x);
+  uint64_t e;
+  double t;
+  vl::trig_pi_fraction(a, e, t);
+  double v = (e & 256) ? 0x1p-11 - t : t;  // exact (trig_pi_fold)
+  vl::ext128 q = (v == 0.0) ? vl::ext128{0, 0, -1076, 0} : vl::ext128_from_double(v);
+  vl::ext128 Qv = vl::tan_accurate_value(e, q, neg);
+  if (kLast && !vl::ext128_round_test(Qv, vl::kTanAccurateBound)) return tanpi_last(x);
+  Qv.sign ^= neg;
+  return vl::ext128_to_double(Qv);
+}
+
+double tanpi_accurate(double x) { return tanpi_accurate_t<true>(x); }
+
+// tan(pi r) for 2^-900 <= |r| < 2^-10, r exact; x for the accurate path.
+static inline double tanpi_small(double r, double x) {
+  vl::dd y = vl::pi_tan_small(r);
+  double res;
+  if (vl::trig_dd_round(y.hi, y.lo, std::fabs(y.hi) * vl::kPiTanSmallErr, res)) return res;
+  return tanpi_accurate(x);
+}
+
+}  // namespace
+
+extern "C" double vl_cr_tanpi(double x) {
+  uint64_t b = vl::bits(x);
+  uint64_t ab = b & 0x7fffffffffffffffULL;
+  if ((ab >> 52) == 0x7ff) {
+    if ((b << 1) == 0xffe0000000000000ULL) return vl::invalid_value();  // +-inf: NaN, invalid
+    return x + x;                                                        // NaN
+  }
+  if (ab < kPiTinyBits) {
+    if (ab == 0) return x;
+    double y;
+    if (vl::pi_tiny(x, y)) return y;
+    return tanpi_last(x);
+  }
+  double a = vl::from_bits(ab);
+  uint64_t neg = b >> 63;
+  if (a < kPiSmall) return tanpi_small(x, x);
+  uint64_t e;
+  double t;
+  double g = vl::trig_pi_fraction(a, e, t);
+  uint64_t low = e & 1023;
+  if (t == 0.0 && (e & 255) == 0) {
+    // A multiple of 1/4: f = 2 g = k/4 with k = e >> 8 (0 ... 7).
+    uint64_t k = e >> 8;
+    if ((k & 3) == 0) return (neg ^ (k >> 2)) ? -0.0 : 0.0;  // an integer: its parity flips the sign
+    if ((k & 3) == 2) {
+      // A half-integer: the pole, +inf for n + 1/2 with n even.
+      double one = (neg ^ (k >> 2)) ? -1.0 : 1.0;
+      return one / vl::opaque(0.0);
+    }
+    return (neg ^ ((k >> 1) & 1)) ? -1.0 : 1.0;  // n + 1/4: 1, n + 3/4: -1
+  }
+  if (low == 0 || low == 1023) {
+    // Within 2^-10 of an integer n: r = f - n exactly, tan(pi f) = tan(pi r).
+    double r = (low == 0) ? 2.0 * t : 2.0 * t - 0x1p-10;
+    if (neg) r = -r;
+    return tanpi_small(r, x);
+  }
+  double q, ql;
+  uint64_t odd;
+  if (!vl::tan_fast_turns(g, 0.0, vl::kTanNearQuarter, q, ql, odd)) return tanpi_accurate(x);
+  neg ^= odd;
+  // Sign and rounding test on both ends of q + ql +- kTanErrFactor |q|, as tan.
+  double s = kTanpiSignTable[neg];
+  double qs = q * s;
+  double K = vl::kTanErrFactor * qs;
+  double lo = s * ql;
+  double r = (lo - K) + qs;
+  double r2 = (K + lo) + qs;
+  if (r == r2) return r;
+  return tanpi_accurate(x);
+}
+
+#ifdef VELLORAN_TEST_HOOKS
+namespace {
+double tanpi_accurate_nolast(double x) { return tanpi_accurate_t<false>(x); }
+}  // namespace
+#endif
+
+VL_TEST_HOOK(tanpi_accurate, tanpi_accurate)
+VL_TEST_HOOK(tanpi_last, tanpi_last)
+VL_TEST_HOOK(tanpi_nolast, tanpi_accurate_nolast)

@@ -1,0 +1,54 @@
+// cospi(x) = cos(pi x): description for the oracle harness and the benchmark.
+#include <mpfr.h>
+
+#include <cmath>
+#include <vector>
+
+#include <velloran.h>
+
+#include "harness.h"
+#include "trig/trigpi_cases.h"
+
+extern "C" double vl_test_cospi_accurate(double);
+extern "C" double vl_test_cospi_last(double);
+extern "C" double vl_test_cospi_nolast(double);
+
+namespace {
+
+using namespace vlt;
+
+// A cost reference only (glibc 2.36 has no cospi): cos of the rounded pi x.
+double libm_cos_pi_x(double x) { return std::cos(3.141592653589793 * x); }
+
+FunctionDesc make() {
+  FunctionDesc s;
+  s.name = "cospi";
+  s.fn = vl_cr_cospi;
+  s.accurate = vl_test_cospi_accurate;
+  // Above 2^-29 (up to it the result is 1 - |x| 2^-28 rounded once) and not
+  // a multiple of 1/2 (decided exactly before any path); the last step on
+  // the same domain.
+  s.accurate_domain = [](double x) {
+    return std::isfinite(x) && std::fabs(x) > 0x1p-29 && !trigpi_multiple(x, 1);
+  };
+  s.last = vl_test_cospi_last;
+  s.accurate_nolast = vl_test_cospi_nolast;
+  s.beyond_accurate = {};
+  s.oracle = mpfr_cospi;
+  s.libm = libm_cos_pi_x;
+  s.samplers = trigpi_samplers();
+  s.points = trigpi_points();
+  s.hard_cases = trigpi_hard_cases();
+  s.symmetry = Symmetry::even;
+  s.bench_typical = make_sampler("[-10, 10]", [](Rng& r) { return uniform(r, -10.0, 10.0); });
+  // Just over 2^-10 from a half-integer (the table rows next to the zero,
+  // where the fast path's absolute bound is largest against the value): the
+  // domain with the largest share of arguments for the accurate path, about
+  // 0.7%.
+  s.bench_accurate = make_sampler("1/2 + [2^-10, 2^-9]", [](Rng& r) { return 0.5 + log_uniform(r, 0x1p-10, 0x1p-9); });
+  return s;
+}
+
+VL_REGISTER_FUNCTION(make);
+
+}  // namespace

@@ -1,0 +1,52 @@
+// tanpi(x) = tan(pi x): description for the oracle harness and the benchmark.
+#include <mpfr.h>
+
+#include <cmath>
+#include <vector>
+
+#include <velloran.h>
+
+#include "harness.h"
+#include "trig/trigpi_cases.h"
+
+extern "C" double vl_test_tanpi_accurate(double);
+extern "C" double vl_test_tanpi_last(double);
+extern "C" double vl_test_tanpi_nolast(double);
+
+namespace {
+
+using namespace vlt;
+
+// A cost reference only (glibc 2.36 has no tanpi): tan of the rounded pi x.
+double libm_tan_pi_x(double x) { return std::tan(3.141592653589793 * x); }
+
+FunctionDesc make() {
+  FunctionDesc s;
+  s.name = "tanpi";
+  s.fn = vl_cr_tanpi;
+  s.accurate = vl_test_tanpi_accurate;
+  // Above 2^-900 (below it the routine goes to the last step directly) and
+  // not a multiple of 1/4 (decided exactly before any path).
+  s.accurate_domain = [](double x) {
+    return std::isfinite(x) && std::fabs(x) >= 0x1p-900 && !trigpi_multiple(x, 2);
+  };
+  s.last = vl_test_tanpi_last;
+  s.last_domain = [](double x) { return std::isfinite(x) && !trigpi_multiple(x, 2); };
+  s.accurate_nolast = vl_test_tanpi_nolast;
+  s.beyond_accurate = {};
+  s.oracle = mpfr_tanpi;
+  s.libm = libm_tan_pi_x;
+  s.samplers = trigpi_samplers();
+  s.points = trigpi_points();
+  s.hard_cases = trigpi_hard_cases();
+  s.symmetry = Symmetry::odd;
+  s.bench_typical = make_sampler("[-10, 10]", [](Rng& r) { return uniform(r, -10.0, 10.0); });
+  // Within 2^-36 of a half-integer (2^-37 turn of a pole), which the fast
+  // path leaves to the accurate one.
+  s.bench_accurate = make_sampler("1/2 + [2^-50, 2^-37]", [](Rng& r) { return 0.5 + signed_log_uniform(r, 0x1p-50, 0x1p-37); });
+  return s;
+}
+
+VL_REGISTER_FUNCTION(make);
+
+}  // namespace

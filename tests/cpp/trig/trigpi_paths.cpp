@@ -1,0 +1,178 @@
+// The pieces of sinpi, cospi and tanpi on their own: the exact reduction
+// modulo 2 (value and flags), the relative error of the small paths against
+// their budgets, and the share of ordinary arguments that the fast paths
+// settle (a fast path that handed everything on would pass every oracle test
+// unnoticed).
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include <velloran.h>
+
+#include "harness.h"
+#include "kit/vl_kit.h"
+#include "trig/trig_core.h"
+#include "wide_mpfr.h"
+
+namespace {
+
+using namespace vlt;
+
+const char* mode_name(int m) {
+  for (int i = 0; i < 4; i++)
+    if (kModes[i] == m) return kModeNames[i];
+  return "?";
+}
+
+// g = a/2 mod 1, e = floor(2048 g) and t = g - e/2048 exactly, in every
+// direction, and no flag raised (an exact result of the routines must not
+// raise inexact).
+TEST(TrigPi, FractionExactAndSilent) {
+  FullExponentRange range;
+  mpfr_t m, fr;
+  mpfr_init2(m, 2200);
+  mpfr_init2(fr, 2200);
+  Rng rng(seed_for("trigpi/fraction"));
+  long n = 0, bad = 0;
+  std::string first;
+  auto check = [&](double a) {
+    mpfr_set_d(m, a, MPFR_RNDN);
+    mpfr_div_2ui(m, m, 1, MPFR_RNDN);
+    mpfr_frac(fr, m, MPFR_RNDN);  // exact at 2200 bits
+    for (int mode : kModes) {
+      std::fesetround(mode);
+      std::feclearexcept(FE_ALL_EXCEPT);
+      uint64_t e;
+      double t;
+      double g = vl::trig_pi_fraction(a, e, t);
+      int raised = std::fetestexcept(FE_ALL_EXCEPT);
+      std::fesetround(FE_TONEAREST);
+      n++;
+      bool ok = mpfr_cmp_d(fr, g) == 0 && e < 2048 && t >= 0.0 && t < 0x1p-11 &&
+                static_cast<double>(e) * 0x1p-11 + t == g && raised == 0;
+      if (!ok && bad++ == 0) {
+        char buf[200];
+        std::snprintf(buf, sizeof buf, "a=%a (%s): g=%a e=%llu t=%a flags %d", a, mode_name(mode), g,
+                      static_cast<unsigned long long>(e), t, raised);
+        first = buf;
+      }
+    }
+  };
+  for (long i = 0; i < scaled(20000); i++) check(log_uniform(rng, 0x1p-1021, 0x1.fffffffffffffp+1023));
+  for (long i = 0; i < scaled(20000); i++) check(uniform(rng, 0.0, 4.0));
+  for (double a : {0x1p-1021, 0x1p-11, 0x1p-10, 0.25, 0.5, 1.0, 1.5, 2.0, 0x1.fffffffffffffp+0, 0x1p+51 + 0.5,
+                   0x1.fffffffffffffp+51, 0x1p+52, 0x1p+52 + 1, 0x1p+53, 0x1.fffffffffffffp+1023})
+    check(a);
+  mpfr_clear(m);
+  mpfr_clear(fr);
+  EXPECT_EQ(bad, 0) << bad << " of " << n << " wrong; first: " << first;
+}
+
+// |hi + lo - f(r)| <= bound |f(r)| for pi_sin_small (2^-69.9) and
+// pi_tan_small (2^-68.9), the bounds derived in sinpi.cpp and tanpi.cpp (the
+// rounding tests use 1.87 times these), in every direction, over
+// 2^-900 <= |r| <= 2^-10 and at the border 2^-300 where the polynomial
+// starts; no flag but inexact raised.
+void check_small(bool tangent) {
+  FullExponentRange range;
+  const double bound = tangent ? 0x1.12p-69 : 0x1.12p-70;  // 2^-68.9, 2^-69.9
+  mpfr_t y, v, pr;
+  mpfr_init2(y, 300);
+  mpfr_init2(v, 300);
+  mpfr_init2(pr, 300);
+  Rng rng(seed_for(tangent ? "trigpi/small-tan" : "trigpi/small-sin"));
+  long n = 0, bad = 0;
+  double worst = 0;
+  std::string first;
+  auto check = [&](double r) {
+    mpfr_set_d(pr, r, MPFR_RNDN);
+    if (tangent)
+      mpfr_tanpi(y, pr, MPFR_RNDN);
+    else
+      mpfr_sinpi(y, pr, MPFR_RNDN);
+    for (int mode : kModes) {
+      std::fesetround(mode);
+      std::feclearexcept(FE_ALL_EXCEPT);
+      vl::dd d = tangent ? vl::pi_tan_small(r) : vl::pi_sin_small(r);
+      int raised = std::fetestexcept(FE_ALL_EXCEPT) & ~FE_INEXACT;
+      std::fesetround(FE_TONEAREST);
+      mpfr_set_d(v, d.hi, MPFR_RNDN);
+      mpfr_add_d(v, v, d.lo, MPFR_RNDN);
+      mpfr_sub(v, v, y, MPFR_RNDN);
+      mpfr_div(v, v, y, MPFR_RNDN);
+      double rel = std::fabs(mpfr_get_d(v, MPFR_RNDN)) / bound;
+      if (rel > worst) worst = rel;
+      n++;
+      if ((rel > 1.0 || raised != 0) && bad++ == 0) {
+        char buf[200];
+        std::snprintf(buf, sizeof buf, "r=%a (%s): error %.3g times the bound, flags %d", r, mode_name(mode), rel,
+                      raised);
+        first = buf;
+      }
+    }
+  };
+  for (long i = 0; i < scaled(20000); i++) check(signed_log_uniform(rng, 0x1p-900, 0x1p-10));
+  for (long i = 0; i < scaled(20000); i++) check(signed_log_uniform(rng, 0x1p-12, 0x1p-10));
+  for (double c : {0x1p-10, 0x1p-300, 0x1p-900})
+    for (int k = -3; k <= 3; k++) {
+      double r = c * (1.0 + k * 0x1p-52);
+      if (r <= 0x1p-10 && r >= 0x1p-900) {
+        check(r);
+        check(-r);
+      }
+    }
+  mpfr_clear(y);
+  mpfr_clear(v);
+  mpfr_clear(pr);
+  EXPECT_EQ(bad, 0) << bad << " of " << n << " beyond the bound; first: " << first;
+  std::printf("  worst error %.3f of the bound\n", worst);
+}
+
+TEST(TrigPi, SinSmallPathWithinItsBudget) { check_small(false); }
+TEST(TrigPi, TanSmallPathWithinItsBudget) { check_small(true); }
+
+// The share of ordinary arguments that reach an accurate path (all four
+// directions), or the last step directly: at most 1 in 1000 on [-10, 10],
+// on [-1e6, 1e6], on |x| log-uniform in [2^-30, 2^-10] and on 1/2 plus such
+// offsets (the small paths of sinpi and tanpi, and of cospi), over every
+// binade and below 2^-900 (pi_tiny).
+TEST(TrigPi, FastPathsSettleOrdinaryArguments) {
+  struct Domain {
+    const char* name;
+    double lo, hi;
+    bool log;
+  };
+  const Domain domains[] = {{"[-10, 10]", -10.0, 10.0, false},
+                            {"[-1e6, 1e6]", -1e6, 1e6, false},
+                            {"2^-30 .. 2^-10", 0x1p-30, 0x1p-10, true},
+                            {"near 1/2: 1/2 + 2^-30 .. 1/2 + 2^-10", 0x1p-30, 0x1p-10, true},
+                            {"every binade", 0x1p-1074, 0x1.fffffffffffffp+1023, true},
+                            {"tiny: 2^-1074 .. 2^-900", 0x1p-1074, 0x1p-900, true}};
+  for (const char* name : {"sinpi", "cospi", "tanpi"}) {
+    const FunctionDesc* s = find_function(name);
+    ASSERT_NE(s, nullptr);
+    for (const Domain& d : domains) {
+      Rng rng(seed_for(std::string(name) + "/share/" + d.name));
+      long n = scaled(20000);
+      take_path_counts();
+      for (long i = 0; i < n; i++) {
+        double x = d.log ? signed_log_uniform(rng, d.lo, d.hi) : uniform(rng, d.lo, d.hi);
+        if (d.name[0] == 'n') x = 0.5 + x;
+        for (int m : kModes) run_in_mode(s->fn, x, m, nullptr);
+      }
+      PathCounts c = take_path_counts();
+      std::printf("  %s on %s: %ld of %ld calls took the accurate path, %ld the last step\n", name, d.name,
+                  c.accurate, 4 * n, c.last);
+      EXPECT_LE((c.accurate + c.last) * 1000, 4 * n)
+          << name << " on " << d.name << ": " << c.accurate << " and " << c.last << " of " << 4 * n
+          << " calls took the accurate path and the last step";
+    }
+  }
+}
+
+}  // namespace
