@@ -1,7 +1,101 @@
 // Inverse hyperbolic sine, correctly rounded in the current rounding
 // direction.
 //
-// TOPCOMMENT
+// Method.  asinh is odd: the paths evaluate asinh a, a = |x|, and the value
+// enters the final rounding with the sign of x (the factor sg = +-1 of
+// log1p_dd_fast / log1p_dd_accurate multiplies the terms exactly before the
+// one rounded addition, so each direction is honoured as it is).  With
+// asinh a = log(a + sqrt(1 + a^2)) = log(1 + y):
+//   2^-26 <= a < 2^26: y = a + a^2/(1 + sqrt(1 + a^2)) (no cancellation) in
+//     double-double arithmetic (asinh_arg: a^2 exact by a fused
+//     multiply-add, 1 + a^2 by a two-sum, the square root by one Newton
+//     correction of the rounded root, the quotient by one correction of the
+//     rounded quotient), given as yh and c = yl/(1 + yh);
+//   a >= 2^26: asinh a = log(2a) + 1/(4a^2) - 3/(32a^4) + ..., so log(2(1 +
+//     yh)) with yh = a - 1 (exact) and c = 1/(4a^2) (kextra = 1: the shared
+//     paths add log 2); from 2^53 log1p_fast_eval forms 1 + a exactly (f = a,
+//     m = 1) and c = -1/a brings log(1 + a) back to log a, and from 2^106 it
+//     forms log a itself (c = 0).  The dropped terms are below 3/(32a^4) <=
+//     2^-107.4 (and 1/(2a^2) + 1/(4a^2) <= 2^-105.4 from 2^53), against a value
+//     of at least 18.7: the correction 1/(4a^2) matters to the double paths
+//     up to 2^53 and to the last step (2^-185) up to about 2^93, which
+//     computes it always.
+//   Fast path: the log1p fast approximation of yh (src/log/log1p_eval.h)
+//     with c added to its low part, tested with 5/4 of log1p's bound.
+//   Accurate path: log1p's triple-double terms of yh with c added, the test
+//     of log1p_terms_round; when it fails, the last step asinh_last
+//     evaluates asinh a on 192 bits (vl::wide): y = a + a^2/(1 + S), S =
+//     sqrt(1 + a^2), and 2 atanh(y/(2 + y)) (vl::log_wide_atanh2) for a <=
+//     0.35 (y/(2 + y) <= 0.170), log(a + S) (vl::log_wide_log_of) above.
+//
+// Special cases: NaN and +-inf give x + x (asinh(+-inf) = +-inf, exact); +-0
+// gives x.  0 < |x| < 2^-26: asinh x = x - x^3/6 + 3x^5/40 - ... lies
+// strictly between x (1 - 2^-54.58) and x (x^2/6 < 2^-54.58), and the gap from
+// |x| to the next double toward zero is at least 2^-53 |x| (subnormals: a
+// fixed 2^-1074 far above |x|^3), so asinh x and x (1 - 2^-60) both lie
+// strictly inside the half gap below |x|: the fused x - x 2^-60, rounded once,
+// is the correctly rounded result in every direction, with inexact (and
+// underflow for a subnormal result) as IEEE asks.  asinh x is transcendental
+// for every double x != 0 (Lindemann-Weierstrass: e^asinh(x) = x + sqrt(1 +
+// x^2) is algebraic), so no other argument has a double or a midpoint as its
+// value.
+//
+// Error budget (relative to asinh a unless said; e = 2^-52 bounds one
+// rounding in any direction; every intermediate is normal).
+//   The argument, 2^-26 <= a < 2^26, in units of 2^-100 of the value
+//   (asinh_arg): a^2 = x2h + x2l exactly; 1 + a^2 = t.hi + tl with tl
+//   rounded once (|t.lo|, |x2l| <= e t.hi): 2^-103 relative; the root sh =
+//   sqrt(t.hi)(1 + d), |d| < e, the residual r = t.hi - sh^2 (|r| <= 2^-50.9
+//   t.hi) rounded, r + tl rounded, the quotient by 2 sh rounded and the
+//   Newton step's truncation (w^2/8, |w| <= 2^-49.9): S = sh + sl within
+//   2^-100.9 S (0.532 units);  1 + S = d.hi + dl: one more rounding, 2^-100.46
+//   (0.727);  the quotient q = a^2/(1 + S): qh, its residual (2^-104), qr +
+//   x2l (2^-103.4), qh dl (2^-102.4), their difference and the division
+//   (2^-101.8 each) and the division by d.hi instead of d.hi + dl (2^-100.2):
+//   1.79 units, 2.52 with the error of 1 + S;  y = a + q with q < y/2 and one
+//   rounding of yl (2^-102.4): y within 1.45 units (2^-99.47) of a + a^2/(1 +
+//   sqrt(1 + a^2));  c = yl/(1 + yh) errs by 2^-51 |yl|/(1 + yh) <= 2^-101.3
+//   log(1 + y) (0.41 units), and log(1 + u) - u for u = yl/(1 + yh), |u| <=
+//   2^-50.3 y/(1 + y), is below u^2/2 <= 2^-101.6 log(1 + y) (0.33 units).
+//   log(1 + y) moves by at most the relative change of y (y/((1 + y) log(1
+//   + y)) <= 1), so the argument costs 2.19 units = 2^-98.87 of the value.
+//   Above 2^26 the argument costs 2^-109 (the terms dropped above and the
+//   rounding of c, 2^-105 absolute).
+//   Fast path: log1p's fast bound (src/log/log1p.cpp) times 5/4; the added
+//   quarter covers c's rounding into the low part and the argument's 2^-98.87
+//   (log1p_eval.h).
+//   Accurate path: log1p's terms 2^-99.5 (1.41 units), the argument 2^-98.87
+//   (2.19), c added to the lowest term (2^-102, 0.25): 3.85 units = 2^-98.05,
+//   within the 2^-97 that log1p_terms_round's bound B1 = 2^-96 |R| + 2^-52
+//   |low'| covers (a factor 2.07).
+//   Last step (u = 2^-191; vl_wide.h and log_core.cpp bounds): a^2 exact; +1
+//   u; the root 2^-186 + u/2; S <= 2^-185.8.  a <= 0.35: 1 + S 2^-185.6; the
+//   quotient 2^-184.8; + a (positive terms) 2^-184.7; s = y/(2 + y) (2/(2 +
+//   y) <= 1 times y's error, 2 + y u, the division 2^-186) 2^-184.1; 2
+//   atanh(s): s's error times s/((1 - s^2) atanh s) <= 1.02, t = s^2's error
+//   through the Horner sum (0.0335 of 2^-183) and the sum's own 2^-188.5:
+//   2^-183.8.  a > 0.35: a + S within 2^-185.6, so log(a + S) errs by
+//   2^-185.6 absolute, below 2^-184.1 relative (log(a + S) >= 0.343), plus
+//   log_wide_log_of's 2^-185.4: 2^-183.6.  The value is rounded with
+//   kInvHypWideErrUnits = 2^13 units of 2^(e - 192), at least 2^-179
+//   relative: a factor 2^4.5 over the budget.
+//
+// Last step's margin.  wide_round declines only when a rounding boundary lies
+// within 2^-178 relative (2^13 units plus the budget) of the computed value,
+// i.e. when asinh x lies within 2^-124 half-units of its result of a double
+// or a midpoint.  The closest arguments found (tools/log/
+// find_invhyp_hard_cases.cpp, kAsinhHardArgs of
+// tools/log/invhyp_hard_case_args.h: random blocks over every binade from
+// 2^-26 to 2^1024, 2^30 arguments, and the exact crossings of x^3/6 with the
+// half-units in the binades 2^-27 to 2^-19) lie 2^-53.4 half-units from a
+// boundary (0x1.7137449123ef7p-26), 2^70 times farther; elsewhere the
+// closest is 2^-31.3 (0x1.4e44f3dc2de6fp+896).  When it declines anyway the
+// rounding of the computed value is returned.
+//
+// Constants: none of its own beyond the thresholds above; the tables and
+// polynomials are log1p's (src/log/log1p_tables.inc, src/log/log_consts.h)
+// and the last step's those of log (src/log/log_wide_consts.inc), all
+// generated by tools/log/regen.sh.
 #include <velloran.h>
 
 #include "../kit/vl_kit.h"
@@ -130,6 +224,15 @@ extern "C" double vl_cr_asinh(double x) {
   return asinh_accurate<true>(x, approx);
 }
 
+#ifdef VELLORAN_TEST_HOOKS
+// The argument of the shared log(1 + y) paths: yh, c and kextra.
+extern "C" void vl_test_asinh_arg(double x, double* t) {
+  AsinhArg y = asinh_arg(vl::from_bits(vl::bits(x) & 0x7fffffffffffffffULL));
+  t[0] = y.yh;
+  t[1] = y.c;
+  t[2] = y.kextra;
+}
+#endif
 VL_TEST_HOOK(asinh_accurate, asinh_accurate_alone<true>)
 VL_TEST_HOOK(asinh_nolast, asinh_accurate_alone<false>)
 VL_TEST_HOOK(asinh_last, asinh_last)

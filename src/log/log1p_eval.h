@@ -227,9 +227,9 @@ static inline Log1pTerms log1p_accurate_terms(double x, double y, int kextra = 0
 // The rounding test of the accurate terms (derived in src/log/log1p.cpp):
 // R = a + s and Rm = s - (R - a), a fast two-sum; low' = Rm + s_lo; the
 // exact value lies within B1 = 2^-96 |R| + 2^-52 |low'| of R + low' when the
-// terms are within 2^-98 |R| of it.  True, with the result in *res, when both
-// ends of the interval +- B (B = 2^-95 |R| + 2^-50 |low'|) round alike;
-// otherwise *res is the rounding of R + low'.
+// terms are within 2^-97 |R| of it (log1p's own terms: 2^-99.5 |R|).  True,
+// with the result in *res, when both ends of the interval +- B (B = 2^-95 |R|
+// + 2^-50 |low'|) round alike; otherwise *res is the rounding of R + low'.
 static inline bool log1p_terms_round(const Log1pTerms& t, double* res) {
   double R = t.a + t.s;
   double low = (t.s - (R - t.a)) + t.s_lo;
@@ -244,13 +244,19 @@ static inline bool log1p_terms_round(const Log1pTerms& t, double* res) {
 }
 
 // log(1 + y) + kextra log 2 times sg, for y = yh + yl > 0 given as its high
-// part yh >= 2^-53 and c, a value within 2^-103 |log(1 + y)| of log(1 + yl/(1
-// + yh)) (c ~ yl/(1 + yh): log(1 + y) = log(1 + yh) + log(1 + yl/(1 + yh))),
+// part yh >= 2^-53 and c ~ yl/(1 + yh) (log(1 + y) = log(1 + yh) + log(1 +
+// yl/(1 + yh)); the caller's budget counts the error of c and of yh + yl),
 // and sg in {1, -1, 1/2, -1/2} (a sign and the factor 1/2 of atanh); the
 // products by sg are exact (no result reaches the subnormal range).  The fast
-// path: c joins the low part h, the test of log1p_fast_eval's bound follows.
-// True, with the result in *res, when both ends round alike; *approx is the
-// unscaled fast value, the factor choice of the accurate terms.
+// path: c joins the low part h, and the test uses 5/4 of log1p_fast_eval's
+// bound l: the added quarter (1.5 units of 2^-65 |y| below 2^-12, 0.69 units
+// of 2^-52 |y|^3 up to 2^-4, 4 units of 2^-67 beyond; the rounding of l +
+// l/4 takes at most 2^-52 of it) covers the rounding of h + c (at most 1,
+// 0.37 and 2^-27 of those units, |h| being below 2^-13 |y|, 0.37 |y|^3 and
+// 2^-42) and the error of the caller's argument (below 2^-98 relative to the
+// value, so below 2^-33, 2^-22 and 2^-20 units).  True, with
+// the result in *res, when both ends round alike; *approx is the unscaled
+// fast value, the factor choice of the accurate terms.
 static inline bool log1p_dd_fast(double yh, double c, int kextra, double sg, double* approx, double* res) {
   double g, h, l;
   log1p_fast_eval(yh, g, h, l, kextra);
@@ -258,6 +264,7 @@ static inline bool log1p_dd_fast(double yh, double c, int kextra, double sg, dou
   *approx = g + h;
   g = g * sg;
   h = h * sg;
+  l = l + 0.25 * l;
   double lo = (h - l) + g;
   double hi = (h + l) + g;
   *res = lo;
@@ -265,7 +272,9 @@ static inline bool log1p_dd_fast(double yh, double c, int kextra, double sg, dou
 }
 
 // The accurate path for the same value: the terms of log(1 + yh) + kextra
-// log 2, c added to the lowest, all three times sg, then log1p_terms_round.
+// log 2, c added to the lowest (one rounding, below 2^-102 |R|), all three
+// times sg, then log1p_terms_round; the terms (2^-99.5), the argument and c
+// (the caller's count) must stay within 2^-97 of the value together.
 static inline bool log1p_dd_accurate(double yh, double c, double approx, int kextra, double sg, double* res) {
   Log1pTerms t = log1p_accurate_terms(yh, approx, kextra);
   t.s_lo = t.s_lo + c;

@@ -25,7 +25,9 @@ FunctionDesc make() {
   s.last = vl_test_acosh_last;
   s.last_domain = [](double x) { return x > 1.0 && std::isfinite(x); };
   s.accurate_nolast = vl_test_acosh_nolast;
-  s.beyond_accurate.assign(std::begin(kAcoshHardArgs), std::end(kAcoshHardArgs));
+  // No argument of kAcoshHardArgs (down to 2^-43.8 half-units from a
+  // boundary) makes the accurate path without its last step round wrongly
+  // in any direction: acosh has no list of such arguments.
   s.oracle = mpfr_acosh;
   s.libm = static_cast<double (*)(double)>(std::acosh);
   s.samplers = {

@@ -27,7 +27,11 @@ FunctionDesc make() {
   // The routine settles |x| < 2^-26 before any path; the last step takes the rest.
   s.last_domain = [](double x) { return std::fabs(x) >= 0x1p-26 && std::isfinite(x); };
   s.accurate_nolast = vl_test_asinh_nolast;
-  s.beyond_accurate.assign(std::begin(kAsinhHardArgs), std::end(kAsinhHardArgs));
+  // Hard-case arguments on which the accurate path, rounding its own
+  // triple-double result, is wrong in some direction: every one found among
+  // the signed arguments of kAsinhHardArgs (asinh lies 2^-53 half-units from
+  // a boundary there).
+  s.beyond_accurate = {0x1.d12ed0af1a28p-26, -0x1.d12ed0af1a28p-26};
   s.oracle = mpfr_asinh;
   s.libm = static_cast<double (*)(double)>(std::asinh);
   s.symmetry = Symmetry::odd;

@@ -27,7 +27,11 @@ FunctionDesc make() {
   // The routine settles |x| < 2^-27 before any path.
   s.last_domain = [](double x) { return std::fabs(x) >= 0x1p-27 && std::fabs(x) < 1.0; };
   s.accurate_nolast = vl_test_atanh_nolast;
-  s.beyond_accurate.assign(std::begin(kAtanhHardArgs), std::end(kAtanhHardArgs));
+  // Hard-case arguments on which the accurate path, rounding its own
+  // triple-double result, is wrong in some direction: every one found among
+  // the signed arguments of kAtanhHardArgs (atanh lies 2^-72.5 to 2^-53
+  // half-units from a boundary there).
+  s.beyond_accurate = {0x1.a6a58d55e307bp-26, -0x1.a6a58d55e307bp-26, 0x1.4d676e9728b8ap-22, -0x1.4d676e9728b8ap-22, 0x1.30c7efbee12a8p-24, -0x1.30c7efbee12a8p-24};
   s.oracle = mpfr_atanh;
   s.libm = static_cast<double (*)(double)>(std::atanh);
   s.symmetry = Symmetry::odd;
