@@ -3,14 +3,17 @@
 # The library's functions: name, family and what each computes.
 .cr_functions <- data.frame(
   name = c("exp", "expm1", "sinh", "cosh", "tanh", "log", "log2", "log10",
-  "log1p", "sin", "cos", "tan", "atan", "asin", "acos"),
+  "log1p", "asinh", "acosh", "atanh", "sin", "cos", "tan", "atan", "asin",
+  "acos"),
   family = c("exp", "exp", "exp", "exp", "exp", "log", "log", "log", "log",
-  "trig", "trig", "trig", "invtrig", "invtrig", "invtrig"),
+  "log", "log", "log", "trig", "trig", "trig", "invtrig", "invtrig",
+  "invtrig"),
   what = c("exponential e^x", "e^x - 1", "hyperbolic sine",
   "hyperbolic cosine", "hyperbolic tangent", "natural logarithm",
-  "base-2 logarithm", "base-10 logarithm", "log(1 + x)", "sine (radians)",
-  "cosine (radians)", "tangent (radians)", "arc tangent", "arc sine",
-  "arc cosine"),
+  "base-2 logarithm", "base-10 logarithm", "log(1 + x)",
+  "inverse hyperbolic sine", "inverse hyperbolic cosine",
+  "inverse hyperbolic tangent", "sine (radians)", "cosine (radians)",
+  "tangent (radians)", "arc tangent", "arc sine", "arc cosine"),
   stringsAsFactors = FALSE)
 
 cr_exp <- function(x) cr_math("exp", x)
@@ -22,6 +25,9 @@ cr_log <- function(x) cr_math("log", x)
 cr_log2 <- function(x) cr_math("log2", x)
 cr_log10 <- function(x) cr_math("log10", x)
 cr_log1p <- function(x) cr_math("log1p", x)
+cr_asinh <- function(x) cr_math("asinh", x)
+cr_acosh <- function(x) cr_math("acosh", x)
+cr_atanh <- function(x) cr_math("atanh", x)
 cr_sin <- function(x) cr_math("sin", x)
 cr_cos <- function(x) cr_math("cos", x)
 cr_tan <- function(x) cr_math("tan", x)

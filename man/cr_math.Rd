@@ -10,6 +10,9 @@
 \alias{cr_log2}
 \alias{cr_log10}
 \alias{cr_log1p}
+\alias{cr_asinh}
+\alias{cr_acosh}
+\alias{cr_atanh}
 \alias{cr_sin}
 \alias{cr_cos}
 \alias{cr_tan}
@@ -40,6 +43,9 @@ cr_log(x)
 cr_log2(x)
 cr_log10(x)
 cr_log1p(x)
+cr_asinh(x)
+cr_acosh(x)
+cr_atanh(x)
 cr_sin(x)
 cr_cos(x)
 cr_tan(x)
@@ -53,8 +59,9 @@ cr_sqrt(x)
 % generated fun (tools/r/gen_r_api.R)
   \item{fun}{one function name: \code{"exp"}, \code{"expm1"}, \code{"sinh"},
   \code{"cosh"}, \code{"tanh"}, \code{"log"}, \code{"log2"}, \code{"log10"},
-  \code{"log1p"}, \code{"sin"}, \code{"cos"}, \code{"tan"}, \code{"atan"},
-  \code{"asin"}, \code{"acos"} or \code{"sqrt"} (exact, case-sensitive).}
+  \code{"log1p"}, \code{"asinh"}, \code{"acosh"}, \code{"atanh"},
+  \code{"sin"}, \code{"cos"}, \code{"tan"}, \code{"atan"}, \code{"asin"},
+  \code{"acos"} or \code{"sqrt"} (exact, case-sensitive).}
 % end fun
   \item{x}{a numeric (double or integer) vector, matrix or array.}
 }
@@ -71,6 +78,9 @@ cr_sqrt(x)
     \code{cr_log2} \tab base-2 logarithm \cr
     \code{cr_log10} \tab base-10 logarithm \cr
     \code{cr_log1p} \tab log(1 + x) \cr
+    \code{cr_asinh} \tab inverse hyperbolic sine \cr
+    \code{cr_acosh} \tab inverse hyperbolic cosine \cr
+    \code{cr_atanh} \tab inverse hyperbolic tangent \cr
     \code{cr_sin} \tab sine (radians) \cr
     \code{cr_cos} \tab cosine (radians) \cr
     \code{cr_tan} \tab tangent (radians) \cr
