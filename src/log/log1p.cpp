@@ -1,5 +1,9 @@
 // log(1 + x), correctly rounded in the current rounding direction.
 //
+// The fast approximation, the accurate terms and their rounding test live in
+// src/log/log1p_eval.h, shared with asinh, acosh and atanh, which evaluate
+// log(1 + y) at an argument of their own; the budget below is theirs too.
+//
 // Method.
 //   Fast path, by the size of x (kLog1p* of log_consts.h):
 //     |x| < 2^-53             x - |x|*2^-54 rounded once (log(1 + x) lies

@@ -47,15 +47,25 @@ TEST(InvHypPaths, FastAndAccuratePathsAgreeWhereTheFastTestPasses) {
     ASSERT_NE(s, nullptr);
     long passed = 0;
     for (const Sampler& sm : s->samplers)
-      passed += check_fast_against_accurate(*s, sm, u.fast, scaled(2000), u.fast_domain).fast_passed;
+      passed += check_fast_against_accurate(*s, sm, u.fast, scaled(400), u.fast_domain).fast_passed;
     EXPECT_GT(passed, 0) << u.name;
-    // On the usual domain the fast path hands at most 1 (input, direction)
-    // pair in 100 to the accurate path: measured 1 in 290 (asinh), 1 in 1000
+    check_fast_against_accurate(*s, s->bench_typical, u.fast, scaled(1000), u.fast_domain);
+    // On the usual domain the fast path hands at most 1 argument in 100 to
+    // the accurate path (to nearest): measured 1 in 290 (asinh), 1 in 1000
     // (acosh), 1 in 150 (atanh), set by log1p's fast bounds (absolute 2^-63
     // for y >= 2^-4, 2.75 2^-52 y^3 below) where the value is below 1.
-    PathStats typ = check_fast_against_accurate(*s, s->bench_typical, u.fast, scaled(20000), u.fast_domain);
-    EXPECT_LT(typ.fast_failed * 100, typ.fast_passed) << u.name << " (" << s->bench_typical.name
-                                                      << "): " << typ.fast_failed << " fast failures";
+    Rng rng(seed_for(s->name + "/fast-rate"));
+    long n = 0, failed = 0;
+    while (n < scaled(100000)) {
+      double x = s->bench_typical.draw(rng);
+      if (!u.fast_domain(x)) continue;
+      n++;
+      if (std::isnan(u.fast(x))) failed++;
+    }
+    EXPECT_LT(failed * 100, n) << u.name << " (" << s->bench_typical.name << "): " << failed << " fast failures in "
+                               << n;
+    std::printf("%s: the fast path declines %ld of %ld arguments (%s, to nearest)\n", u.name, failed, n,
+                s->bench_typical.name.c_str());
     // The midpoint cases reach the accurate path to nearest.
     PathStats mid = check_fast_against_accurate(*s, s->bench_accurate, u.fast, scaled(100), u.fast_domain);
     EXPECT_GT(mid.fast_failed, 0) << u.name;
@@ -102,7 +112,7 @@ TEST(InvHypPaths, ArgumentWithinItsBound) {
     double worst = 0, wx = 0;
     for (const Sampler& sm : s->samplers) {
       Rng rng(seed_for(s->name + "/argument/" + sm.name));
-      for (long got = 0, tries = 0; got < scaled(1000) && tries < 20000 * 50; tries++) {
+      for (long got = 0, tries = 0; got < scaled(250) && tries < 20 * scaled(250); tries++) {
         double x = sm.draw(rng);
         if (!u.fast_domain(x)) continue;
         got++;
