@@ -6,11 +6,12 @@
 // log1p_dd_fast / log1p_dd_accurate multiplies the terms exactly before the
 // one rounded addition, so each direction is honoured as it is).  With
 // asinh a = log(a + sqrt(1 + a^2)) = log(1 + y):
-//   2^-26 <= a < 2^26: y = a + a^2/(1 + sqrt(1 + a^2)) (no cancellation) in
-//     double-double arithmetic (asinh_arg: a^2 exact by a fused
+//   2^-26 <= a < 2^26: y = a + a^2/(1 + S), S = sqrt(1 + a^2) (no
+//     cancellation), for a < 1/2, and y = a + (S - 1) from 1/2 (S - 1 >=
+//     0.118), in double-double arithmetic (asinh_arg: a^2 exact by a fused
 //     multiply-add, 1 + a^2 by a two-sum, the square root by one Newton
 //     correction of the rounded root, the quotient by one correction of the
-//     rounded quotient), given as yh and c = yl/(1 + yh);
+//     rounded quotient, sh - 1 exact), given as yh and c = yl/(1 + yh);
 //   a >= 2^26: asinh a = log(2a) + 1/(4a^2) - 3/(32a^4) + ..., so log(2(1 +
 //     yh)) with yh = a - 1 (exact) and c = 1/(4a^2) (kextra = 1: the shared
 //     paths add log 2); from 2^53 log1p_fast_eval forms 1 + a exactly (f = a,
@@ -59,15 +60,18 @@
 //   2^-50.3 y/(1 + y), is below u^2/2 <= 2^-101.6 log(1 + y) (0.33 units).
 //   log(1 + y) moves by at most the relative change of y (y/((1 + y) log(1
 //   + y)) <= 1), so the argument costs 2.19 units = 2^-98.87 of the value.
+//   From 1/2 to 2^26, y = a + (S - 1): S's 0.532 units times S/y <= 1.81
+//   (0.96 units of y), one rounding of yl (|yl| <= 2^-49.75 y: 0.30), c
+//   (0.59) and u^2/2 (0.71): 2.56 units = 2^-98.64, the bound used below.
 //   Above 2^26 the argument costs 2^-109 (the terms dropped above and the
 //   rounding of c, 2^-105 absolute).
 //   Fast path: log1p's fast bound (src/log/log1p.cpp) times 5/4; the added
-//   quarter covers c's rounding into the low part and the argument's 2^-98.87
+//   quarter covers c's rounding into the low part and the argument's 2^-98.64
 //   (log1p_eval.h).
-//   Accurate path: log1p's terms 2^-99.5 (1.41 units), the argument 2^-98.87
-//   (2.19), c added to the lowest term (2^-102, 0.25): 3.85 units = 2^-98.05,
+//   Accurate path: log1p's terms 2^-99.5 (1.41 units), the argument 2^-98.64
+//   (2.56), c added to the lowest term (2^-102, 0.25): 4.22 units = 2^-97.92,
 //   within the 2^-97 that log1p_terms_round's bound B1 = 2^-96 |R| + 2^-52
-//   |low'| covers (a factor 2.07).
+//   |low'| covers (a factor 1.89).
 //   Last step (u = 2^-191; vl_wide.h and log_core.cpp bounds): a^2 exact; +1
 //   u; the root 2^-186 + u/2; S <= 2^-185.8.  a <= 0.35: 1 + S 2^-185.6; the
 //   quotient 2^-184.8; + a (positive terms) 2^-184.7; s = y/(2 + y) (2/(2 +
@@ -117,7 +121,8 @@ struct AsinhArg {
 
 inline AsinhArg asinh_arg(double a) {
   if (a < 0x1p+26) {
-    // y = a + a^2/(1 + sqrt(1 + a^2)) in double-double arithmetic.
+    // y = a + (S - 1) = a + a^2/(1 + S), S = sqrt(1 + a^2), in double-double
+    // arithmetic: the first from 1/2 (S - 1 >= 0.118), the second below.
     double x2h = a * a;
     double x2l = fmadd(a, a, -x2h);  // a^2 = x2h + x2l exactly
     vl::dd t = vl::two_sum(1.0, x2h);
@@ -125,6 +130,11 @@ inline AsinhArg asinh_arg(double a) {
     double sh = __builtin_sqrt(t.hi);
     double r = fmadd(-sh, sh, t.hi);
     double sl = (r + tl) / (2.0 * sh);  // sqrt(1 + a^2) ~ sh + sl
+    if (a >= 0.5) {
+      vl::dd y = vl::two_sum(a, sh - 1.0);  // sh - 1 exact (1 < sh < 2^27)
+      double yl = y.lo + sl;
+      return AsinhArg{y.hi, yl / (1.0 + y.hi), 0};
+    }
     vl::dd d = vl::fast_two_sum(sh, 1.0);  // sh >= 1
     double dl = d.lo + sl;  // 1 + sqrt(1 + a^2) ~ d.hi + dl
     double qh = x2h / d.hi;

@@ -18,7 +18,7 @@ inline const std::vector<double>& log1p_borders() {
 
 // asinh: x = sinh(log(1 + y)) = ((1 + y) - 1/(1 + y))/2.
 inline std::vector<double> asinh_borders() {
-  std::vector<double> v = {0x1p-26, 0.35, 0x1p+26, 0x1p+53, 0x1p+106};
+  std::vector<double> v = {0x1p-26, 0.35, 0.5, 0x1p+26, 0x1p+53, 0x1p+106};
   for (double y : log1p_borders()) v.push_back(((1 + y) - 1 / (1 + y)) / 2);
   return v;
 }

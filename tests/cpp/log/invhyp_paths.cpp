@@ -34,7 +34,7 @@ struct Unit {
 
 const Unit kUnits[] = {
     {"asinh", vl_test_asinh_fast, vl_test_asinh_arg,
-     [](double x) { return std::isfinite(x) && std::fabs(x) >= 0x1p-26; }, std::exp2(-98.87), 1.0},
+     [](double x) { return std::isfinite(x) && std::fabs(x) >= 0x1p-26; }, std::exp2(-98.64), 1.0},
     {"acosh", vl_test_acosh_fast, vl_test_acosh_arg, [](double x) { return x > 1.0 && std::isfinite(x); },
      std::exp2(-100.1), 1.0},
     {"atanh", vl_test_atanh_fast, vl_test_atanh_arg,
