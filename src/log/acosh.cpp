@@ -106,8 +106,10 @@ inline AcoshArg acosh_arg(double x) {
   if (x < 0x1p+26) {
     // y = (x - 1) + sqrt(x^2 - 1) in double-double arithmetic.
     double t = x - 1.0;  // exact: x < 2^53
-    double x2h = x * x;
-    double x2l = fmadd(x, x, -x2h);  // x^2 = x2h + x2l exactly
+    // vl::barrier keeps the products in this branch (x^2 would overflow for
+    // the largest x) and -x2h the negation of this very rounding.
+    vl::dd x2 = vl::two_mul(vl::barrier(x), x);  // x^2 = x2h + x2l exactly
+    double x2h = x2.hi, x2l = x2.lo;
     // x2h - 1 is exact (1 + 2^-51 <= x2h < 2^53) and at least an ulp of
     // x2h, above |x2l|: x^2 - 1 = p.hi + p.lo exactly.
     vl::dd p = vl::fast_two_sum(x2h - 1.0, x2l);
@@ -122,8 +124,9 @@ inline AcoshArg acosh_arg(double x) {
   // yh = x - 1 (exact below 2^53), c ~ -1/(4x^2); above 2^53 the value is
   // log(2x) itself: log1p_fast_eval forms log(1 + x) up to 2^106 (c = -1/x
   // brings it back to log x) and log x beyond.
-  if (x < 0x1p+53) return AcoshArg{x - 1.0, -0.25 / (x * x), 1};
-  if (x < 0x1p+106) return AcoshArg{x, -1.0 / x, 1};
+  // vl::barrier keeps each quotient in its branch (underflow, overflow).
+  if (x < 0x1p+53) return AcoshArg{x - 1.0, -0.25 / (vl::barrier(x) * x), 1};
+  if (x < 0x1p+106) return AcoshArg{x, -1.0 / vl::barrier(x), 1};
   return AcoshArg{x, 0.0, 1};
 }
 

@@ -123,8 +123,10 @@ inline AsinhArg asinh_arg(double a) {
   if (a < 0x1p+26) {
     // y = a + (S - 1) = a + a^2/(1 + S), S = sqrt(1 + a^2), in double-double
     // arithmetic: the first from 1/2 (S - 1 >= 0.118), the second below.
-    double x2h = a * a;
-    double x2l = fmadd(a, a, -x2h);  // a^2 = x2h + x2l exactly
+    // vl::barrier keeps the products in this branch (a^2 would overflow for
+    // the largest a) and -x2h the negation of this very rounding.
+    vl::dd x2 = vl::two_mul(vl::barrier(a), a);  // a^2 = x2h + x2l exactly
+    double x2h = x2.hi, x2l = x2.lo;
     vl::dd t = vl::two_sum(1.0, x2h);
     double tl = t.lo + x2l;  // 1 + a^2 ~ t.hi + tl
     double sh = __builtin_sqrt(t.hi);
@@ -138,7 +140,7 @@ inline AsinhArg asinh_arg(double a) {
     vl::dd d = vl::fast_two_sum(sh, 1.0);  // sh >= 1
     double dl = d.lo + sl;  // 1 + sqrt(1 + a^2) ~ d.hi + dl
     double qh = x2h / d.hi;
-    double qr = fmadd(-qh, d.hi, x2h);
+    double qr = fmadd(-vl::barrier(qh), d.hi, x2h);
     double ql = ((qr + x2l) - qh * dl) / d.hi;  // a^2/(1 + sqrt(1 + a^2)) ~ qh + ql
     vl::dd y = vl::fast_two_sum(a, qh);         // qh <= a
     double yl = y.lo + ql;
@@ -148,8 +150,9 @@ inline AsinhArg asinh_arg(double a) {
   // yh = a - 1 (exact below 2^53), c ~ 1/(4a^2); above 2^53 the value is
   // log(2a) itself: log1p_fast_eval forms log(1 + a) up to 2^106 (c = -1/a
   // brings it back to log a) and log a beyond.
-  if (a < 0x1p+53) return AsinhArg{a - 1.0, 0.25 / (a * a), 1};
-  if (a < 0x1p+106) return AsinhArg{a, -1.0 / a, 1};
+  // vl::barrier keeps each quotient in its branch (underflow, overflow).
+  if (a < 0x1p+53) return AsinhArg{a - 1.0, 0.25 / (vl::barrier(a) * a), 1};
+  if (a < 0x1p+106) return AsinhArg{a, -1.0 / vl::barrier(a), 1};
   return AsinhArg{a, 0.0, 1};
 }
 

@@ -96,7 +96,7 @@ inline AtanhArg atanh_arg(double a) {
   vl::dd d = vl::fast_two_sum(1.0, -a);  // 1 - a = d.hi + d.lo exactly
   double n = 2.0 * a;                    // exact
   double qh = n / d.hi;
-  double qr = fmadd(-qh, d.hi, n);
+  double qr = fmadd(-vl::barrier(qh), d.hi, n);  // -qh: the negation of this very rounding
   double ql = (qr - qh * d.lo) / d.hi;  // 2a/(1 - a) ~ qh + ql
   return AtanhArg{qh, ql / (1.0 + qh)};
 }
