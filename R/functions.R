@@ -3,16 +3,18 @@
 # The library's functions: name, family and what each computes.
 .cr_functions <- data.frame(
   name = c("exp", "expm1", "sinh", "cosh", "tanh", "log", "log2", "log10",
-  "log1p", "sin", "cos", "tan", "sinpi", "cospi", "tanpi", "atan", "asin",
-  "acos"),
+  "log1p", "asinh", "acosh", "atanh", "sin", "cos", "tan", "sinpi", "cospi",
+  "tanpi", "atan", "asin", "acos"),
   family = c("exp", "exp", "exp", "exp", "exp", "log", "log", "log", "log",
-  "trig", "trig", "trig", "trig", "trig", "trig", "invtrig", "invtrig",
-  "invtrig"),
+  "log", "log", "log", "trig", "trig", "trig", "trig", "trig", "trig",
+  "invtrig", "invtrig", "invtrig"),
   what = c("exponential e^x", "e^x - 1", "hyperbolic sine",
   "hyperbolic cosine", "hyperbolic tangent", "natural logarithm",
-  "base-2 logarithm", "base-10 logarithm", "log(1 + x)", "sine (radians)",
-  "cosine (radians)", "tangent (radians)", "sine of pi x", "cosine of pi x",
-  "tangent of pi x", "arc tangent", "arc sine", "arc cosine"),
+  "base-2 logarithm", "base-10 logarithm", "log(1 + x)",
+  "inverse hyperbolic sine", "inverse hyperbolic cosine",
+  "inverse hyperbolic tangent", "sine (radians)", "cosine (radians)",
+  "tangent (radians)", "sine of pi x", "cosine of pi x", "tangent of pi x",
+  "arc tangent", "arc sine", "arc cosine"),
   stringsAsFactors = FALSE)
 
 # The names of the R entry's table, in the order of its function indices.
@@ -36,23 +38,29 @@ cr_log10 <- function(x, rounding = c("nearest", "upward", "downward", "towardzer
   .Call(vl_math, 8L, x, rounding, TRUE)
 cr_log1p <- function(x, rounding = c("nearest", "upward", "downward", "towardzero"))
   .Call(vl_math, 9L, x, rounding, TRUE)
-cr_sin <- function(x, rounding = c("nearest", "upward", "downward", "towardzero"))
+cr_asinh <- function(x, rounding = c("nearest", "upward", "downward", "towardzero"))
   .Call(vl_math, 10L, x, rounding, TRUE)
-cr_cos <- function(x, rounding = c("nearest", "upward", "downward", "towardzero"))
+cr_acosh <- function(x, rounding = c("nearest", "upward", "downward", "towardzero"))
   .Call(vl_math, 11L, x, rounding, TRUE)
-cr_tan <- function(x, rounding = c("nearest", "upward", "downward", "towardzero"))
+cr_atanh <- function(x, rounding = c("nearest", "upward", "downward", "towardzero"))
   .Call(vl_math, 12L, x, rounding, TRUE)
-cr_sinpi <- function(x, rounding = c("nearest", "upward", "downward", "towardzero"))
+cr_sin <- function(x, rounding = c("nearest", "upward", "downward", "towardzero"))
   .Call(vl_math, 13L, x, rounding, TRUE)
-cr_cospi <- function(x, rounding = c("nearest", "upward", "downward", "towardzero"))
+cr_cos <- function(x, rounding = c("nearest", "upward", "downward", "towardzero"))
   .Call(vl_math, 14L, x, rounding, TRUE)
-cr_tanpi <- function(x, rounding = c("nearest", "upward", "downward", "towardzero"))
+cr_tan <- function(x, rounding = c("nearest", "upward", "downward", "towardzero"))
   .Call(vl_math, 15L, x, rounding, TRUE)
-cr_atan <- function(x, rounding = c("nearest", "upward", "downward", "towardzero"))
+cr_sinpi <- function(x, rounding = c("nearest", "upward", "downward", "towardzero"))
   .Call(vl_math, 16L, x, rounding, TRUE)
-cr_asin <- function(x, rounding = c("nearest", "upward", "downward", "towardzero"))
+cr_cospi <- function(x, rounding = c("nearest", "upward", "downward", "towardzero"))
   .Call(vl_math, 17L, x, rounding, TRUE)
-cr_acos <- function(x, rounding = c("nearest", "upward", "downward", "towardzero"))
+cr_tanpi <- function(x, rounding = c("nearest", "upward", "downward", "towardzero"))
   .Call(vl_math, 18L, x, rounding, TRUE)
-cr_sqrt <- function(x, rounding = c("nearest", "upward", "downward", "towardzero"))
+cr_atan <- function(x, rounding = c("nearest", "upward", "downward", "towardzero"))
   .Call(vl_math, 19L, x, rounding, TRUE)
+cr_asin <- function(x, rounding = c("nearest", "upward", "downward", "towardzero"))
+  .Call(vl_math, 20L, x, rounding, TRUE)
+cr_acos <- function(x, rounding = c("nearest", "upward", "downward", "towardzero"))
+  .Call(vl_math, 21L, x, rounding, TRUE)
+cr_sqrt <- function(x, rounding = c("nearest", "upward", "downward", "towardzero"))
+  .Call(vl_math, 22L, x, rounding, TRUE)

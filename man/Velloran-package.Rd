@@ -28,7 +28,8 @@
   The \R functions are \code{\link{cr_exp}}, \code{\link{cr_expm1}},
   \code{\link{cr_sinh}}, \code{\link{cr_cosh}}, \code{\link{cr_tanh}},
   \code{\link{cr_log}}, \code{\link{cr_log2}}, \code{\link{cr_log10}},
-  \code{\link{cr_log1p}}, \code{\link{cr_sin}}, \code{\link{cr_cos}},
+  \code{\link{cr_log1p}}, \code{\link{cr_asinh}}, \code{\link{cr_acosh}},
+  \code{\link{cr_atanh}}, \code{\link{cr_sin}}, \code{\link{cr_cos}},
   \code{\link{cr_tan}}, \code{\link{cr_sinpi}}, \code{\link{cr_cospi}},
   \code{\link{cr_tanpi}}, \code{\link{cr_atan}}, \code{\link{cr_asin}},
   \code{\link{cr_acos}} and \code{\link{cr_sqrt}} and the common entry

@@ -10,6 +10,9 @@
 \alias{cr_log2}
 \alias{cr_log10}
 \alias{cr_log1p}
+\alias{cr_asinh}
+\alias{cr_acosh}
+\alias{cr_atanh}
 \alias{cr_sin}
 \alias{cr_cos}
 \alias{cr_tan}
@@ -46,6 +49,9 @@ cr_math(fun, x, rounding = c("nearest", "upward", "downward", "towardzero"))
   cr_log2(x, rounding = c("nearest", "upward", "downward", "towardzero"))
   cr_log10(x, rounding = c("nearest", "upward", "downward", "towardzero"))
   cr_log1p(x, rounding = c("nearest", "upward", "downward", "towardzero"))
+  cr_asinh(x, rounding = c("nearest", "upward", "downward", "towardzero"))
+  cr_acosh(x, rounding = c("nearest", "upward", "downward", "towardzero"))
+  cr_atanh(x, rounding = c("nearest", "upward", "downward", "towardzero"))
   cr_sin(x, rounding = c("nearest", "upward", "downward", "towardzero"))
   cr_cos(x, rounding = c("nearest", "upward", "downward", "towardzero"))
   cr_tan(x, rounding = c("nearest", "upward", "downward", "towardzero"))
@@ -62,9 +68,10 @@ cr_math(fun, x, rounding = c("nearest", "upward", "downward", "towardzero"))
 % generated fun (tools/r/gen_r_api.R)
   \item{fun}{one function name: \code{"exp"}, \code{"expm1"}, \code{"sinh"},
   \code{"cosh"}, \code{"tanh"}, \code{"log"}, \code{"log2"}, \code{"log10"},
-  \code{"log1p"}, \code{"sin"}, \code{"cos"}, \code{"tan"}, \code{"sinpi"},
-  \code{"cospi"}, \code{"tanpi"}, \code{"atan"}, \code{"asin"},
-  \code{"acos"} or \code{"sqrt"} (exact, case-sensitive).}
+  \code{"log1p"}, \code{"asinh"}, \code{"acosh"}, \code{"atanh"},
+  \code{"sin"}, \code{"cos"}, \code{"tan"}, \code{"sinpi"}, \code{"cospi"},
+  \code{"tanpi"}, \code{"atan"}, \code{"asin"}, \code{"acos"} or
+  \code{"sqrt"} (exact, case-sensitive).}
 % end fun
   \item{x}{a numeric or logical vector, matrix or array, or a data frame
     or other object as the base functions take it (see Details).}
@@ -88,6 +95,9 @@ cr_math(fun, x, rounding = c("nearest", "upward", "downward", "towardzero"))
     \code{cr_log2} \tab base-2 logarithm \cr
     \code{cr_log10} \tab base-10 logarithm \cr
     \code{cr_log1p} \tab log(1 + x) \cr
+    \code{cr_asinh} \tab inverse hyperbolic sine \cr
+    \code{cr_acosh} \tab inverse hyperbolic cosine \cr
+    \code{cr_atanh} \tab inverse hyperbolic tangent \cr
     \code{cr_sin} \tab sine (radians) \cr
     \code{cr_cos} \tab cosine (radians) \cr
     \code{cr_tan} \tab tangent (radians) \cr

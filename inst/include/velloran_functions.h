@@ -22,6 +22,9 @@
   X(log2, log, "base-2 logarithm")                    \
   X(log10, log, "base-10 logarithm")                  \
   X(log1p, log, "log(1 + x)")                         \
+  X(asinh, log, "inverse hyperbolic sine")            \
+  X(acosh, log, "inverse hyperbolic cosine")          \
+  X(atanh, log, "inverse hyperbolic tangent")         \
   X(sin, trig, "sine (radians)")                      \
   X(cos, trig, "cosine (radians)")                    \
   X(tan, trig, "tangent (radians)")                   \

@@ -1,5 +1,9 @@
 // log(1 + x), correctly rounded in the current rounding direction.
 //
+// The fast approximation, the accurate terms and their rounding test live in
+// src/log/log1p_eval.h, shared with asinh, acosh and atanh, which evaluate
+// log(1 + y) at an argument of their own; the budget below is theirs too.
+//
 // Method.
 //   Fast path, by the size of x (kLog1p* of log_consts.h):
 //     |x| < 2^-53             x - |x|*2^-54 rounded once (log(1 + x) lies
@@ -112,217 +116,20 @@
 #include "log_consts.h"
 #include "log_core.h"
 #include "log_data.h"
+#include "log1p_eval.h"
 
 namespace {
 
 using vl::fmadd;
-
-using namespace vl::data;
+using vl::Log1pTerms;
+using vl::log1p_accurate_terms;
+using vl::log1p_fast_eval;
 
 // |x| < 2^-53: x itself, or its neighbour toward -inf where the direction
 // asks for it; zeros keep their sign.
 inline double log1p_tiny(double x) {
   if (x == 0) return x;
   return fmadd(vl::from_bits(vl::bits(x) & 0x7fffffffffffffffULL), vl::kLog1pNegTiny, x);
-}
-
-// The fast approximation g + h of log(1 + x) with its error bound l (|l| is
-// the bound; l may carry the sign of x), for a finite x > -1 with
-// |x| >= 2^-53.
-inline void log1p_fast_eval(double x, double& g, double& h, double& l) {
-  uint64_t b = vl::bits(x);
-  uint64_t a2 = b << 1;
-  if (a2 <= 0x7f5fffffffffffffULL) {
-    double x2 = x * x;
-    if (a2 > 0x7e5fffffffffffffULL) {
-      double x4 = x2 * x2;
-      double hx = -0.5 * x;
-      double x3 = x * x2;
-      g = fmadd(hx, x, x);
-      double rho = fmadd(hx, x, x - g);
-      double Q = ((vl::kLog1pC7P * x + vl::kLog1pC7Q) * x2 + (vl::kLog1pC6P * x + vl::kLog1pC6Q)) * x4 +
-                 ((vl::kLog1pC5P * x + vl::kLog1pC5Q) * x2 + (vl::kLog1pC4P * x + vl::kLog1pC4Q));
-      Q = Q * x4 + ((vl::kLog1pC3P * x + vl::kLog1pC3Q) * x2 + (vl::kLog1pC2P * x + vl::kLog1pC2Q));
-      h = Q * x3 + rho;
-      l = x3 * vl::kLog1pErrMid;
-    } else if (a2 > 0x7d4335ffffffffffULL) {
-      h = x2 * ((vl::kLog1pB5 * x - vl::kLog1pB4) * x2 + (vl::kLog1pB3 * x - vl::kLog1pB2));
-      g = x;
-      l = vl::kLog1pErrSmall * x;
-    } else {
-      h = x2 * (x * vl::kLog1pA3 - vl::kLog1pA2);
-      g = x;
-      l = vl::kLog1pErrSmall * x;
-    }
-    return;
-  }
-
-  // 1 + x = f + m exactly.
-  double f, m;
-  bool may_scale = true;
-  if (b >= 0x4340000000000000ULL && (b >> 63) == 0) {  // x >= 2^53 (finite: the caller checked)
-    f = x;
-    if (b <= 0x468fffffffffffffULL) {
-      m = 1.0;
-      may_scale = false;
-    } else {
-      m = 0.0;
-    }
-  } else {
-    // vl::barrier keeps the sum in this branch: for x near the largest
-    // double it would overflow upward.
-    f = 1.0 + vl::barrier(x);
-    m = x - (f - 1.0);
-  }
-
-  int64_t e = static_cast<int64_t>(vl::bits(f) - 0x3fe6a00000000000ULL);
-  int64_t i = (e >> 46) & 63;
-  int64_t k = e >> 52;
-  double d;
-  if (may_scale && k > 1021) {
-    double sc = vl::kLog1pTopScale[k - 1022];
-    f = f * sc;
-    m = m * sc;
-    d = vl::from_bits(vl::bits(kLog1pInverse[i]) - 0x3fd0000000000000ULL);
-  } else {
-    d = vl::from_bits(vl::bits(kLog1pInverse[i]) - (static_cast<uint64_t>(k) << 52));
-  }
-
-  double t = d * f;
-  double rho = d * m;
-  double u = fmadd(d, f, -t);
-  double t1 = t - 1.0;  // exact
-  double sg = rho + u;
-  double v = t1 + sg;
-
-  double K = static_cast<double>(k);
-  double w = K * vl::kLog1pLn2Hi + kLog1pNeglog[i].hi;  // exact
-  double cl = K * vl::kLog1pLn2Lo + kLog1pNeglog[i].lo;
-  double vv = v * v;
-  double P = ((vl::kLog1pM7 * v - vl::kLog1pM6) * vv + (vl::kLog1pM5 * v - vl::kLog1pM4)) * vv + (vl::kLog1pM3 * v - vl::kLog1pM2);
-  P = P * vv;
-  g = w + v;
-  h = ((P + (sg - (v - t1))) + cl) + (v - (g - w));
-  l = vl::kLog1pErrMain;
-}
-
-// The accurate approximation a + s + s_lo of log(1 + x), for a finite
-// x > -1 with |x| >= 2^-53; y is a value close to log(1 + x) (the low end of
-// the fast interval), used only to choose the factors.
-struct Log1pTerms {
-  double a, s, s_lo;
-};
-
-Log1pTerms log1p_accurate_terms(double x, double y) {
-  uint64_t b = vl::bits(x);
-  uint64_t a2 = b << 1;
-  if (a2 <= 0x7e9fffffffffffffULL) {
-    // |x| < 2^-10: x - x^2/2 + x^3*(t3 + t4*x + ...).
-    double d = x * x;
-    double e = fmadd(x, x, -d);  // x^2 = d + e exactly
-    double f3 = x * d;
-    double t = fmadd(d, x, -f3);
-    double f3lo = x * e + t;  // x^3 ~ f3 + f3lo
-    double q = ((vl::kLog1pT11 * x - vl::kLog1pT10) * d + (vl::kLog1pT9 * x - vl::kLog1pT8)) * x;
-    double H = q + vl::kLog1pT7Hi;
-    double Lh = (q - (H - vl::kLog1pT7Hi)) + vl::kLog1pT7Lo;
-    for (int n = 0; n < 4; n++) {
-      double p = x * H;
-      double pe = fmadd(H, x, -p);
-      double H2 = vl::kLog1pTHi[n] + p;
-      Lh = ((pe + Lh * x) + vl::kLog1pTLo[n]) + (p - (H2 - vl::kLog1pTHi[n]));
-      H = H2;
-    }
-    double J = H * f3;
-    double low = (f3lo * H + Lh * f3) + fmadd(f3, H, -J);
-    double S = -0.5 * d + J;
-    double S_lo = (-0.5 * e + low) + (J - (S - (-0.5 * d)));
-    return Log1pTerms{x, S, S_lo};
-  }
-
-  // N ~ 2^16*log2(1 + x) = 65536*k + sum (d_j - 8)*16^(4-j).
-  double z = y * vl::kLog1pInvLn2x16;
-  int64_t N = static_cast<int64_t>(vl::roundeven_exact(z));
-  int64_t n = N + 0x8888;
-  unsigned d1 = static_cast<unsigned>((n >> 12) & 15);
-  unsigned d2 = static_cast<unsigned>((n >> 8) & 15);
-  unsigned d3 = static_cast<unsigned>((n >> 4) & 15);
-  unsigned d4 = static_cast<unsigned>(n & 15);
-  int64_t k = n >> 16;
-
-  const double* l1 = kLog1pFactorLog[0][d1];
-  const double* l2 = kLog1pFactorLog[1][d2];
-  const double* l3 = kLog1pFactorLog[2][d3];
-  const double* l4 = kLog1pFactorLog[3][d4];
-  double Hs = (l1[0] + l2[0]) + (l3[0] + l4[0]);  // exact
-  double Ms = (l1[1] + l2[1]) + (l3[1] + l4[1]);  // exact
-  double Ls = (l1[2] + l2[2]) + (l3[2] + l4[2]);
-
-  // 1 + x = f + m exactly (m = 0: absent).
-  double f, m;
-  if (b >= 0x4690000000000000ULL && (b >> 63) == 0) {  // x >= 2^106
-    f = x;
-    m = 0.0;
-  } else if (b >= 0xbfe0000000000000ULL) {  // x <= -0.5
-    f = vl::barrier(x) + 1.0;  // exact; the barrier keeps it in this branch
-    m = 0.0;
-  } else {
-    // vl::barrier keeps these sums in this branch: for x near the largest
-    // double they would overflow upward (and give inf - inf).
-    f = 1.0 + vl::barrier(x);
-    m = (((f - 1.0) - f) + 1.0) + (x - (f - 1.0));
-  }
-
-  uint64_t kshift = static_cast<uint64_t>(k) << 52;
-  double fp = vl::from_bits(vl::bits(f) - kshift);  // f*2^-k
-  double o = kLog1pFactor[0][d1] * kLog1pFactor[1][d2];  // exact
-  double r = kLog1pFactor[2][d3] * kLog1pFactor[3][d4];  // exact
-  double t = o * r;
-  double te = fmadd(o, r, -t);  // t + te = F1*F2*F3*F4 exactly
-
-  double w = fp * t;
-  double A = fmadd(t, fp, -w);
-  double B = fp * te;
-  double Be = fmadd(te, fp, -B);
-  double sg = (w - 1.0) + A;
-  double D = B + sg;
-  double E = (B - (D - sg)) + ((A - (sg - (w - 1.0))) + Be);
-  if (m != 0) {
-    double mp = vl::from_bits(vl::bits(m) - kshift);  // m*2^-k
-    double Fm = mp * t;
-    double err = fmadd(t, mp, -Fm);
-    double D2 = Fm + D;
-    E = ((mp * te + err) + E) + (Fm - (D2 - D));
-    D = D2;
-  }
-
-  // log(1 + D + E) ~ J + IY.
-  double q = ((vl::kLog1pK9 * D - vl::kLog1pK8) * (D * D) + (vl::kLog1pK7 * D - vl::kLog1pK6)) * D;
-  double G = q + vl::kLog1pK5Hi;
-  double Hh = (q - (G - vl::kLog1pK5Hi)) + vl::kLog1pK5Lo;
-  for (int c = 0; c < 4; c++) {
-    double J = G * D;
-    double I = Hh * D + G * E;
-    double Lr = fmadd(G, D, -J);
-    double G2 = vl::kLog1pKHi[c] + J;
-    Hh = ((Lr + I) + vl::kLog1pKLo[c]) + (J - (G2 - vl::kLog1pKHi[c]));
-    G = G2;
-  }
-  double J = D * G;
-  double IY = (Hh * D + E * G) + fmadd(G, D, -J);
-
-  if (k != 0) {
-    double K = static_cast<double>(k);
-    Hs = Hs + K * vl::kLog1pLn2Hi;  // exact
-    double km = K * vl::kLog1pLn2Mid;
-    double M1 = Ms + km;
-    Ls = (Ms - (M1 - km)) + (K * vl::kLog1pLn2Low + Ls);
-    Ms = M1;
-  }
-  double Lsum = Ms + J;
-  double T = Ls + IY;
-  T = T + ((Ms + ((Lsum - Ms) - Lsum)) + (J - (Lsum - Ms)));
-  return Log1pTerms{Hs, Lsum, T};
 }
 
 // The last step, for a finite x > -1.
@@ -347,15 +154,8 @@ template <bool Last>
 [[gnu::noinline]] double log1p_accurate(double x, double y) {
   if ((vl::bits(x) << 1) <= 0x793fffffffffffffULL) return log1p_tiny(x);
   VL_COUNT_PATH(1);
-  Log1pTerms t = log1p_accurate_terms(x, y);
-  double R = t.a + t.s;
-  double low = (t.s - (R - t.a)) + t.s_lo;
-  if (!Last) return low + R;
-  double B = vl::from_bits(vl::bits(R) & 0x7fffffffffffffffULL) * 0x1p-95 +
-             vl::from_bits(vl::bits(low) & 0x7fffffffffffffffULL) * 0x1p-50;
-  double lo_end = (low - B) + R;
-  double hi_end = (low + B) + R;
-  if (lo_end == hi_end) return lo_end;
+  double r;
+  if (vl::log1p_terms_round(log1p_accurate_terms(x, y), &r) || !Last) return r;
   return log1p_last(x);
 }
 

@@ -270,8 +270,11 @@ wide log_wide_join(const LogWideParts& p) {
 
 }  // namespace
 
+// log w for a positive wide w.
+wide log_wide_log_of(const wide& w) { return log_wide_join(log_wide_parts(w)); }
+
 // log x for a positive finite double x.
-wide log_wide_log(double x) { return log_wide_join(log_wide_parts(wide_from_double(x))); }
+wide log_wide_log(double x) { return log_wide_log_of(wide_from_double(x)); }
 
 // log2 x for a positive finite double x.
 wide log_wide_log2(double x) {

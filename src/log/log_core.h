@@ -106,6 +106,15 @@ vl::wide log_wide_log2(double x);
 vl::wide log_wide_log10(double x);
 // log(1 + x) for a finite double x > -1 (zeros give a zero of their sign).
 vl::wide log_wide_log1p(double x);
+// log w for a positive wide w (exact as given), relative error below 2^-185
+// (as log_wide_log, whose budget covers any exact positive w: the split of
+// w into 2^E m reads nothing but the mantissa and exponent).
+vl::wide log_wide_log_of(const vl::wide& w);
+
+// The last steps of asinh, acosh and atanh round their value with this bound
+// (units of 2^(v.e - 192), i.e. at least 2^-179 |v|): their budgets (in
+// src/log/asinh.cpp, acosh.cpp, atanh.cpp) stay below 2^-183.5 relative.
+constexpr uint64_t kInvHypWideErrUnits = 1ULL << 13;
 
 // v rounded in the current direction; wide_round's verdict is not needed by
 // the callers (a logarithm of a double other than the exact cases that every

@@ -14,7 +14,8 @@
 #                                       src/log/log_consts.h; fails (non-zero
 #                                       exit) when a constant is below its count
 # A clean tree gives files identical to the committed ones.  The hard-case
-# search tools/log/find_log_hard_cases.cpp is not run (it finds test inputs).
+# searches tools/log/find_log_hard_cases.cpp and
+# tools/log/find_invhyp_hard_cases.cpp are not run (they find test inputs).
 #
 #   tools/log/regen.sh OUTDIR        (from the repository root; a few seconds)
 set -eu

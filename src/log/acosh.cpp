@@ -1,0 +1,229 @@
+// Inverse hyperbolic cosine, correctly rounded in the current rounding
+// direction.
+//
+// Method.  acosh x = log(x + sqrt(x^2 - 1)) = log(1 + y):
+//   1 < x < 2^26: y = (x - 1) + sqrt(x^2 - 1) in double-double arithmetic
+//     (acosh_arg): x - 1 exact; x^2 = x2h + x2l exactly by a fused
+//     multiply-add, and x2h - 1 is exact (1 + 2^-51 <= x2h < 2^52) and at
+//     least an ulp of x2h, so x^2 - 1 = p.hi + p.lo exactly (no cancellation
+//     is left next to 1); the square root by one Newton correction of the
+//     rounded root; y given as yh and c = yl/(1 + yh);
+//   x >= 2^26: acosh x = log(2x) - 1/(4x^2) - 3/(32x^4) - ..., so log(2(1 +
+//     yh)) with yh = x - 1 (exact) and c = -1/(4x^2) (kextra = 1: the shared
+//     paths add log 2); from 2^53 log1p_fast_eval forms 1 + x exactly (f = x,
+//     m = 1) and c = -1/x brings log(1 + x) back to log x, and from 2^106 it
+//     forms log x itself (c = 0).  The dropped terms are below 3/(32x^4) <=
+//     2^-107.4 (and 1/(2x^2) + 1/(4x^2) <= 2^-105.4 from 2^53), against a value
+//     of at least 18.7: the correction 1/(4x^2) matters to the double paths
+//     up to 2^53 and to the last step (2^-185) up to about 2^93, which
+//     computes it always.
+//   Fast path: the log1p fast approximation of yh (src/log/log1p_eval.h)
+//     with c added to its low part, tested with 5/4 of log1p's bound.
+//   Accurate path: log1p's triple-double terms of yh with c added, the test
+//     of log1p_terms_round; when it fails, the last step acosh_last
+//     evaluates acosh x on 192 bits (vl::wide): for x <= 1.06, t = x - 1
+//     (exact), y = t + sqrt(t (t + 2)) and 2 atanh(y/(2 + y))
+//     (vl::log_wide_atanh2, y/(2 + y) <= 0.171); above, log(x + sqrt(x^2 -
+//     1)) (vl::log_wide_log_of).
+//
+// Special cases: NaN gives x + x; +inf gives +inf (exact); x = 1 gives +0 in
+// every direction (exact, no flag); x < 1, -inf and both zeros are invalid
+// (a quiet NaN with the invalid flag).  acosh x is transcendental for every
+// double x > 1 (Lindemann-Weierstrass: e^acosh(x) = x + sqrt(x^2 - 1) is
+// algebraic), so no other argument has a double or a midpoint as its value.
+//
+// Error budget (relative to acosh x unless said; e = 2^-52 bounds one
+// rounding in any direction; every intermediate is normal).
+//   The argument, 1 < x < 2^26, in units of 2^-100 of the value
+//   (acosh_arg): x^2 - 1 = p.hi + p.lo exact (|p.lo| <= 2^-53 p.hi); the
+//   root sh = sqrt(p.hi)(1 + d), |d| < e, the residual r = p.hi - sh^2
+//   (|r| <= 2^-50.9 p.hi) rounded (2^-103.9 of S), r + p.lo rounded
+//   (2^-103.5), the quotient by 2 sh rounded (2^-103.5) and the Newton
+//   step's truncation (w^2/8, |w| <= 2^-50.5: 2^-104): S = sh + sl within
+//   2^-101.7 S (0.31 units); y = t + S with S <= y, t exact, and one
+//   rounding of yl (2^-103): y within 0.43 units (2^-101.2);  c = yl/(1 +
+//   yh) errs by 2^-51 |yl|/(1 + yh) <= 2^-101.7 log(1 + y) (|yl| <= 2^-50.7
+//   y; 0.31 units), and log(1 + u) - u for u = yl/(1 + yh) is below u^2/2
+//   <= 2^-102.4 log(1 + y) (0.19 units).  log(1 + y) moves by at most the
+//   relative change of y (y/((1 + y) log(1 + y)) <= 1), so the argument
+//   costs 0.93 units = 2^-100.1 of the value.  Above 2^26 the argument costs
+//   2^-109 (the terms dropped above and the rounding of c, 2^-105 absolute).
+//   Fast path: log1p's fast bound (src/log/log1p.cpp) times 5/4; the added
+//   quarter covers c's rounding into the low part and the argument's 2^-100.1
+//   (log1p_eval.h).
+//   Accurate path: log1p's terms 2^-99.5 (1.41 units), the argument 2^-100.1
+//   (0.93), c added to the lowest term (2^-102, 0.25): 2.59 units = 2^-98.6,
+//   within the 2^-97 that log1p_terms_round's bound B1 = 2^-96 |R| + 2^-52
+//   |low'| covers (a factor 3).
+//   Last step (u = 2^-191; vl_wide.h and log_core.cpp bounds).  x <= 1.06:
+//   t = x - 1 and t + 2 exact, their product u, the root 2^-186 + u/2, y = t
+//   + root (positive terms) 2^-185.9, s = y/(2 + y) 2^-184.9, 2 atanh(s): s's
+//   error times <= 1.02, t = s^2's error through the Horner sum and the sum's
+//   own 2^-188.5: 2^-184.5.  x > 1.06: x^2 exact, minus 1 u, the root 2^-186
+//   + u/2, x + root 2^-185.4, so log errs by 2^-185.4 absolute, below
+//   2^-183.9 relative (the value is at least 0.344), plus log_wide_log_of's
+//   2^-185.4: 2^-183.5.  The value is rounded with kInvHypWideErrUnits =
+//   2^13 units of 2^(e - 192), at least 2^-179 relative: a factor 2^4.5 over
+//   the budget.
+//
+// Last step's margin.  wide_round declines only when a rounding boundary lies
+// within 2^-178 relative (2^13 units plus the budget) of the computed value,
+// i.e. when acosh x lies within 2^-124 half-units of its result of a double
+// or a midpoint.  The closest arguments found (tools/log/
+// find_invhyp_hard_cases.cpp, kAcoshHardArgs of
+// tools/log/invhyp_hard_case_args.h: random blocks over every binade from 1
+// to 2^1024, 2^30 arguments, more around 1 to 4 and 2^25 to 2^27, and every
+// 1 + j 2^-52 for j <= 2^17) lie 2^-43.8 half-units from a boundary
+// (1 + 72 2^-52, where sqrt(2 (x - 1)) = 12 2^-26 and the next term of the
+// series is a whole number of half-units), 2^80 times farther; elsewhere the
+// closest is 2^-32.7.  When it declines anyway the rounding of the computed
+// value is returned.
+//
+// Constants: none of its own beyond the thresholds above; the tables and
+// polynomials are log1p's (src/log/log1p_tables.inc, src/log/log_consts.h)
+// and the last step's those of log (src/log/log_wide_consts.inc), all
+// generated by tools/log/regen.sh.
+#include <velloran.h>
+
+#include "../kit/vl_kit.h"
+#include "../kit/vl_wide.h"
+#include "log1p_eval.h"
+#include "log_core.h"
+
+namespace {
+
+using vl::fmadd;
+
+// The argument of log1p and its correction, for 1 < x < +inf: log(1 + y) +
+// kextra log 2 = acosh x within the budget of the top comment, y = yh + yl,
+// c ~ log(1 + yl/(1 + yh)).
+struct AcoshArg {
+  double yh, c;
+  int kextra;
+};
+
+inline AcoshArg acosh_arg(double x) {
+  if (x < 0x1p+26) {
+    // y = (x - 1) + sqrt(x^2 - 1) in double-double arithmetic.
+    double t = x - 1.0;  // exact: x < 2^53
+    // vl::barrier keeps the products in this branch (x^2 would overflow for
+    // the largest x) and -x2h the negation of this very rounding.
+    vl::dd x2 = vl::two_mul(vl::barrier(x), x);  // x^2 = x2h + x2l exactly
+    double x2h = x2.hi, x2l = x2.lo;
+    // x2h - 1 is exact (1 + 2^-51 <= x2h < 2^53) and at least an ulp of
+    // x2h, above |x2l|: x^2 - 1 = p.hi + p.lo exactly.
+    vl::dd p = vl::fast_two_sum(x2h - 1.0, x2l);
+    double sh = __builtin_sqrt(p.hi);
+    double r = fmadd(-sh, sh, p.hi);
+    double sl = (r + p.lo) / (2.0 * sh);  // sqrt(x^2 - 1) ~ sh + sl
+    vl::dd y = vl::fast_two_sum(sh, t);   // sqrt(x^2 - 1) > x - 1, so sh >= t
+    double yl = y.lo + sl;
+    return AcoshArg{y.hi, yl / (1.0 + y.hi), 0};
+  }
+  // 1 + y = x - 1/(4x) (acosh x = log(2x) - 1/(4x^2) - 3/(32x^4) - ...):
+  // yh = x - 1 (exact below 2^53), c ~ -1/(4x^2); above 2^53 the value is
+  // log(2x) itself: log1p_fast_eval forms log(1 + x) up to 2^106 (c = -1/x
+  // brings it back to log x) and log x beyond.
+  // vl::barrier keeps each quotient in its branch (underflow, overflow).
+  if (x < 0x1p+53) return AcoshArg{x - 1.0, -0.25 / (vl::barrier(x) * x), 1};
+  if (x < 0x1p+106) return AcoshArg{x, -1.0 / vl::barrier(x), 1};
+  return AcoshArg{x, 0.0, 1};
+}
+
+// The last step, for 1 < x < +inf: acosh x on 192 bits, rounded.
+[[gnu::noinline]] double acosh_last(double x) {
+  VL_COUNT_PATH(2);
+  using namespace vl;
+  wide X = wide_from_double(x);
+  const wide one = wide_from_int(1);
+  const wide two = wide_from_int(2);
+  wide r;
+  if (x <= 1.06) {
+    // y = t + sqrt(t (t + 2)), t = x - 1; log(1 + y) = 2 atanh(y/(2 + y)),
+    // |y/(2 + y)| <= 0.171.
+    wide T = wide_sub(X, one);
+    wide y = wide_add(T, wide_sqrt(wide_mul(T, wide_add(T, two))));
+    r = log_wide_atanh2(wide_div(y, wide_add(two, y)));
+  } else {
+    r = log_wide_log_of(wide_add(X, wide_sqrt(wide_sub(wide_mul(X, X), one))));
+  }
+  double res;
+  wide_round(r, vl::kInvHypWideErrUnits, &res);
+  return res;
+}
+
+// The accurate path, for 1 < x < +inf; with Last false it rounds its own
+// result as if its test had passed (test hook).
+template <bool Last>
+[[gnu::noinline]] double acosh_accurate(double x, double approx) {
+  VL_COUNT_PATH(1);
+  AcoshArg y = acosh_arg(x);
+  double r;
+  if (vl::log1p_dd_accurate(y.yh, y.c, approx, y.kextra, 1.0, &r) || !Last) return r;
+  return acosh_last(x);
+}
+
+// The fast path: true with *res when its test passes; *approx for the
+// accurate path otherwise.
+inline bool acosh_fast(double x, double* approx, double* res) {
+  AcoshArg y = acosh_arg(x);
+  return vl::log1p_dd_fast(y.yh, y.c, y.kextra, 1.0, approx, res);
+}
+
+// Special arguments: NaN (x + x), +inf, x = 1 (+0, exact), x < 1 including
+// -inf and both zeros (invalid).  True with *res when x is one of them.
+inline bool acosh_special(double x, double* res) {
+  uint64_t b = vl::bits(x);
+  if (b <= 0x3ff0000000000000ULL) {
+    *res = b == 0x3ff0000000000000ULL ? 0.0 : vl::invalid_value();
+    return true;
+  }
+  if (b >= 0x7ff0000000000000ULL) {
+    if ((b << 1) > 0xffe0000000000000ULL) {
+      *res = x + x;  // NaN of either sign
+    } else {
+      *res = b == 0x7ff0000000000000ULL ? x : vl::invalid_value();
+    }
+    return true;
+  }
+  return false;
+}
+
+template <bool Last>
+[[maybe_unused]] double acosh_accurate_alone(double x) {
+  double r;
+  if (acosh_special(x, &r)) return r;
+  double approx;
+  acosh_fast(x, &approx, &r);
+  return acosh_accurate<Last>(x, approx);
+}
+
+[[maybe_unused]] double acosh_fast_alone(double x) {
+  double approx, r;
+  if (acosh_fast(x, &approx, &r)) return r;
+  return vl::from_bits(0x7ff8000000000000ULL);
+}
+
+}  // namespace
+
+extern "C" double vl_cr_acosh(double x) {
+  double r;
+  if (acosh_special(x, &r)) return r;
+  double approx;
+  if (acosh_fast(x, &approx, &r)) return r;
+  return acosh_accurate<true>(x, approx);
+}
+
+#ifdef VELLORAN_TEST_HOOKS
+// The argument of the shared log(1 + y) paths: yh, c and kextra.
+extern "C" void vl_test_acosh_arg(double x, double* t) {
+  AcoshArg y = acosh_arg(x);
+  t[0] = y.yh;
+  t[1] = y.c;
+  t[2] = y.kextra;
+}
+#endif
+VL_TEST_HOOK(acosh_accurate, acosh_accurate_alone<true>)
+VL_TEST_HOOK(acosh_nolast, acosh_accurate_alone<false>)
+VL_TEST_HOOK(acosh_last, acosh_last)
+VL_TEST_HOOK(acosh_fast, acosh_fast_alone)

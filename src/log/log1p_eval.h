@@ -1,0 +1,298 @@
+// The double-precision paths of log(1 + x), shared by log1p and the inverse
+// hyperbolic functions (asinh, acosh, atanh, which evaluate log(1 + y) at a
+// y of their own): the fast approximation with its error bound, the accurate
+// triple-double terms and their rounding test.  The method and the error
+// budget are in src/log/log1p.cpp; kextra adds log 2 to the value (log(2 (1 +
+// x)) for the large arguments of asinh and acosh), which changes no bound:
+// the integer multiple of log 2 is formed exactly in both paths.
+#ifndef VL_LOG1P_EVAL_H
+#define VL_LOG1P_EVAL_H
+
+#include <cstdint>
+
+#include "../kit/vl_kit.h"
+#include "log_consts.h"
+#include "log_data.h"
+
+VL_BEGIN_SHARED
+
+namespace log1p_detail {
+
+using vl::fmadd;
+using namespace vl::data;
+
+// The fast approximation g + h of log(1 + x) + kextra log 2 with its error
+// bound l (|l| is the bound; l may carry the sign of x), for a finite x > -1
+// with |x| >= 2^-53; kextra is 0 or 1, and 1 only for x >= 2^25 (where the
+// table regime's k log 2 becomes (k + 1) log 2: |k + 1| <= 1025, so the
+// product with kLog1pLn2Hi, on the 2^-39 grid, stays exact, and |g| < 2^10
+// as the budget of the regime assumes).
+static inline void log1p_fast_eval(double x, double& g, double& h, double& l, int kextra = 0) {
+  uint64_t b = vl::bits(x);
+  uint64_t a2 = b << 1;
+  if (a2 <= 0x7f5fffffffffffffULL) {
+    double x2 = x * x;
+    if (a2 > 0x7e5fffffffffffffULL) {
+      double x4 = x2 * x2;
+      double hx = -0.5 * x;
+      double x3 = x * x2;
+      g = fmadd(hx, x, x);
+      double rho = fmadd(hx, x, x - g);
+      double Q = ((vl::kLog1pC7P * x + vl::kLog1pC7Q) * x2 + (vl::kLog1pC6P * x + vl::kLog1pC6Q)) * x4 +
+                 ((vl::kLog1pC5P * x + vl::kLog1pC5Q) * x2 + (vl::kLog1pC4P * x + vl::kLog1pC4Q));
+      Q = Q * x4 + ((vl::kLog1pC3P * x + vl::kLog1pC3Q) * x2 + (vl::kLog1pC2P * x + vl::kLog1pC2Q));
+      h = Q * x3 + rho;
+      l = x3 * vl::kLog1pErrMid;
+    } else if (a2 > 0x7d4335ffffffffffULL) {
+      h = x2 * ((vl::kLog1pB5 * x - vl::kLog1pB4) * x2 + (vl::kLog1pB3 * x - vl::kLog1pB2));
+      g = x;
+      l = vl::kLog1pErrSmall * x;
+    } else {
+      h = x2 * (x * vl::kLog1pA3 - vl::kLog1pA2);
+      g = x;
+      l = vl::kLog1pErrSmall * x;
+    }
+    return;
+  }
+
+  // 1 + x = f + m exactly.
+  double f, m;
+  bool may_scale = true;
+  if (b >= 0x4340000000000000ULL && (b >> 63) == 0) {  // x >= 2^53 (finite: the caller checked)
+    f = x;
+    if (b <= 0x468fffffffffffffULL) {
+      m = 1.0;
+      may_scale = false;
+    } else {
+      m = 0.0;
+    }
+  } else {
+    // vl::barrier keeps the sum in this branch: for x near the largest
+    // double it would overflow upward.
+    f = 1.0 + vl::barrier(x);
+    m = x - (f - 1.0);
+  }
+
+  int64_t e = static_cast<int64_t>(vl::bits(f) - 0x3fe6a00000000000ULL);
+  int64_t i = (e >> 46) & 63;
+  int64_t k = e >> 52;
+  double d;
+  if (may_scale && k > 1021) {
+    double sc = vl::kLog1pTopScale[k - 1022];
+    f = f * sc;
+    m = m * sc;
+    d = vl::from_bits(vl::bits(kLog1pInverse[i]) - 0x3fd0000000000000ULL);
+  } else {
+    d = vl::from_bits(vl::bits(kLog1pInverse[i]) - (static_cast<uint64_t>(k) << 52));
+  }
+
+  double t = d * f;
+  double rho = d * m;
+  double u = fmadd(d, f, -t);
+  double t1 = t - 1.0;  // exact
+  double sg = rho + u;
+  double v = t1 + sg;
+
+  double K = static_cast<double>(k + kextra);
+  double w = K * vl::kLog1pLn2Hi + kLog1pNeglog[i].hi;  // exact
+  double cl = K * vl::kLog1pLn2Lo + kLog1pNeglog[i].lo;
+  double vv = v * v;
+  double P = ((vl::kLog1pM7 * v - vl::kLog1pM6) * vv + (vl::kLog1pM5 * v - vl::kLog1pM4)) * vv + (vl::kLog1pM3 * v - vl::kLog1pM2);
+  P = P * vv;
+  g = w + v;
+  h = ((P + (sg - (v - t1))) + cl) + (v - (g - w));
+  l = vl::kLog1pErrMain;
+}
+
+// The accurate approximation a + s + s_lo of log(1 + x) + kextra log 2, for
+// a finite x > -1 with |x| >= 2^-53; y is a value close to log(1 + x) +
+// kextra log 2 (the low end of the fast interval), used only to choose the
+// factors; kextra as for log1p_fast_eval (0, or 1 for x >= 2^25).
+struct Log1pTerms {
+  double a, s, s_lo;
+};
+
+static inline Log1pTerms log1p_accurate_terms(double x, double y, int kextra = 0) {
+  uint64_t b = vl::bits(x);
+  uint64_t a2 = b << 1;
+  if (a2 <= 0x7e9fffffffffffffULL) {
+    // |x| < 2^-10: x - x^2/2 + x^3*(t3 + t4*x + ...).
+    double d = x * x;
+    double e = fmadd(x, x, -d);  // x^2 = d + e exactly
+    double f3 = x * d;
+    double t = fmadd(d, x, -f3);
+    double f3lo = x * e + t;  // x^3 ~ f3 + f3lo
+    double q = ((vl::kLog1pT11 * x - vl::kLog1pT10) * d + (vl::kLog1pT9 * x - vl::kLog1pT8)) * x;
+    double H = q + vl::kLog1pT7Hi;
+    double Lh = (q - (H - vl::kLog1pT7Hi)) + vl::kLog1pT7Lo;
+    for (int n = 0; n < 4; n++) {
+      double p = x * H;
+      double pe = fmadd(H, x, -p);
+      double H2 = vl::kLog1pTHi[n] + p;
+      Lh = ((pe + Lh * x) + vl::kLog1pTLo[n]) + (p - (H2 - vl::kLog1pTHi[n]));
+      H = H2;
+    }
+    double J = H * f3;
+    double low = (f3lo * H + Lh * f3) + fmadd(f3, H, -J);
+    double S = -0.5 * d + J;
+    double S_lo = (-0.5 * e + low) + (J - (S - (-0.5 * d)));
+    return Log1pTerms{x, S, S_lo};
+  }
+
+  // N ~ 2^16*log2(1 + x) = 65536*k + sum (d_j - 8)*16^(4-j).
+  double z = y * vl::kLog1pInvLn2x16;
+  int64_t N = static_cast<int64_t>(vl::roundeven_exact(z)) - 65536 * static_cast<int64_t>(kextra);
+  int64_t n = N + 0x8888;
+  unsigned d1 = static_cast<unsigned>((n >> 12) & 15);
+  unsigned d2 = static_cast<unsigned>((n >> 8) & 15);
+  unsigned d3 = static_cast<unsigned>((n >> 4) & 15);
+  unsigned d4 = static_cast<unsigned>(n & 15);
+  int64_t k = n >> 16;
+
+  const double* l1 = kLog1pFactorLog[0][d1];
+  const double* l2 = kLog1pFactorLog[1][d2];
+  const double* l3 = kLog1pFactorLog[2][d3];
+  const double* l4 = kLog1pFactorLog[3][d4];
+  double Hs = (l1[0] + l2[0]) + (l3[0] + l4[0]);  // exact
+  double Ms = (l1[1] + l2[1]) + (l3[1] + l4[1]);  // exact
+  double Ls = (l1[2] + l2[2]) + (l3[2] + l4[2]);
+
+  // 1 + x = f + m exactly (m = 0: absent).
+  double f, m;
+  if (b >= 0x4690000000000000ULL && (b >> 63) == 0) {  // x >= 2^106
+    f = x;
+    m = 0.0;
+  } else if (b >= 0xbfe0000000000000ULL) {  // x <= -0.5
+    f = vl::barrier(x) + 1.0;  // exact; the barrier keeps it in this branch
+    m = 0.0;
+  } else {
+    // vl::barrier keeps these sums in this branch: for x near the largest
+    // double they would overflow upward (and give inf - inf).
+    f = 1.0 + vl::barrier(x);
+    m = (((f - 1.0) - f) + 1.0) + (x - (f - 1.0));
+  }
+
+  uint64_t kshift = static_cast<uint64_t>(k) << 52;
+  double fp = vl::from_bits(vl::bits(f) - kshift);  // f*2^-k
+  double o = kLog1pFactor[0][d1] * kLog1pFactor[1][d2];  // exact
+  double r = kLog1pFactor[2][d3] * kLog1pFactor[3][d4];  // exact
+  double t = o * r;
+  double te = fmadd(o, r, -t);  // t + te = F1*F2*F3*F4 exactly
+
+  double w = fp * t;
+  double A = fmadd(t, fp, -w);
+  double B = fp * te;
+  double Be = fmadd(te, fp, -B);
+  double sg = (w - 1.0) + A;
+  double D = B + sg;
+  double E = (B - (D - sg)) + ((A - (sg - (w - 1.0))) + Be);
+  if (m != 0) {
+    double mp = vl::from_bits(vl::bits(m) - kshift);  // m*2^-k
+    double Fm = mp * t;
+    double err = fmadd(t, mp, -Fm);
+    double D2 = Fm + D;
+    E = ((mp * te + err) + E) + (Fm - (D2 - D));
+    D = D2;
+  }
+
+  // log(1 + D + E) ~ J + IY.
+  double q = ((vl::kLog1pK9 * D - vl::kLog1pK8) * (D * D) + (vl::kLog1pK7 * D - vl::kLog1pK6)) * D;
+  double G = q + vl::kLog1pK5Hi;
+  double Hh = (q - (G - vl::kLog1pK5Hi)) + vl::kLog1pK5Lo;
+  for (int c = 0; c < 4; c++) {
+    double J = G * D;
+    double I = Hh * D + G * E;
+    double Lr = fmadd(G, D, -J);
+    double G2 = vl::kLog1pKHi[c] + J;
+    Hh = ((Lr + I) + vl::kLog1pKLo[c]) + (J - (G2 - vl::kLog1pKHi[c]));
+    G = G2;
+  }
+  double J = D * G;
+  double IY = (Hh * D + E * G) + fmadd(G, D, -J);
+
+  if (k + kextra != 0) {
+    double K = static_cast<double>(k + kextra);
+    Hs = Hs + K * vl::kLog1pLn2Hi;  // exact
+    double km = K * vl::kLog1pLn2Mid;
+    double M1 = Ms + km;
+    Ls = (Ms - (M1 - km)) + (K * vl::kLog1pLn2Low + Ls);
+    Ms = M1;
+  }
+  double Lsum = Ms + J;
+  double T = Ls + IY;
+  T = T + ((Ms + ((Lsum - Ms) - Lsum)) + (J - (Lsum - Ms)));
+  return Log1pTerms{Hs, Lsum, T};
+}
+
+// The rounding test of the accurate terms (derived in src/log/log1p.cpp):
+// R = a + s and Rm = s - (R - a), a fast two-sum; low' = Rm + s_lo; the
+// exact value lies within B1 = 2^-96 |R| + 2^-52 |low'| of R + low' when the
+// terms are within 2^-97 |R| of it (log1p's own terms: 2^-99.5 |R|).  True,
+// with the result in *res, when both ends of the interval +- B (B = 2^-95 |R|
+// + 2^-50 |low'|) round alike; otherwise *res is the rounding of R + low'.
+static inline bool log1p_terms_round(const Log1pTerms& t, double* res) {
+  double R = t.a + t.s;
+  double low = (t.s - (R - t.a)) + t.s_lo;
+  double B = vl::from_bits(vl::bits(R) & 0x7fffffffffffffffULL) * 0x1p-95 +
+             vl::from_bits(vl::bits(low) & 0x7fffffffffffffffULL) * 0x1p-50;
+  double lo_end = (low - B) + R;
+  double hi_end = (low + B) + R;
+  *res = lo_end;
+  if (lo_end == hi_end) return true;
+  *res = low + R;
+  return false;
+}
+
+// log(1 + y) + kextra log 2 times sg, for y = yh + yl > 0 given as its high
+// part yh >= 2^-53 and c ~ yl/(1 + yh) (log(1 + y) = log(1 + yh) + log(1 +
+// yl/(1 + yh)); the caller's budget counts the error of c and of yh + yl),
+// and sg in {1, -1, 1/2, -1/2} (a sign and the factor 1/2 of atanh); the
+// products by sg are exact (no result reaches the subnormal range).  The fast
+// path: c joins the low part h, and the test uses 5/4 of log1p_fast_eval's
+// bound l: the added quarter (1.5 units of 2^-65 |y| below 2^-12, 0.69 units
+// of 2^-52 |y|^3 up to 2^-4, 4 units of 2^-67 beyond; the rounding of l +
+// l/4 takes at most 2^-52 of it) covers the rounding of h + c (at most 1,
+// 0.37 and 2^-27 of those units, |h| being below 2^-13 |y|, 0.37 |y|^3 and
+// 2^-42) and the error of the caller's argument (below 2^-98 relative to the
+// value, so below 2^-33, 2^-22 and 2^-20 units).  True, with
+// the result in *res, when both ends round alike; *approx is the unscaled
+// fast value, the factor choice of the accurate terms.
+static inline bool log1p_dd_fast(double yh, double c, int kextra, double sg, double* approx, double* res) {
+  double g, h, l;
+  log1p_fast_eval(yh, g, h, l, kextra);
+  h = h + c;
+  *approx = g + h;
+  g = g * sg;
+  h = h * sg;
+  l = l + 0.25 * l;
+  double lo = (h - l) + g;
+  double hi = (h + l) + g;
+  *res = lo;
+  return lo == hi;
+}
+
+// The accurate path for the same value: the terms of log(1 + yh) + kextra
+// log 2, c added to the lowest (one rounding, below 2^-102 |R|), all three
+// times sg, then log1p_terms_round; the terms (2^-99.5), the argument and c
+// (the caller's count) must stay within 2^-97 of the value together.
+static inline bool log1p_dd_accurate(double yh, double c, double approx, int kextra, double sg, double* res) {
+  Log1pTerms t = log1p_accurate_terms(yh, approx, kextra);
+  t.s_lo = t.s_lo + c;
+  t.a = t.a * sg;
+  t.s = t.s * sg;
+  t.s_lo = t.s_lo * sg;
+  return log1p_terms_round(t, res);
+}
+
+}  // namespace log1p_detail
+
+using log1p_detail::Log1pTerms;
+using log1p_detail::log1p_accurate_terms;
+using log1p_detail::log1p_fast_eval;
+using log1p_detail::log1p_dd_accurate;
+using log1p_detail::log1p_dd_fast;
+using log1p_detail::log1p_terms_round;
+
+VL_END_SHARED
+
+#endif  // VL_LOG1P_EVAL_H

@@ -1,0 +1,137 @@
+// asinh, acosh, atanh: the fast path against the accurate path and MPFR, the
+// share of arguments the fast path settles, the accurate path on the edge
+// points, and the error of the argument y of the shared log(1 + y) paths
+// against the bound of each unit's budget.
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <cfenv>
+#include <cmath>
+#include <string>
+
+#include "fast_accurate_agreement.h"
+#include "harness.h"
+
+extern "C" double vl_test_asinh_fast(double);
+extern "C" double vl_test_acosh_fast(double);
+extern "C" double vl_test_atanh_fast(double);
+extern "C" void vl_test_asinh_arg(double, double*);
+extern "C" void vl_test_acosh_arg(double, double*);
+extern "C" void vl_test_atanh_arg(double, double*);
+
+namespace {
+
+using namespace vlt;
+
+struct Unit {
+  const char* name;
+  Fn fast;
+  void (*arg)(double, double*);
+  std::function<bool(double)> fast_domain;  // arguments that reach the fast path
+  double arg_bound;                         // the argument's cost in the unit's budget
+  double scale;                             // the value is scale * (log(1 + y) + kextra log 2)
+};
+
+const Unit kUnits[] = {
+    {"asinh", vl_test_asinh_fast, vl_test_asinh_arg,
+     [](double x) { return std::isfinite(x) && std::fabs(x) >= 0x1p-26; }, std::exp2(-98.64), 1.0},
+    {"acosh", vl_test_acosh_fast, vl_test_acosh_arg, [](double x) { return x > 1.0 && std::isfinite(x); },
+     std::exp2(-100.1), 1.0},
+    {"atanh", vl_test_atanh_fast, vl_test_atanh_arg,
+     [](double x) { return std::fabs(x) >= 0x1p-27 && std::fabs(x) < 1.0; }, std::exp2(-100.8), 0.5},
+};
+
+TEST(InvHypPaths, FastAndAccuratePathsAgreeWhereTheFastTestPasses) {
+  for (const Unit& u : kUnits) {
+    const FunctionDesc* s = find_function(u.name);
+    ASSERT_NE(s, nullptr);
+    long passed = 0;
+    for (const Sampler& sm : s->samplers)
+      passed += check_fast_against_accurate(*s, sm, u.fast, scaled(400), u.fast_domain).fast_passed;
+    EXPECT_GT(passed, 0) << u.name;
+    check_fast_against_accurate(*s, s->bench_typical, u.fast, scaled(1000), u.fast_domain);
+    // On the usual domain the fast path hands at most 1 argument in 100 to
+    // the accurate path (to nearest): measured 1 in 260 (asinh), 1 in 1700
+    // (acosh), 1 in 150 (atanh), set by log1p's fast bounds (absolute 2^-63
+    // for y >= 2^-4, 2.75 2^-52 y^3 below) where the value is below 1.
+    Rng rng(seed_for(s->name + "/fast-rate"));
+    long n = 0, failed = 0;
+    while (n < scaled(100000)) {
+      double x = s->bench_typical.draw(rng);
+      if (!u.fast_domain(x)) continue;
+      n++;
+      if (std::isnan(u.fast(x))) failed++;
+    }
+    EXPECT_LT(failed * 100, n) << u.name << " (" << s->bench_typical.name << "): " << failed << " fast failures in "
+                               << n;
+    std::printf("%s: the fast path declines %ld of %ld arguments (%s, to nearest)\n", u.name, failed, n,
+                s->bench_typical.name.c_str());
+    // The midpoint cases reach the accurate path to nearest.
+    PathStats mid = check_fast_against_accurate(*s, s->bench_accurate, u.fast, scaled(100), u.fast_domain);
+    EXPECT_GT(mid.fast_failed, 0) << u.name;
+  }
+}
+
+TEST(InvHypPaths, AccuratePathOnEdgePoints) {
+  for (const Unit& u : kUnits) {
+    const FunctionDesc* s = find_function(u.name);
+    ASSERT_NE(s, nullptr);
+    check_accurate_on_points(*s, u.fast_domain);
+  }
+}
+
+// |scale (log(1 + yh) + c + kextra log 2) - f(x)| / |f(x)| on 250 bits.
+double argument_error(const Unit& u, MpfrFn f, double x) {
+  double t[3];
+  u.arg(x, t);
+  mpfr_t X, V, W, L;
+  mpfr_inits2(250, V, W, L, (mpfr_ptr)0);
+  mpfr_init2(X, 53);
+  mpfr_set_d(X, std::fabs(x), MPFR_RNDN);
+  f(V, X, MPFR_RNDN);
+  mpfr_set_d(W, t[0], MPFR_RNDN);
+  mpfr_log1p(W, W, MPFR_RNDN);
+  mpfr_add_d(W, W, t[1], MPFR_RNDN);
+  mpfr_const_log2(L, MPFR_RNDN);
+  mpfr_mul_d(L, L, t[2], MPFR_RNDN);
+  mpfr_add(W, W, L, MPFR_RNDN);
+  mpfr_mul_d(W, W, u.scale, MPFR_RNDN);
+  mpfr_sub(W, W, V, MPFR_RNDN);
+  mpfr_div(W, W, V, MPFR_RNDN);
+  double e = std::fabs(mpfr_get_d(W, MPFR_RNDU));
+  mpfr_clears(X, V, W, L, (mpfr_ptr)0);
+  return e;
+}
+
+// The argument of the shared paths, in all four directions (its roundings
+// follow the direction), within the bound its unit's budget gives it.
+TEST(InvHypPaths, ArgumentWithinItsBound) {
+  for (const Unit& u : kUnits) {
+    const FunctionDesc* s = find_function(u.name);
+    ASSERT_NE(s, nullptr);
+    double worst = 0, wx = 0;
+    for (const Sampler& sm : s->samplers) {
+      Rng rng(seed_for(s->name + "/argument/" + sm.name));
+      for (long got = 0, tries = 0; got < scaled(250) && tries < 20 * scaled(250); tries++) {
+        double x = sm.draw(rng);
+        if (!u.fast_domain(x)) continue;
+        got++;
+        for (int m : kModes) {
+          int old = fegetround();
+          fesetround(m);
+          double e = argument_error(u, s->oracle, x);
+          fesetround(old);
+          if (e > worst) {
+            worst = e;
+            wx = x;
+          }
+        }
+      }
+    }
+    EXPECT_LE(worst, u.arg_bound) << u.name << " at x = " << std::hexfloat << wx;
+    std::printf("%s: argument error up to 2^%.2f (bound 2^%.2f) at %a\n", u.name, std::log2(worst),
+                std::log2(u.arg_bound), wx);
+  }
+}
+
+}  // namespace
