@@ -104,7 +104,9 @@ test_that("every function agrees with Rmpfr in all four directions", {
     r <- domains[[f]]
     expect_false(is.null(r), label = f)
     x <- if (r[1] > 0) exp(runif(200, log(r[1]), log(r[2]))) else runif(200, r[1], r[2])
-    x <- c(x, if (r[1] < 0 && r[2] > 0) c(0.5, -0.5, 1e-3, -1e-3))
+    # (not the half-integers: Rmpfr's tanpi gives 1 at its poles, where the
+    # value is infinite; the C++ oracle tests check them with mpfr_tanpi)
+    x <- c(x, if (r[1] < 0 && r[2] > 0) c(0.375, -0.375, 1e-3, -1e-3))
     x <- x[x > r[1] & x < r[2]]
     exact <- get(f, envir = asNamespace("Rmpfr"))(Rmpfr::mpfr(x, 256))
     for (d in directions) {
