@@ -1,34 +1,20 @@
-// The R entry: one registered .Call routine, vl_vecfun(fun, x), which applies
-// the correctly rounded function named `fun` to every element of the numeric
-// vector `x` and returns a new double vector of the same length.
+// The bare R entry vl_vecfun(fun, x), which applies the correctly rounded
+// function named `fun` to every element of the numeric vector `x` and returns
+// a new double vector of the same length (the cr_ wrappers use vl_math,
+// src/r/math.cpp; both look names up in src/r/table.h).
 #define R_NO_REMAP
 #include <R.h>
 #include <Rinternals.h>
 
-#include <cstring>
-
 #include "table.h"
 
-namespace {
-
-using vl_r::kFunctions;
-using vl_r::kFunctionCount;
-
-bool is_plain_nan(double v) { return vl_r::is_nan_bits(v); }
-
-}  // namespace
 
 extern "C" SEXP vl_vecfun(SEXP fun, SEXP x) {
   if (TYPEOF(fun) != STRSXP || XLENGTH(fun) != 1 || STRING_ELT(fun, 0) == R_NaString)
     Rf_error("`fun` must be one non-missing function name.");
   const char* name = R_CHAR(STRING_ELT(fun, 0));
-  double (*f)(double) = nullptr;
-  for (int i = 0; i < kFunctionCount; i++)
-    if (std::strcmp(name, kFunctions[i].name) == 0) {
-      f = kFunctions[i].fn;
-      break;
-    }
-  if (f == nullptr) Rf_error("Unknown correctly rounded function: '%s'.", name);
+  int row = vl_r::find_function(name);
+  if (row < 0) Rf_error("Unknown correctly rounded function: '%s'.", name);
   if (TYPEOF(x) != REALSXP && TYPEOF(x) != INTSXP) Rf_error("`x` must be a numeric vector.");
 
   int nprotect = 1;
@@ -44,10 +30,10 @@ extern "C" SEXP vl_vecfun(SEXP fun, SEXP x) {
     double v = in[j];
     if (R_IsNA(v))
       out[j] = NA_REAL;
-    else if (is_plain_nan(v))
+    else if (vl_r::is_nan_bits(v))
       out[j] = R_NaN;
     else
-      out[j] = f(v);
+      out[j] = vl_r::kFunctions[row].fn(v);
   }
   Rf_unprotect(nprotect);
   return result;
