@@ -4,7 +4,8 @@
 #   make install install the R package into R's library (R CMD INSTALL .)
 #   make test    run every test (C++ oracle tests, C example, R tests)
 #   make soak    the oracle tests with millions of random inputs per function
-#   make bench   C++ and R benchmarks against the platform libm / base R
+#   make bench   C++ and R benchmarks against the platform libm / base R: the
+#                speed table (both variants, every domain), then details
 #                (VL_BENCH="exp log" limits the C++ benchmark to some functions)
 #   make check   R CMD build + R CMD check
 #   make tables  regenerate every table, polynomial and the R interface from
@@ -42,6 +43,8 @@ soak: cmake
 bench: cmake
 	cmake -S . -B build-native -DCMAKE_BUILD_TYPE=Release -DVELLORAN_UNITS= -DVELLORAN_NATIVE=ON
 	cmake --build build-native -j$(JOBS)
+	@echo "== C++ speed table: both variants against the platform libm, per domain (throughput, latency, accurate-path share) =="
+	./build/vl_bench --table $(VL_BENCH)
 	@echo "== C++, integer fused multiply-add (processors without FMA) =="
 	./build/vl_bench $(VL_BENCH)
 	@echo "== C++, hardware fused multiply-add (what the library uses where the processor has FMA) =="

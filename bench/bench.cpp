@@ -11,6 +11,15 @@
 //   ./build/vl_bench --paths [N] [name ...]
 //       the share of arguments entering the accurate path and the last step,
 //       on N arguments (default 10^7) of every benchmark domain and sampler
+//   ./build/vl_bench --table [name ...]
+//       the speed table: for every function and every domain of its
+//       description (bench_typical and bench_domains), throughput and latency
+//       of each variant as a ratio to the platform libm on the same
+//       arguments in the same run, and the share of arguments that took the
+//       accurate path; geometric means over the functions at the end.  In
+//       the dispatching x86-64 build both variants are linked in (the
+//       integer fused multiply-add, "soft", and the FMA instructions, "fma",
+//       timed where the processor has them); elsewhere the build's own.
 #include <mpfr.h>
 
 #include <algorithm>
@@ -22,6 +31,16 @@
 #include <vector>
 
 #include "harness.h"
+#include "kit/vl_bits.h"
+
+#ifdef VL_BENCH_VARIANTS
+#include <velloran_functions.h>
+#define VL_BENCH_DECLARE_(name, family, what) \
+  extern "C" double vl_soft_##name(double);    \
+  extern "C" double vl_fma_##name(double);
+VL_FUNCTIONS(VL_BENCH_DECLARE_)
+#undef VL_BENCH_DECLARE_
+#endif
 
 namespace {
 
@@ -40,6 +59,26 @@ double time_fn(Fn fn, const std::vector<double>& xs, int passes = 7) {
     for (double x : xs) acc += f(x);
     auto t1 = Clock::now();
     g_sink = acc;
+    best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count() / xs.size());
+  }
+  return best;
+}
+
+volatile uint64_t g_zero = 0;
+
+// Latency: each argument depends on the previous result (through an
+// and-mask that is zero at run time), so calls cannot overlap; best of
+// several passes, in ns per call.
+double time_latency(Fn fn, const std::vector<double>& xs, int passes = 7) {
+  volatile Fn f = fn;
+  const uint64_t zero = g_zero;
+  double best = 1e30;
+  for (int p = 0; p < passes; p++) {
+    double y = 0;
+    auto t0 = Clock::now();
+    for (double x : xs) y = f(vl::from_bits(vl::bits(x) ^ (vl::bits(y) & zero)));
+    auto t1 = Clock::now();
+    g_sink = y;
     best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count() / xs.size());
   }
   return best;
@@ -94,6 +133,108 @@ void path_shares(const FunctionDesc& s, long n) {
   }
 }
 
+// The speed table (--table).
+struct Variant {
+  const char* label;
+  Fn (*find)(const std::string& name);  // null where the build lacks the function
+};
+
+#ifdef VL_BENCH_VARIANTS
+#define VL_BENCH_ROW_(name, family, what) {#name, vl_soft_##name, vl_fma_##name},
+struct VariantRow {
+  const char* name;
+  Fn soft, fma;
+};
+const VariantRow kVariantRows[] = {VL_FUNCTIONS(VL_BENCH_ROW_)};
+#undef VL_BENCH_ROW_
+Fn find_variant(const std::string& name, bool fma) {
+  for (const VariantRow& r : kVariantRows)
+    if (name == r.name) return fma ? r.fma : r.soft;
+  return nullptr;
+}
+std::vector<Variant> table_variants() {
+  std::vector<Variant> v = {{"soft", [](const std::string& n) { return find_variant(n, false); }}};
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("fma") && __builtin_cpu_supports("avx2"))
+    v.push_back({"fma", [](const std::string& n) { return find_variant(n, true); }});
+  return v;
+}
+#else
+std::vector<Variant> table_variants() {
+  return {{"this build", [](const std::string& n) {
+             const FunctionDesc* d = find_function(n);
+             return d ? d->fn : static_cast<Fn>(nullptr);
+           }}};
+}
+#endif
+
+void speed_table(const std::vector<std::string>& only) {
+  const std::vector<Variant> variants = table_variants();
+  const size_t nv = variants.size();
+  std::printf("Ratios to the platform libm on the same arguments (below 1: faster); libm in ns per call.\n");
+  std::printf("%-6s %-40s %8s", "fn", "domain", "libm thr");
+  for (const Variant& v : variants) std::printf(" %9.9s", (std::string(v.label) + " thr").c_str());
+  std::printf(" %8s", "libm lat");
+  for (const Variant& v : variants) std::printf(" %9.9s", (std::string(v.label) + " lat").c_str());
+  std::printf(" %9s\n", "accurate");
+  // Sums of logarithms for the geometric means: [variant][0 throughput, 1 latency],
+  // over the first domain of each function and over all domains.
+  std::vector<double> lfirst(2 * nv, 0.0), lall(2 * nv, 0.0);
+  int nfirst = 0, nall = 0;
+  for (const FunctionDesc& s : registry()) {
+    if (!only.empty() && std::find(only.begin(), only.end(), s.name) == only.end()) continue;
+    std::vector<Sampler> domains;
+    if (s.bench_typical.draw) domains.push_back(s.bench_typical);
+    for (const Sampler& d : s.bench_domains) domains.push_back(d);
+    bool first = true;
+    for (const Sampler& d : domains) {
+      auto xs = draw(d, 1 << 14, s.name + "/table/" + d.name);
+      double lt = time_fn(s.libm, xs), ll = time_latency(s.libm, xs);
+      std::vector<double> thr(nv), lat(nv);
+      for (size_t v = 0; v < nv; v++) {
+        Fn f = variants[v].find(s.name);
+        thr[v] = f ? time_fn(f, xs) / lt : NAN;
+        lat[v] = f ? time_latency(f, xs) / ll : NAN;
+      }
+      // The share of the accurate path, on more arguments.
+      Rng rng(seed_for("table-paths/" + s.name + "/" + d.name));
+      const long n = 1 << 20;
+      take_path_counts();
+      double acc = 0;
+      for (long i = 0; i < n; i++) acc += s.fn(d.draw(rng));
+      g_sink = acc;
+      PathCounts c = take_path_counts();
+      std::printf("%-6s %-40.40s %8.2f", s.name.c_str(), d.name.c_str(), lt);
+      for (size_t v = 0; v < nv; v++) std::printf(" %8.2fx", thr[v]);
+      std::printf(" %8.2f", ll);
+      for (size_t v = 0; v < nv; v++) std::printf(" %8.2fx", lat[v]);
+      std::printf(" %8.3f%%\n", 100.0 * static_cast<double>(c.accurate) / n);
+      std::fflush(stdout);
+      for (size_t v = 0; v < nv; v++) {
+        lall[2 * v] += std::log(thr[v]);
+        lall[2 * v + 1] += std::log(lat[v]);
+        if (first) {
+          lfirst[2 * v] += std::log(thr[v]);
+          lfirst[2 * v + 1] += std::log(lat[v]);
+        }
+      }
+      nall++;
+      if (first) nfirst++;
+      first = false;
+    }
+  }
+  if (nall == 0) return;
+  for (int which = 0; which < 2; which++) {
+    const std::vector<double>& l = which ? lall : lfirst;
+    int n = which ? nall : nfirst;
+    std::printf("%-47s %8s", which ? "geometric mean, every domain" : "geometric mean, first domain of each", "");
+    for (size_t v = 0; v < nv; v++) std::printf(" %8.2fx", std::exp(l[2 * v] / n));
+    std::printf(" %8s", "");
+    for (size_t v = 0; v < nv; v++) std::printf(" %8.2fx", std::exp(l[2 * v + 1] / n));
+    std::printf("\n");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,6 +250,11 @@ int main(int argc, char** argv) {
                 "share");
     for (const FunctionDesc& s : registry())
       if (only.empty() || std::find(only.begin(), only.end(), s.name) != only.end()) path_shares(s, n);
+    return 0;
+  }
+  if (!only.empty() && only[0] == "--table") {
+    only.erase(only.begin());
+    speed_table(only);
     return 0;
   }
   std::printf("%-6s %-34s %9s %9s %7s %9s\n", "fn", "inputs", "ns/call", "libm ns", "ratio", "mpfr ns");

@@ -221,6 +221,30 @@ Sampler make_sampler(std::string name, std::function<double(Rng&)> draw, double 
   return Sampler{std::move(name), std::move(draw), weight};
 }
 
+Sampler small_domain() {
+  return make_sampler("small: |x| in [2^-30, 2^-5]", [](Rng& r) { return signed_log_uniform(r, 0x1p-30, 0x1p-5); });
+}
+
+Sampler near_one_domain() {
+  return make_sampler("near 1: 1 +- [2^-30, 2^-5]", [](Rng& r) {
+    double d = log_uniform(r, 0x1p-30, 0x1p-5);
+    return (r() & 1) ? 1.0 + d : 1.0 - d;
+  });
+}
+
+Sampler uniform_domain(const char* name, double a, double b, bool both_signs) {
+  return make_sampler(name, [a, b, both_signs](Rng& r) {
+    double x = uniform(r, a, b);
+    return (both_signs && (r() & 1)) ? -x : x;
+  });
+}
+
+Sampler log_domain(const char* name, double lo, double hi, bool both_signs) {
+  return make_sampler(name, [lo, hi, both_signs](Rng& r) {
+    return both_signs ? signed_log_uniform(r, lo, hi) : log_uniform(r, lo, hi);
+  });
+}
+
 namespace {
 thread_local PathCounts g_path_counts;
 }

@@ -67,6 +67,9 @@ struct FunctionDesc {
   // (when not given, the benchmark times the hard cases, which always do).
   Sampler bench_typical;
   Sampler bench_accurate;
+  // Further domains of the speed table (vl_bench --table): those where a
+  // design is most likely to be slow (small arguments, near 1, huge, ...).
+  std::vector<Sampler> bench_domains;
 };
 
 // Registration from a description file:
@@ -140,6 +143,11 @@ double signed_log_uniform(Rng& r, double lo, double hi);  // as above with a ran
 double any_double(Rng& r);                            // uniform random 64-bit pattern
 double near(Rng& r, double c, int ulps);              // c moved by up to +-ulps units in the last place
 Sampler make_sampler(std::string name, std::function<double(Rng&)> draw, double weight = 1.0);
+// Domains of the speed table that several functions share.
+Sampler small_domain();     // |x| log-uniform in [2^-30, 2^-5], both signs
+Sampler near_one_domain();  // 1 + d and 1 - d, d log-uniform in [2^-30, 2^-5]
+Sampler uniform_domain(const char* name, double a, double b, bool both_signs = false);
+Sampler log_domain(const char* name, double lo, double hi, bool both_signs = true);
 
 }  // namespace vlt
 

@@ -85,6 +85,7 @@ FunctionDesc make() {
       0x1.53ea6c7255e88p-4, 0x1.fd737be914578p-11,
   };
   s.bench_typical = make_sampler("uniform [-1, 1]", [](Rng& r) { return uniform(r, -1.0, 1.0); });
+  s.bench_domains = {small_domain(), uniform_domain("[0.9, 1), both signs", 0.9, 0x1.fffffffffffffp-1, true)};
   return s;
 }
 

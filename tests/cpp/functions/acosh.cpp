@@ -54,6 +54,9 @@ FunctionDesc make() {
   s.bench_accurate = make_sampler("midpoint cases (accurate path)", [](Rng& r) {
     return vlt_hyp::near_midpoint(r, [](Rng& q) { return log_uniform(q, 1.0, 0x1p+10); }, mpfr_acosh);
   });
+  s.bench_domains = {
+      make_sampler("near 1: 1 + [2^-30, 2^-5]", [](Rng& r) { return 1.0 + log_uniform(r, 0x1p-30, 0x1p-5); }),
+      log_domain("large: x in [2^10, 2^60]", 0x1p+10, 0x1p+60, false)};
   return s;
 }
 

@@ -81,6 +81,7 @@ FunctionDesc make() {
       0x1.ff0f3022b2e9dp-16,
   };
   s.bench_typical = make_sampler("uniform [-1, 1]", [](Rng& r) { return uniform(r, -1.0, 1.0); });
+  s.bench_domains = {small_domain(), uniform_domain("[0.9, 1), both signs", 0.9, 0x1.fffffffffffffp-1, true)};
   return s;
 }
 

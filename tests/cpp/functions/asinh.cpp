@@ -60,6 +60,7 @@ FunctionDesc make() {
   s.bench_accurate = make_sampler("midpoint cases (accurate path)", [](Rng& r) {
     return vlt_hyp::near_midpoint(r, [](Rng& q) { return signed_log_uniform(q, 0x1p-10, 0x1p+10); }, mpfr_asinh);
   });
+  s.bench_domains = {small_domain(), log_domain("large: |x| in [2^10, 2^60]", 0x1p+10, 0x1p+60)};
   return s;
 }
 

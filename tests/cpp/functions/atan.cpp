@@ -131,6 +131,7 @@ FunctionDesc make() {
     double x = uniform(r, 0.0067, 0.0095);
     return (r() & 1) ? -x : x;
   });
+  s.bench_domains = {small_domain(), log_domain("large: |x| in [2^10, 2^60]", 0x1p+10, 0x1p+60)};
   return s;
 }
 

@@ -57,6 +57,7 @@ FunctionDesc make() {
   s.bench_accurate = make_sampler("midpoint cases (accurate path)", [](Rng& r) {
     return vlt_hyp::near_midpoint(r, [](Rng& q) { return uniform(q, -1.0, 1.0); }, mpfr_atanh);
   });
+  s.bench_domains = {small_domain(), uniform_domain("near 1: |x| in [0.97, 1)", 0.97, 0x1.fffffffffffffp-1, true)};
   return s;
 }
 

@@ -42,6 +42,10 @@ FunctionDesc make() {
   // Results close to zero fail the absolute bound of the fast path.
   s.bench_accurate = make_sampler("near k pi/2, k < 2^10",
                                   [](Rng& r) { return near_multiple_of_pi_over(r, 2, 0x1p+10, 1000); });
+  s.bench_domains = {
+      small_domain(),
+      uniform_domain("[1, 100]", 1.0, 100.0),
+      log_domain("huge: |x| in [2^30, 2^1023]", 0x1p+30, 0x1p+1023)};
   return s;
 }
 

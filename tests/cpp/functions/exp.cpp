@@ -85,6 +85,7 @@ FunctionDesc make() {
       0x1.d6479eba7c971p+8,
   };
   s.bench_typical = make_sampler("[-700, 700]", [](Rng& r) { return uniform(r, -700.0, 700.0); });
+  s.bench_domains = {small_domain(), uniform_domain("subnormal results: [-745, -708.4]", -745.0, -708.4)};
   return s;
 }
 

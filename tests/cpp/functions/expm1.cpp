@@ -154,6 +154,7 @@ FunctionDesc make() {
   // bound 2^-104 is about an ulp of the result here.
   s.bench_accurate = make_sampler("|x| in [2^-53, 2^-51] (accurate path)",
                                   [](Rng& r) { return signed_log_uniform(r, 0x1p-53, 0x1p-51); });
+  s.bench_domains = {small_domain()};
   return s;
 }
 

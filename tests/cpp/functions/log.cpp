@@ -40,6 +40,7 @@ FunctionDesc make() {
     return log_uniform(r, 0x1p-1022, 0x1.fffffffffffffp+1023);
   });
   s.bench_accurate = make_sampler("1 + u, |u| < 2^-30", [](Rng& r) { return 1.0 + uniform(r, -0x1p-30, 0x1p-30); });
+  s.bench_domains = {near_one_domain()};
   return s;
 }
 

@@ -106,6 +106,7 @@ FunctionDesc make() {
     double x = std::ldexp(1.0 + static_cast<double>(r() % (1u << 30)) * 0x1p-52, -52);
     return (r() & 1) ? -x : x;
   });
+  s.bench_domains = {small_domain()};
   return s;
 }
 

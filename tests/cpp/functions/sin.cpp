@@ -42,6 +42,10 @@ FunctionDesc make() {
   // Below about 2^-15 the absolute bound of the fast path always fails.
   s.bench_accurate =
       make_sampler("|x| in [2^-25, 2^-16]", [](Rng& r) { return signed_log_uniform(r, 0x1p-25, 0x1p-16); });
+  s.bench_domains = {
+      small_domain(),
+      uniform_domain("[1, 100]", 1.0, 100.0),
+      log_domain("huge: |x| in [2^30, 2^1023]", 0x1p+30, 0x1p+1023)};
   return s;
 }
 

@@ -45,6 +45,10 @@ FunctionDesc make() {
   // path's absolute bound is largest against the value): the domain with the
   // largest share of arguments for the accurate path, about 0.7%.
   s.bench_accurate = make_sampler("|x| in [2^-10, 2^-9]", [](Rng& r) { return signed_log_uniform(r, 0x1p-10, 0x1p-9); });
+  s.bench_domains = {
+      small_domain(),
+      uniform_domain("[1, 100]", 1.0, 100.0),
+      log_domain("huge: |x| in [2^20, 2^52]", 0x1p+20, 0x1p+52)};
   return s;
 }
 

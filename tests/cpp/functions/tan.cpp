@@ -149,6 +149,10 @@ FunctionDesc make() {
     double k = std::floor(uniform(r, 1.0, 100.0));
     return near(r, nearest_multiple_of_pi(k, 1, 2), 100);
   });
+  s.bench_domains = {
+      small_domain(),
+      uniform_domain("[1, 100]", 1.0, 100.0),
+      log_domain("huge: |x| in [2^30, 2^1023]", 0x1p+30, 0x1p+1023)};
   return s;
 }
 

@@ -103,6 +103,7 @@ FunctionDesc make() {
   s.bench_accurate = make_sampler("midpoint cases (accurate path)", [](Rng& r) {
     return vlt_hyp::near_midpoint(r, [](Rng& q) { return signed_log_uniform(q, 0x1p-10, 20.0); }, mpfr_tanh);
   });
+  s.bench_domains = {small_domain(), uniform_domain("[1/8, 1/4), both signs", 0.125, 0.25, true)};
   return s;
 }
 

@@ -44,6 +44,10 @@ FunctionDesc make() {
   // Within 2^-36 of a half-integer (2^-37 turn of a pole), which the fast
   // path leaves to the accurate one.
   s.bench_accurate = make_sampler("1/2 + [2^-50, 2^-37]", [](Rng& r) { return 0.5 + signed_log_uniform(r, 0x1p-50, 0x1p-37); });
+  s.bench_domains = {
+      small_domain(),
+      uniform_domain("[1, 100]", 1.0, 100.0),
+      log_domain("huge: |x| in [2^20, 2^52]", 0x1p+20, 0x1p+52)};
   return s;
 }
 
