@@ -3,8 +3,10 @@
 // Method.  As sinpi (sinpi.cpp): the exact turn fraction g = |x|/2 mod 1,
 // its turn index e and remainder t (trig_pi_fraction); bits 10 and 9 of e
 // give the sign, bits 9 and 8 exchange cosine and sine, as for cos.
-//   Near a half-integer h (|x - h| < 2^-10) the value is -+sin(pi r) for the
-//   exact r = |x| - h: pi_sin_small with its relative bound.  Elsewhere the
+//   Near a half-integer h (|x - h| <= 2^-6) the value is -+sin(pi r) for the
+//   exact r = |x| - h: pi_sin_small with its relative bound.  Within 2^-29 of
+//   an integer n the value is (-1)^n cos(pi d), d = |x| - n exact, rounded
+//   as (-1)^n (1 - |d| 2^-28) (as for |x| <= 2^-29 below).  Elsewhere the
 //   fast path of cos (table row, polynomials of the remainder, combination in
 //   double-double, absolute bounds).  Accurate path: trig_pi_accurate in
 //   ext128; last step: trig_wide_cospi, rounded by wide_round.
@@ -18,10 +20,11 @@
 // 1 - |x| 2^-28 (one fmadd, exact product) both lie in (1 - 2^-54, 1) for
 // x != 0 and round alike in every direction; x = 0 gives 1 exactly.
 //
-// Error budget.  Small path: that of sinpi (2^-69.9 relative, tested at
-// kPiSinSmallErr = 2^-69).  Fast path: kTrigErrCosineComb = 0x1.81p-69
-// (cosine-like) or kTrigErrSineComb = 0x1.55p-69 (sine-like) absolute, the
-// reduction's eps of cos being 0 here.  Accurate path: 35 units of 2^-128
+// Error budget.  Small path: that of sinpi (2^-74.47 relative for |r| <=
+// 2^-6, tested at kPiSinSmallErr = 2^-73).  Fast path: kTrigErrCosineComb =
+// 0x1.81p-69 (cosine-like) or kTrigErrSineComb = 0x1.55p-69 (sine-like)
+// absolute, the reduction's eps of cos being 0 here; beyond 2^-6 of a
+// half-integer the value is at least sin(pi 2^-6) > 2^-4.36 (as for sinpi).  Accurate path: 35 units of 2^-128
 // relative, tested at kTrigAccurateBound = 41.  Last step: 2^-185.5
 // relative, declared 2^-180 (trig_core.cpp).
 //
@@ -33,7 +36,7 @@
 // Tests in all four directions with both signs through the routine, the
 // accurate path alone and the last step alone.
 //
-// Provenance.  kPiHi, kPiLo, kSinpiSmall1..3: tools/trig/gen_trig_pi.cpp
+// Provenance.  kPiHi, kPiLo, kSinpiSmall1..6, kSinpiSmall1Lo: tools/trig/gen_trig_pi.cpp
 // (MPFR); tables, polynomials and wide constants as for cos.
 #include <cmath>
 #include <cstdint>
@@ -113,18 +116,30 @@ extern "C" double vl_cr_cospi(double x) {
   if (ab <= kCospiTinyBits) return vl::fmadd(a, -0x1p-28, 1.0);
   uint64_t e;
   double t;
-  vl::trig_pi_fraction(a, e, t);
+  double g = vl::trig_pi_fraction(a, e, t);
   uint64_t low = e & 1023;
   if (t == 0.0 && (e & 511) == 0) {
     // A multiple of 1/2: +0 for a half-integer, (-1)^n for an integer n.
     if (e & 512) return 0.0;
     return (e & 1024) ? -1.0 : 1.0;
   }
-  if (low == 511 || low == 512) {
-    // Within 2^-10 of the half-integer h = 1/2 (e < 1024) or 3/2 of the
-    // half-turn count f = 2 g: r = f - h exactly, cos(pi f) = -sin(pi r)
-    // for h = 1/2 and sin(pi r) for h = 3/2.
-    double r = (low == 512) ? 2.0 * t : 2.0 * t - 0x1p-10;
+  if (((low + 1) & 1023) < 2) {
+    // Within 2^-10 of the integer n = (e + 512) >> 10 (0, 1 or 2) of the
+    // half-turn count f = 2 g: d = f - n exactly, and cos(pi f) = (-1)^n
+    // cos(pi d).  For |d| <= 2^-29 that is +-(1 - |d| 2^-28) rounded once (as
+    // for |x| <= 2^-29 above), with the sign in the operands.
+    uint64_t n = (e + 512) >> 10;
+    double ad = std::fabs(2.0 * g - static_cast<double>(n));
+    if (ad <= 0x1p-29) {
+      double s = (n & 1) ? -1.0 : 1.0;
+      return vl::fmadd(ad, -0x1p-28 * s, s);
+    }
+  }
+  if (low - 496 < 32) {
+    // Within 2^-6 of the half-integer h = 1/2 (e < 1024) or 3/2 of the
+    // half-turn count f = 2 g: r = f - h exactly (Sterbenz), cos(pi f) =
+    // -sin(pi r) for h = 1/2 and sin(pi r) for h = 3/2.
+    double r = 2.0 * g - ((e < 1024) ? 0.5 : 1.5);
     if (e < 1024) r = -r;
     vl::dd y = vl::pi_sin_small(r);
     double res;

@@ -524,9 +524,9 @@ wide trig_wide_tan(double x);
 // fraction g = |x|/2 mod 1 is a double, computed exactly (trig_pi_fraction):
 // the reduction has no error, and the table, polynomial and combination
 // routines of sin, cos and tan serve it unchanged with a low part of zero.
-// Near the zeros of the result (|x| within 2^-10 of an integer for sinpi and
-// tanpi, of a half-integer for cospi) the value is sin(pi r) or tan(pi r)
-// for an exact r, |r| < 2^-10, evaluated by the odd polynomials below with a
+// Near the zeros of the result (|x| within 2^-6 of an integer for sinpi, of
+// a half-integer for cospi, within 2^-10 of an integer for tanpi) the value
+// is sin(pi r) or tan(pi r) for an exact r, evaluated by the odd polynomials below with a
 // relative error bound (pi_sin_small, pi_tan_small).
 // ---------------------------------------------------------------------------
 #include "trig_pi_consts.h"
@@ -571,29 +571,40 @@ static inline uint64_t trig_pi_fold(uint64_t e, double t, double& v) {
 }
 
 // Relative error bounds of pi_sin_small and pi_tan_small (derived in
-// sinpi.cpp and tanpi.cpp: 2^-69.9 and 2^-68.9, declared with a factor of
-// 1.87).
-static constexpr double kPiSinSmallErr = 0x1p-69;
+// sinpi.cpp and tanpi.cpp: 2^-74.47 and 2^-68.9, declared with factors of
+// 2.77 and 1.87).
+static constexpr double kPiSinSmallErr = 0x1p-73;
 static constexpr double kPiTanSmallErr = 0x1p-68;
+// The small path of sinpi (near integers) and cospi (near half-integers):
+// pi_sin_small for |r| < kPiSinSmallLimit.
+static constexpr double kPiSinSmallLimit = 0x1p-6;
 
-// sin(pi r) ~ hi + lo for 2^-900 <= |r| <= 2^-10 (r exact, signed):
-// r (A_hi + A_lo) with A = pi + z P(z), z = r^2, the product z P split
-// exactly (its residual T_lo) and pi + T summed as a double-double.  Below
-// |r| = 2^-300 the term z P (under 2^-596 of pi) is left out: then no
-// intermediate result is subnormal, so no operation raises underflow, and
-// every residual taken by an fmadd is exact (|r| >= 2^-900 keeps that of
-// r A_hi above 2^-1003).
+// sin(pi r) ~ hi + lo for 2^-900 <= |r| <= 2^-6 (r exact, signed):
+// r (A_hi + A_lo) with A = pi + w P, w = r^2 = z + z_lo exactly, P = c1 + z Q
+// with c1 = kSinpiSmall1 + kSinpiSmall1Lo and Q(z) = kSinpiSmall2 + ... +
+// z^4 kSinpiSmall6: P as a double-double (P_hi, P_lo), the product w P as a
+// double-double (T, T_lo, the residual of z P_hi exact), and pi + T summed as
+// a double-double.  Below |r| = 2^-300 the term w P (under 2^-596 of pi) is
+// left out: then no intermediate result is subnormal, so no operation raises
+// underflow, and every residual taken by an fmadd is exact (|r| >= 2^-900
+// keeps that of r A_hi above 2^-1003; from 2^-300 on, that of r^2 is above
+// 2^-706).
 static inline vl::dd pi_sin_small(double r) {
   using vl::fmadd;
   double A_hi = kPiHi, A_lo = kPiLo;
   if (std::fabs(r) >= 0x1p-300) {
     double rb = vl::barrier(r);  // computed in this branch only (underflow)
     double z = rb * rb;
-    double P = fmadd(z, fmadd(z, kSinpiSmall3, kSinpiSmall2), kSinpiSmall1);
-    double T = z * P;
-    double T_lo = fmadd(z, P, -vl::barrier(T));
+    double z_lo = fmadd(rb, rb, -vl::barrier(z));
+    double Q = fmadd(z, fmadd(z, fmadd(z, fmadd(z, kSinpiSmall6, kSinpiSmall5), kSinpiSmall4), kSinpiSmall3),
+                     kSinpiSmall2);
+    double zQ = z * Q;
+    double P_hi = kSinpiSmall1 + zQ;
+    double P_lo = ((kSinpiSmall1 - P_hi) + zQ) + kSinpiSmall1Lo;
+    double T = z * P_hi;
+    double T_lo = fmadd(z_lo, P_hi, fmadd(z, P_lo, fmadd(z, P_hi, -vl::barrier(T))));
     A_hi = kPiHi + T;
-    A_lo = ((T - (A_hi - kPiHi)) + kPiLo) + T_lo;
+    A_lo = ((kPiHi - A_hi) + T) + (kPiLo + T_lo);
   }
   double hi = r * A_hi;
   double lo = fmadd(r, A_lo, fmadd(r, A_hi, -vl::barrier(hi)));
