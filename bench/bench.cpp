@@ -112,8 +112,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::printf("%-6s %-34s %9s %9s %7s %9s\n", "fn", "inputs", "ns/call", "libm ns", "ratio", "mpfr ns");
-  for (const FunctionDesc& s : registry()) {
-    if (!only.empty() && std::find(only.begin(), only.end(), s.name) == only.end()) continue;
+  for (const FunctionDesc& desc : registry()) {
+    if (!only.empty() && std::find(only.begin(), only.end(), desc.name) == only.end()) continue;
+    FunctionDesc s = desc;
+    if (s.libm_lookup) {
+      std::string label;
+      if (Fn f = s.libm_lookup(label)) s.libm = f;
+      std::printf("%-6s reference (\"libm ns\"): %s\n", s.name.c_str(), label.c_str());
+    }
     if (s.bench_typical.draw) {
       auto xs = draw(s.bench_typical, 1 << 14, s.name + "/typical");
       row(s.name.c_str(), s.bench_typical.name.c_str(), time_fn(s.fn, xs), time_fn(s.libm, xs),
