@@ -81,28 +81,6 @@ double cospi_accurate_t(double x) {
 
 double cospi_accurate(double x) { return cospi_accurate_t<true>(x); }
 
-struct cospi_fast_result {
-  double hi, lo, err;
-};
-
-static inline cospi_fast_result cospi_fast(uint64_t e, double t) {
-  double v;
-  uint64_t j = vl::trig_pi_fold(e, t, v);
-  double u = v - vl::data::kTrigSincosTable[j][0];  // exact, as in sinpi
-  double sg = (((e >> 10) ^ (e >> 9)) & 1) ? -1.0 : 1.0;
-  bool cosine_comb = ((e >> 9) & 1) == ((e >> 8) & 1);
-  vl::dd S, C;
-  vl::trig_fast_sincos(u, 0.0, S, C);
-  double s = sg * vl::data::kTrigSincosTable[j][1];
-  double co = sg * vl::data::kTrigSincosTable[j][2];
-  if (cosine_comb) {
-    vl::dd R = vl::trig_fast_cosine_comb(s, co, S, C);
-    return cospi_fast_result{R.hi, R.lo, vl::kTrigErrCosineComb};
-  }
-  vl::dd R = vl::trig_fast_sine_comb(s, co, S, C);
-  return cospi_fast_result{R.hi, R.lo, vl::kTrigErrSineComb};
-}
-
 }  // namespace
 
 extern "C" double vl_cr_cospi(double x) {
@@ -114,9 +92,13 @@ extern "C" double vl_cr_cospi(double x) {
   }
   double a = vl::from_bits(ab);
   if (ab <= kCospiTinyBits) return vl::fmadd(a, -0x1p-28, 1.0);
+  if (a >= 0x1p52) {
+    // An integer, even from 2^53 on: (-1)^n.
+    return (a < 0x1p53 && (ab & 1)) ? -1.0 : 1.0;
+  }
   uint64_t e;
   double t;
-  double g = vl::trig_pi_fraction(a, e, t);
+  vl::trig_pi_index(a, e, t);
   uint64_t low = e & 1023;
   if (t == 0.0 && (e & 511) == 0) {
     // A multiple of 1/2: +0 for a half-integer, (-1)^n for an integer n.
@@ -125,30 +107,35 @@ extern "C" double vl_cr_cospi(double x) {
   }
   if (((low + 1) & 1023) < 2) {
     // Within 2^-10 of the integer n = (e + 512) >> 10 (0, 1 or 2) of the
-    // half-turn count f = 2 g: d = f - n exactly, and cos(pi f) = (-1)^n
+    // half-turn count f = |x| mod 2 = e/1024 + 2 t: d = f - n = 2 t (e mod
+    // 1024 = 0) or 2 t - 2^-10 (1023), exact, and cos(pi f) = (-1)^n
     // cos(pi d).  For |d| <= 2^-29 that is +-(1 - |d| 2^-28) rounded once (as
     // for |x| <= 2^-29 above), with the sign in the operands.
-    uint64_t n = (e + 512) >> 10;
-    double ad = std::fabs(2.0 * g - static_cast<double>(n));
+    double ad = std::fabs((low == 0) ? 2.0 * t : 2.0 * t - 0x1p-10);
     if (ad <= 0x1p-29) {
-      double s = (n & 1) ? -1.0 : 1.0;
+      double s = (((e + 512) >> 10) & 1) ? -1.0 : 1.0;
       return vl::fmadd(ad, -0x1p-28 * s, s);
     }
   }
   if (low - 496 < 32) {
-    // Within 2^-6 of the half-integer h = 1/2 (e < 1024) or 3/2 of the
-    // half-turn count f = 2 g: r = f - h exactly (Sterbenz), cos(pi f) =
-    // -sin(pi r) for h = 1/2 and sin(pi r) for h = 3/2.
-    double r = 2.0 * g - ((e < 1024) ? 0.5 : 1.5);
+    // Within 2^-6 of the half-integer h = 1/2 (e < 1024) or 3/2 of f: r =
+    // f - h = m 2^-10 + 2 t with m = e mod 1024 - 512 in [-16, 16), exact (r
+    // is a double: Sterbenz), cos(pi f) = -sin(pi r) for h = 1/2 and sin(pi r)
+    // for h = 3/2.
+    double m = static_cast<double>(static_cast<int64_t>(low) - 512);
+    double r = m * 0x1p-10 + 2.0 * t;
     if (e < 1024) r = -r;
     vl::dd y = vl::pi_sin_small(r);
     double res;
     if (vl::trig_dd_round(y.hi, y.lo, std::fabs(y.hi) * vl::kPiSinSmallErr, res)) return res;
     return cospi_accurate(x);
   }
-  cospi_fast_result f = cospi_fast(e, t);
+  // Elsewhere the fast path: bits 10 and 9 of e give the sign, bits 9 and 8
+  // each exchange cosine and sine.
+  double err;
+  vl::dd f = vl::trig_pi_fast(e, t, ((e >> 10) ^ (e >> 9)) & 1, 1 ^ (((e >> 9) ^ (e >> 8)) & 1), err);
   double res;
-  if (vl::trig_dd_round(f.hi, f.lo, f.err, res)) return res;
+  if (vl::trig_dd_round(f.hi, f.lo, err, res)) return res;
   return cospi_accurate(x);
 }
 

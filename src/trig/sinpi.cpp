@@ -146,30 +146,6 @@ double sinpi_accurate_t(double x) {
 
 double sinpi_accurate(double x) { return sinpi_accurate_t<true>(x); }
 
-struct sinpi_fast_result {
-  double hi, lo, err;
-};
-
-// Fast value of sin(pi x) for |x| >= 2^-6 not within 2^-6 of an integer,
-// from its turn index e and remainder t.
-static inline sinpi_fast_result sinpi_fast(uint64_t neg, uint64_t e, double t) {
-  double v;
-  uint64_t j = vl::trig_pi_fold(e, t, v);
-  double u = v - vl::data::kTrigSincosTable[j][0];  // exact: both multiples of 2^-63, |u| < 2^-10
-  double sg = (((e >> 10) & 1) ^ neg) ? -1.0 : 1.0;
-  bool sine_comb = ((e >> 9) & 1) == ((e >> 8) & 1);
-  vl::dd S, C;
-  vl::trig_fast_sincos(u, 0.0, S, C);
-  double s = sg * vl::data::kTrigSincosTable[j][1];
-  double co = sg * vl::data::kTrigSincosTable[j][2];
-  if (sine_comb) {
-    vl::dd R = vl::trig_fast_sine_comb(s, co, S, C);
-    return sinpi_fast_result{R.hi, R.lo, vl::kTrigErrSineComb};
-  }
-  vl::dd R = vl::trig_fast_cosine_comb(s, co, S, C);
-  return sinpi_fast_result{R.hi, R.lo, vl::kTrigErrCosineComb};
-}
-
 // sin(pi r) for 2^-900 <= |r| <= 2^-6, r exact; x for the accurate path.
 static inline double sinpi_small(double r, double x) {
   vl::dd y = vl::pi_sin_small(r);
@@ -196,9 +172,10 @@ extern "C" double vl_cr_sinpi(double x) {
   double a = vl::from_bits(ab);
   uint64_t neg = b >> 63;
   if (a < vl::kPiSinSmallLimit) return sinpi_small(x, x);
+  if (a >= 0x1p52) return neg ? -0.0 : 0.0;  // an integer
   uint64_t e;
   double t;
-  double g = vl::trig_pi_fraction(a, e, t);
+  vl::trig_pi_index(a, e, t);
   uint64_t low = e & 1023;
   if (t == 0.0 && (e & 511) == 0) {
     // A multiple of 1/2: 0 for an integer, +-1 for a half-integer.
@@ -207,10 +184,11 @@ extern "C" double vl_cr_sinpi(double x) {
   }
   if (low - 511 < 2) {
     // Within 2^-10 of the half-integer h = 1/2 (e < 1024) or 3/2 of the
-    // half-turn count f = 2 g: d = f - h exactly (Sterbenz), and sin(pi f) =
-    // +-cos(pi d).  For |d| <= 2^-29 that is +-(1 - |d| 2^-28) rounded once
-    // (as cospi.cpp shows), with the sign in the operands.
-    double d = 2.0 * g - ((e < 1024) ? 0.5 : 1.5);
+    // half-turn count f = |x| mod 2 = e/1024 + 2 t: d = f - h = 2 t (e mod
+    // 1024 = 512) or 2 t - 2^-10 (511), exact, and sin(pi f) = +-cos(pi d).
+    // For |d| <= 2^-29 that is +-(1 - |d| 2^-28) rounded once (as cospi.cpp
+    // shows), with the sign in the operands.
+    double d = (low == 512) ? 2.0 * t : 2.0 * t - 0x1p-10;
     double ad = std::fabs(d);
     if (ad <= 0x1p-29) {
       double s = (((e >> 10) ^ neg) & 1) ? -1.0 : 1.0;
@@ -218,17 +196,21 @@ extern "C" double vl_cr_sinpi(double x) {
     }
   }
   if (low < 16 || low >= 1008) {
-    // Within 2^-6 of the integer n = (e + 512) >> 10 (0, 1 or 2) of the
-    // half-turn count f = 2 g: r = f - n exactly (Sterbenz for n >= 1), and
-    // sin(pi f) = (-1)^n sin(pi r).
+    // Within 2^-6 of the integer n = (e + 512) >> 10 (0, 1 or 2) of f:
+    // r = f - n = m 2^-10 + 2 t with m = e - 1024 n in [-16, 16), exact (r
+    // is a double: Sterbenz for n >= 1), and sin(pi f) = (-1)^n sin(pi r).
     uint64_t n = (e + 512) >> 10;
-    double r = 2.0 * g - static_cast<double>(n);
+    double m = static_cast<double>(static_cast<int64_t>(e) - static_cast<int64_t>(n << 10));
+    double r = m * 0x1p-10 + 2.0 * t;
     if ((n & 1) ^ neg) r = -r;
     return sinpi_small(r, x);
   }
-  sinpi_fast_result f = sinpi_fast(neg, e, t);
+  // Elsewhere the fast path: bit 10 of e flips the sign, bits 9 and 8 each
+  // exchange sine and cosine.
+  double err;
+  vl::dd f = vl::trig_pi_fast(e, t, ((e >> 10) & 1) ^ neg, ((e >> 9) ^ (e >> 8)) & 1, err);
   double res;
-  if (vl::trig_dd_round(f.hi, f.lo, f.err, res)) return res;
+  if (vl::trig_dd_round(f.hi, f.lo, err, res)) return res;
   return sinpi_accurate(x);
 }
 

@@ -161,9 +161,14 @@ extern "C" double vl_cr_tanpi(double x) {
   double a = vl::from_bits(ab);
   uint64_t neg = b >> 63;
   if (a < kPiSmall) return tanpi_small(x, x);
+  if (a >= 0x1p52) {
+    // An integer n (even from 2^53 on): a zero, +0 for positive even and
+    // negative odd n.
+    return (neg ^ (a < 0x1p53 ? (ab & 1) : 0)) ? -0.0 : 0.0;
+  }
   uint64_t e;
   double t;
-  double g = vl::trig_pi_fraction(a, e, t);
+  vl::trig_pi_index(a, e, t);
   uint64_t low = e & 1023;
   if (t == 0.0 && (e & 255) == 0) {
     // A multiple of 1/4: f = 2 g = k/4 with k = e >> 8 (0 ... 7).
@@ -190,7 +195,7 @@ extern "C" double vl_cr_tanpi(double x) {
   }
   double q, ql;
   uint64_t odd;
-  if (!vl::tan_fast_turns(g, 0.0, vl::kTanNearQuarter, q, ql, odd)) return tanpi_accurate(x);
+  if (!vl::tan_fast_rows(e, t, 0.0, vl::kTanNearQuarter, q, ql, odd)) return tanpi_accurate(x);
   neg ^= odd;
   // Sign and rounding test on both ends of q + ql +- kTanErrFactor |q|, as tan.
   double s = kTanpiSignTable[neg];

@@ -355,6 +355,10 @@ static constexpr uint64_t kTanAccurateBound = 112;
 // remainder J at least `near` when the row is 0; returns false below it.
 // Shared by tan (H + I = |x|/(2 pi) mod 1) and tanpi (H = |x|/2 mod 1, exact,
 // I = 0).
+// tan_fast_rows: the same from the turn index bi = floor(2048 (H + I)) mod
+// 2048 and the remainder u = H - bi/2048 (exact, 0 <= u < 2^-11) directly.
+static inline bool tan_fast_rows(uint64_t bi, double u, double I, double near, double& q, double& ql,
+                                 uint64_t& odd);
 static inline bool tan_fast_turns(double H, double I, double near, double& q, double& ql, uint64_t& odd) {
   using vl::fmadd;
   // Turn index and remainder: 2048 H is exact, and so is u = H - M/2048,
@@ -362,6 +366,11 @@ static inline bool tan_fast_turns(double H, double I, double near, double& q, do
   double M = std::floor(2048.0 * H);
   uint64_t bi = static_cast<uint64_t>(M);
   double u = fmadd(M, -0x1p-11, H);
+  return tan_fast_rows(bi, u, I, near, q, ql, odd);
+}
+static inline bool tan_fast_rows(uint64_t bi, double u, double I, double near, double& q, double& ql,
+                                 uint64_t& odd) {
+  using vl::fmadd;
   uint64_t j;
   double J, L;
   bool cot;
@@ -557,6 +566,36 @@ static inline double trig_pi_fraction(double a, uint64_t& e, double& t) {
   return g;
 }
 
+// floor(y) for 0 <= y < 2^63, without a flag: the processor's rounding
+// instruction toward -inf with the precision exception suppressed (roundsd
+// with immediate 9) in the FMA variant and wherever SSE4.1 is available
+// (AVX implies it, and FMA implies AVX), else trig_floor_nonneg.
+static inline double trig_floor_fast(double y) {
+#if (defined(__x86_64__) || defined(_M_X64)) && (defined(__AVX__) || defined(VL_HARDWARE_FMA)) && \
+    (defined(__GNUC__) || defined(__clang__))
+  double r;
+  __asm__("vroundsd $9, %1, %1, %0" : "=x"(r) : "x"(y));
+  return r;
+#elif (defined(__x86_64__) || defined(_M_X64)) && defined(__SSE4_1__) && (defined(__GNUC__) || defined(__clang__))
+  double r;
+  __asm__("roundsd $9, %1, %0" : "=x"(r) : "x"(y));
+  return r;
+#else
+  return trig_floor_nonneg(y);
+#endif
+}
+
+// The turn index and remainder of trig_pi_fraction for 2^-1021 <= a < 2^52,
+// with one floor: N = floor(1024 a) (1024 a exact, below 2^62) is
+// 2048 floor(a/2) + e, so e = N mod 2048, and t = a/2 - N/2048 is g - e/2048,
+// formed exactly by one fmadd (it is a multiple of the unit of a/2 below
+// 2^-11, or 0 when 1024 a is an integer).  No operation raises a flag.
+static inline void trig_pi_index(double a, uint64_t& e, double& t) {
+  double N = trig_floor_fast(a * 1024.0);
+  t = vl::fmadd(N, -0x1p-11, a * 0.5);
+  e = static_cast<uint64_t>(static_cast<int64_t>(N)) & 2047;
+}
+
 // The folded remainder of a turn index e and remainder t: the table row
 // (e mod 512, or 511 - e mod 512 when bit 8 of e is set) and the remainder
 // in turns from that row's point (t, or 2^-11 - t), both exact.  For a set
@@ -568,6 +607,43 @@ static inline uint64_t trig_pi_fold(uint64_t e, double t, double& v) {
   }
   v = t;
   return e & 511;
+}
+
+// The fast value of sin(pi x) or cos(pi x) (sinpi, cospi) from the turn
+// index e and remainder t, without a branch on the row: the fold of bit 8
+// (row j = e mod 512 or 511 - e mod 512, remainder v = t or 2^-11 - t, both
+// exact as in trig_pi_fold), the table row's sign sg (from bit 10 of e, the
+// caller's `flip`), and the combination of the row with the polynomials of
+// the remainder u = v - c_j chosen by `cosine`:
+//   sine-like   s_j C + co_j S  (big C.hi s_j, small S.hi co_j),
+//   cosine-like co_j C - s_j S  (big C.hi co_j, small -(S.hi s_j)),
+// with the operations of trig_fast_sine_comb and trig_fast_cosine_comb in
+// the same order (the small product and its error term negated exactly for
+// the cosine), so the value, bit for bit, and the bounds kTrigErrSineComb,
+// kTrigErrCosineComb are theirs.  Returns the bound in err.
+static inline vl::dd trig_pi_fast(uint64_t e, double t, uint64_t flip, uint64_t cosine, double& err) {
+  using vl::fmadd;
+  static constexpr double kOne[2] = {1.0, -1.0};
+  static constexpr double kFoldOff[2] = {0.0, 0x1p-11};
+  static constexpr double kErr[2] = {kTrigErrSineComb, kTrigErrCosineComb};
+  uint64_t fl = (e >> 8) & 1;
+  uint64_t j = (e & 511) ^ (fl * 511);
+  double v = kFoldOff[fl] + kOne[fl] * t;
+  double u = v - vl::data::kTrigSincosTable[j][0];  // exact: both multiples of 2^-63, |u| < 2^-11
+  vl::dd S, C;
+  trig_fast_sincos(u, 0.0, S, C);
+  double sg = kOne[flip & 1];
+  double m1 = sg * vl::data::kTrigSincosTable[j][1 + cosine];
+  double m2 = sg * vl::data::kTrigSincosTable[j][2 - cosine];
+  double ng = kOne[cosine];
+  double P1 = C.hi * m1;
+  double P2 = ng * (S.hi * m2);
+  double e1 = fmadd(m1, C.lo, fmadd(m1, C.hi, -P1));
+  double e2 = ng * fmadd(m2, S.lo, fmadd(m2, S.hi, -(ng * P2)));
+  double R_hi = P1 + P2;
+  double R_lo = (P2 - (R_hi - P1)) + (e1 + e2);
+  err = kErr[cosine];
+  return vl::dd{R_hi, R_lo};
 }
 
 // Relative error bounds of pi_sin_small and pi_tan_small (derived in
