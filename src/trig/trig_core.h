@@ -619,19 +619,57 @@ static inline uint64_t trig_pi_fold(uint64_t e, double t, double& v) {
 //   cosine-like co_j C - s_j S  (big C.hi co_j, small -(S.hi s_j)),
 // with the operations of trig_fast_sine_comb and trig_fast_cosine_comb in
 // the same order (the small product and its error term negated exactly for
-// the cosine), so the value, bit for bit, and the bounds kTrigErrSineComb,
-// kTrigErrCosineComb are theirs.  Returns the bound in err.
+// the cosine), on the remainder's sine and cosine from trig_pi_sincos, within
+// kTrigPiErrSineComb and kTrigPiErrCosineComb (below).  Returns the bound in
+// err.
+// sin and cos of 2 pi u as double-doubles for the pi functions, whose
+// remainder u is exact (|u| < 2^-11 + 2^-34): C as in trig_fast_sincos with
+// l = 0 (the same value: the terms it drops are products by l = 0, added to
+// non-zero values), S with only its linear term as a double-double:
+//   S.hi = kTrigTwoPiHi u, S.lo = (kTrigTwoPiHi u - S.hi) + (kTrigTwoPiLo u
+//   + K), K = u (z Ps) the rest of the polynomial, z = u^2 rounded.
+// The polynomial and its approximation error are those of trig_fast_sincos.
+// K <= (2 pi u)^2/6 |S| < 2^-19.3 |S| < 2^-27.65, computed within 4.01
+// 2^-52 of itself (z, Ps's Horner steps, the two products): 2^-77.65; the
+// fmadd with kTrigTwoPiLo u and the sum S.lo (under 2^-27.6) 2^-79.6 each:
+// S errs by at most 2^-76.9 beyond that approximation error.
+static inline void trig_pi_sincos(double u, vl::dd& S, vl::dd& C) {
+  using vl::fmadd;
+  double z_hi = u * u;
+  double z_lo = fmadd(u, u, -z_hi);
+  // sine
+  double Ps = fmadd(fmadd(kTrigFastSin7, z_hi, kTrigFastSin5), z_hi, kTrigFastSin3);
+  double K = u * (z_hi * Ps);
+  S.hi = kTrigTwoPiHi * u;
+  S.lo = fmadd(kTrigTwoPiHi, u, -S.hi) + fmadd(kTrigTwoPiLo, u, K);
+  // cosine
+  double Pc = fmadd(fmadd(kTrigFastCos6, z_hi, kTrigFastCos4), z_hi, kTrigFastCos2);
+  double t2 = z_hi * Pc;
+  C.hi = t2 + 1.0;
+  double t2_lo = fmadd(Pc, z_lo, fmadd(Pc, z_hi, -t2));
+  C.lo = ((t2 - (C.hi - 1.0)) - kTrigFastCosOffset) + t2_lo;
+}
+
+// Bounds of trig_pi_fast: kTrigErrSineComb and kTrigErrCosineComb (the row
+// budgets of sin and cos, whose terms for S, and for the roundings that S.lo
+// reaches, are all non-negative) plus what the shorter S adds: its own
+// 2^-76.9 (times |co_j| or |s_j| <= 1), and the roundings S.lo now weighs in
+// (e2's outer fmadd, the sums e1 + e2 and R_lo, the test's lo -+ err: each
+// under 2^-52 of 2^-27.5): 2^-76.2 in all, declared 2^-75.
+static constexpr double kTrigPiErrSineComb = kTrigErrSineComb + 0x1p-75;
+static constexpr double kTrigPiErrCosineComb = kTrigErrCosineComb + 0x1p-75;
+
 static inline vl::dd trig_pi_fast(uint64_t e, double t, uint64_t flip, uint64_t cosine, double& err) {
   using vl::fmadd;
   static constexpr double kOne[2] = {1.0, -1.0};
   static constexpr double kFoldOff[2] = {0.0, 0x1p-11};
-  static constexpr double kErr[2] = {kTrigErrSineComb, kTrigErrCosineComb};
+  static constexpr double kErr[2] = {kTrigPiErrSineComb, kTrigPiErrCosineComb};
   uint64_t fl = (e >> 8) & 1;
   uint64_t j = (e & 511) ^ (fl * 511);
   double v = kFoldOff[fl] + kOne[fl] * t;
   double u = v - vl::data::kTrigSincosTable[j][0];  // exact: both multiples of 2^-63, |u| < 2^-11
   vl::dd S, C;
-  trig_fast_sincos(u, 0.0, S, C);
+  trig_pi_sincos(u, S, C);
   double sg = kOne[flip & 1];
   double m1 = sg * vl::data::kTrigSincosTable[j][1 + cosine];
   double m2 = sg * vl::data::kTrigSincosTable[j][2 - cosine];
