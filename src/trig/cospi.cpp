@@ -1,14 +1,14 @@
 // cospi(x) = cos(pi x), correctly rounded in the current rounding direction.
 //
 // Method.  As sinpi (sinpi.cpp): the exact turn fraction g = |x|/2 mod 1,
-// its turn index e and remainder t (trig_pi_fraction); bits 10 and 9 of e
+// its turn index e and remainder t (trig_pi_index); bits 10 and 9 of e
 // give the sign, bits 9 and 8 exchange cosine and sine, as for cos.
 //   Near a half-integer h (|x - h| <= 2^-6) the value is -+sin(pi r) for the
 //   exact r = |x| - h: pi_sin_small with its relative bound.  Within 2^-29 of
 //   an integer n the value is (-1)^n cos(pi d), d = |x| - n exact, rounded
 //   as (-1)^n (1 - |d| 2^-28) (as for |x| <= 2^-29 below).  Elsewhere the
-//   fast path of cos (table row, polynomials of the remainder, combination in
-//   double-double, absolute bounds).  Accurate path: trig_pi_accurate in
+//   fast path of cos (trig_pi_fast: table row, polynomials of the remainder,
+//   combination in double-double, absolute bounds).  Accurate path: trig_pi_accurate in
 //   ext128; last step: trig_wide_cospi, rounded by wide_round.
 //
 // Special cases (checked against mpfr_cospi in all four directions).  NaN
@@ -21,9 +21,10 @@
 // x != 0 and round alike in every direction; x = 0 gives 1 exactly.
 //
 // Error budget.  Small path: that of sinpi (2^-74.47 relative for |r| <=
-// 2^-6, tested at kPiSinSmallErr = 2^-73).  Fast path: kTrigErrCosineComb =
-// 0x1.81p-69 (cosine-like) or kTrigErrSineComb = 0x1.55p-69 (sine-like)
-// absolute, the reduction's eps of cos being 0 here; beyond 2^-6 of a
+// 2^-6, tested at kPiSinSmallErr = 2^-73).  Fast path: kTrigPiErrCosineComb
+// = 0x1.81p-69 + 2^-75 (cosine-like) or kTrigPiErrSineComb = 0x1.55p-69 +
+// 2^-75 (sine-like) absolute, as for sinpi (the reduction's eps of cos
+// being 0 here); beyond 2^-6 of a
 // half-integer the value is at least sin(pi 2^-6) > 2^-4.36 (as for sinpi).  Accurate path: 35 units of 2^-128
 // relative, tested at kTrigAccurateBound = 41.  Last step: 2^-185.5
 // relative, declared 2^-180 (trig_core.cpp).

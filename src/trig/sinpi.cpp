@@ -1,8 +1,10 @@
 // sinpi(x) = sin(pi x), correctly rounded in the current rounding direction.
 //
 // Method.  The angle pi |x| is |x|/2 turns; its turn fraction g = |x|/2 mod 1
-// is a double, formed exactly (trig_pi_fraction, trig_core.h), with the turn
-// index e = floor(2048 g) and the remainder t = g - e/2048.  Bit 10 of e adds
+// is a double, with the turn index e = floor(2048 g) and the remainder
+// t = g - e/2048, both formed exactly from N = floor(1024 |x|)
+// (trig_pi_index, trig_core.h; below 2^52, every double from there on being
+// an integer).  Bit 10 of e adds
 // half a turn (a sign), bit 9 a quarter turn (sine becomes cosine) and bit 8
 // folds the upper half of the quadrant (2^-11 - t from the mirrored row),
 // exactly as for sin; the reduction has no error.
@@ -13,8 +15,10 @@
 //   which rounds as +-(1 - |d| 2^-28) (one fmadd, as cospi does near 0: both
 //   lie strictly between 1 - 2^-54 and 1).
 //   Elsewhere the fast path of sin: the table row and the polynomials of the
-//   remainder combined in double-double (trig_fast_sincos,
-//   trig_fast_sine_comb, trig_fast_cosine_comb), with their absolute bounds.
+//   remainder combined in double-double (trig_pi_fast: the operations of
+//   trig_fast_sine_comb and trig_fast_cosine_comb chosen without a branch, on
+//   the remainder's sine and cosine from trig_pi_sincos), with absolute
+//   bounds.
 //   Both are accepted when the two ends of their error interval round alike.
 //   Accurate path: the same row and remainder in ext128 (trig_pi_accurate,
 //   i.e. trig_accurate_comb), accepted within kTrigAccurateBound units.
@@ -63,15 +67,18 @@
 //   (TrigPi.SinSmallPathWithinItsBudget measures the error against MPFR).
 //   Below |r| = 2^-300 the polynomial is left out: then w P is below 2^-596
 //   of pi.
-//   Fast path, absolute: kTrigErrSineComb = 0x1.55p-69 (sine-like) or
-//   kTrigErrCosineComb = 0x1.81p-69 (cosine-like), the row-by-row bounds of
-//   sin (see sin.cpp, trig_core.h): their terms are those of the remainder's
-//   polynomials and the combination; the reduction's eps of sin is 0 here.
-//   Away from the integers (rows j >= 16 of a sine-like combination) the
-//   value is at least sin(pi 2^-6) > 2^-4.36, where the bound is 2^-64.2
-//   relative: at most 2^-11.6 of the result's unit (a binade from 2^-5 on)
-//   on each side, so at most about 1 argument in 1500 reaches the accurate
-//   path next to the small path's border, and fewer farther away (rows from 2^-10 to 2^-6 of an integer sent 0.66%
+//   Fast path, absolute: kTrigPiErrSineComb = 0x1.55p-69 + 2^-75
+//   (sine-like) or kTrigPiErrCosineComb = 0x1.81p-69 + 2^-75 (cosine-like):
+//   the row-by-row bounds of sin (see sin.cpp, trig_core.h; their terms are
+//   those of the remainder's polynomials and the combination, the
+//   reduction's eps of sin being 0 here) and 2^-76.2 for the remainder's
+//   sine with only its linear term in double-double (trig_pi_sincos,
+//   derived in trig_core.h).  Away from the integers (rows j >= 16 of a
+//   sine-like combination) the value is at least sin(pi 2^-6) > 2^-4.36,
+//   where the bound is 2^-64.2 relative: at most 2^-11.6 of the result's
+//   unit (a binade from 2^-5 on) on each side, so at most about 1 argument
+//   in 1500 reaches the accurate path next to the small path's border, and
+//   fewer farther away (rows from 2^-10 to 2^-6 of an integer sent 0.66%
 //   before the small path covered them).
 //   Accurate path: within 35 units of 2^-128 relative (trig_core.h: the
 //   remainder is exact here, so its 3.52 units are not even used), tested

@@ -1,7 +1,7 @@
 // tanpi(x) = tan(pi x), correctly rounded in the current rounding direction.
 //
 // Method.  As sinpi (sinpi.cpp): the exact turn fraction g = |x|/2 mod 1
-// with its turn index e and remainder t (trig_pi_fraction).  The tangent has
+// with its turn index e and remainder t (trig_pi_index).  The tangent has
 // a period of half a turn: bits 9 and 8 of e select tangent or cotangent of
 // the folded angle, as for tan.
 //   Near an integer n (|x - n| < 2^-10, including |x| < 2^-10) the value is
@@ -9,11 +9,12 @@
 //   double-double with a relative bound.  Near a half-integer h (|x - h| <
 //   2^-10) the value is -1/tan(pi r) for the exact r = x - h: the reciprocal
 //   of pi_tan_small in double-double (tanpi_pole), with a relative bound that
-//   shrinks with r.  Elsewhere the fast path of tan on the turn fraction
-//   H = g, I = 0 (tan_fast_turns): sine and cosine of the row and remainder
-//   in double-double and their quotient, with the relative bound
-//   kTanErrFactor (its decline within kTanNearQuarter = 2^-37 turn of a pole
-//   is never reached: those arguments take tanpi_pole).  Accurate path: the quotient of tan in ext128
+//   shrinks with r.  Elsewhere the fast path of tan on the turn index e and
+//   remainder t, I = 0 (tan_fast_rows): sine and cosine of the row and
+//   remainder in double-double and their quotient, with the relative bound
+//   kTanErrFactor (its decline within kTanNearQuarter = 2^-37 turn of a
+//   pole is never reached: those arguments take tanpi_pole).  Accurate path:
+//   the quotient of tan in ext128
 //   (tan_accurate_value) on the exact row and remainder, tested at
 //   kTanAccurateBound.  Last step: trig_wide_tanpi, rounded by wide_round.
 //

@@ -16,14 +16,18 @@
 //                          with a table row, in double-double;
 //   tan_reduce_long        the tangent's turn fraction above 2 pi, with more
 //                          bits of 1/(2 pi);
-//   tan_fast_turns         the tangent's fast quotient from a turn fraction
-//                          (tan, tanpi);
-//   trig_pi_fraction, trig_pi_fold, pi_sin_small, pi_tan_small, pi_tiny,
-//   trig_dd_round, trig_pi_accurate
+//   tan_fast_turns, tan_fast_rows
+//                          the tangent's fast quotient from a turn fraction
+//                          (tan) or a turn index and remainder (tanpi);
+//   trig_pi_fraction, trig_pi_index, trig_pi_fold, trig_pi_sincos,
+//   trig_pi_fast, pi_sin_small, pi_tan_small, pi_tiny, trig_dd_round,
+//   trig_pi_accurate
 //                          sinpi, cospi and tanpi: the exact turn fraction of
-//                          |x|/2, the small paths near the zeros, pi x for
-//                          tiny x, the rounding test of a double-double and
-//                          the accurate value on the exact remainder.
+//                          |x|/2 (with two floors, or with one below 2^52),
+//                          the fast value of sin and cos, the small paths
+//                          near the zeros, pi x for tiny x, the rounding test
+//                          of a double-double and the accurate value on the
+//                          exact remainder.
 // Compiled once per variant in trig_core.cpp (the accurate paths and the last
 // step):
 //   trig_reduce_accurate_folded   the 192-bit turn fraction, index and fold
@@ -535,8 +539,8 @@ wide trig_wide_tan(double x);
 // routines of sin, cos and tan serve it unchanged with a low part of zero.
 // Near the zeros of the result (|x| within 2^-6 of an integer for sinpi, of
 // a half-integer for cospi, within 2^-10 of an integer for tanpi) the value
-// is sin(pi r) or tan(pi r) for an exact r, evaluated by the odd polynomials below with a
-// relative error bound (pi_sin_small, pi_tan_small).
+// is sin(pi r) or tan(pi r) for an exact r, evaluated by the odd polynomials
+// below with a relative error bound (pi_sin_small, pi_tan_small).
 // ---------------------------------------------------------------------------
 #include "trig_pi_consts.h"
 

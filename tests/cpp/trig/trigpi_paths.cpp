@@ -31,7 +31,7 @@ const char* mode_name(int m) {
 
 // g = a/2 mod 1, e = floor(2048 g) and t = g - e/2048 exactly, in every
 // direction, and no flag raised (an exact result of the routines must not
-// raise inexact).
+// raise inexact); below 2^52 trig_pi_index gives the same e and t, silently.
 TEST(TrigPi, FractionExactAndSilent) {
   FullExponentRange range;
   mpfr_t m, fr;
@@ -50,11 +50,14 @@ TEST(TrigPi, FractionExactAndSilent) {
       uint64_t e;
       double t;
       double g = vl::trig_pi_fraction(a, e, t);
+      uint64_t e2 = e;
+      double t2 = t;
+      if (a < 0x1p52) vl::trig_pi_index(a, e2, t2);
       int raised = std::fetestexcept(FE_ALL_EXCEPT);
       std::fesetround(FE_TONEAREST);
       n++;
       bool ok = mpfr_cmp_d(fr, g) == 0 && e < 2048 && t >= 0.0 && t < 0x1p-11 &&
-                static_cast<double>(e) * 0x1p-11 + t == g && raised == 0;
+                static_cast<double>(e) * 0x1p-11 + t == g && raised == 0 && e2 == e && t2 == t;
       if (!ok && bad++ == 0) {
         char buf[200];
         std::snprintf(buf, sizeof buf, "a=%a (%s): g=%a e=%llu t=%a flags %d", a, mode_name(mode), g,
@@ -65,8 +68,10 @@ TEST(TrigPi, FractionExactAndSilent) {
   };
   for (long i = 0; i < scaled(20000); i++) check(log_uniform(rng, 0x1p-1021, 0x1.fffffffffffffp+1023));
   for (long i = 0; i < scaled(20000); i++) check(uniform(rng, 0.0, 4.0));
+  for (long i = 0; i < scaled(20000); i++) check(log_uniform(rng, 0x1p-1021, 0x1p52));
   for (double a : {0x1p-1021, 0x1p-11, 0x1p-10, 0.25, 0.5, 1.0, 1.5, 2.0, 0x1.fffffffffffffp+0, 0x1p+51 + 0.5,
-                   0x1.fffffffffffffp+51, 0x1p+52, 0x1p+52 + 1, 0x1p+53, 0x1.fffffffffffffp+1023})
+                   0x1.fffffffffffffp+51, 0x1.fffffffffffffp+42, 0x1p+43, 0x1p+52, 0x1p+52 + 1, 0x1p+53,
+                   0x1.fffffffffffffp+1023})
     check(a);
   mpfr_clear(m);
   mpfr_clear(fr);
