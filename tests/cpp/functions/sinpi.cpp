@@ -49,7 +49,9 @@ FunctionDesc make() {
   s.symmetry = Symmetry::odd;
   s.bench_typical = make_sampler("[-10, 10]", [](Rng& r) { return uniform(r, -10.0, 10.0); });
   // No accurate-path domain: every domain sends fewer than 1 argument in 1000
-  // there (vl_bench --paths), so the benchmark times the hard cases instead.
+  // there (vl_bench --paths), so the benchmark times the hard cases instead
+  // (the closest of them take the accurate path; the accurate path alone is
+  // timed on the typical inputs).
   return s;
 }
 
