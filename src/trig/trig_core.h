@@ -615,8 +615,8 @@ static inline uint64_t trig_pi_fold(uint64_t e, double t, double& v) {
 
 // The fast value of sin(pi x) or cos(pi x) (sinpi, cospi) from the turn
 // index e and remainder t, without a branch on the row: the fold of bit 8
-// (row j = e mod 512 or 511 - e mod 512, remainder v = t or 2^-11 - t, both
-// exact as in trig_pi_fold), the table row's sign sg (from bit 10 of e, the
+// (row j = e mod 512 or 511 - e mod 512, remainder v = t or 2^-11 - t, as
+// in trig_pi_fold), the table row's sign sg (from bit 10 of e, the
 // caller's `flip`), and the combination of the row with the polynomials of
 // the remainder u = v - c_j chosen by `cosine`:
 //   sine-like   s_j C + co_j S  (big C.hi s_j, small S.hi co_j),
@@ -628,8 +628,13 @@ static inline uint64_t trig_pi_fold(uint64_t e, double t, double& v) {
 // err.
 // sin and cos of 2 pi u as double-doubles for the pi functions, whose
 // remainder u is exact (|u| < 2^-11 + 2^-34): C as in trig_fast_sincos with
-// l = 0 (the same value: the terms it drops are products by l = 0, added to
-// non-zero values), S with only its linear term as a double-double:
+// l = 0 (the terms it drops are products by l = 0, added to non-zero
+// values), its low part summed as (t2 - (C.hi - 1)) + (t2_lo - offset) so
+// that t2_lo's term does not wait for the others (each rounding is of a
+// quantity within the bound that tools/trig/trig_err_budget.cpp gives the
+// corresponding rounding of trig_fast_sincos: t2_lo - offset under 2^-68,
+// the sum under 2^-52 + 2^-76 + t2lo_max), and S with only its linear term
+// as a double-double:
 //   S.hi = kTrigTwoPiHi u, S.lo = (kTrigTwoPiHi u - S.hi) + (kTrigTwoPiLo u
 //   + K), K = u (z Ps) the rest of the polynomial, z = u^2 rounded.
 // The polynomial and its approximation error are those of trig_fast_sincos.
@@ -651,7 +656,7 @@ static inline void trig_pi_sincos(double u, vl::dd& S, vl::dd& C) {
   double t2 = z_hi * Pc;
   C.hi = t2 + 1.0;
   double t2_lo = fmadd(Pc, z_lo, fmadd(Pc, z_hi, -t2));
-  C.lo = ((t2 - (C.hi - 1.0)) - kTrigFastCosOffset) + t2_lo;
+  C.lo = (t2 - (C.hi - 1.0)) + (t2_lo - kTrigFastCosOffset);
 }
 
 // Bounds of trig_pi_fast: kTrigErrSineComb and kTrigErrCosineComb (the row
@@ -670,8 +675,10 @@ static inline vl::dd trig_pi_fast(uint64_t e, double t, uint64_t flip, uint64_t 
   static constexpr double kErr[2] = {kTrigPiErrSineComb, kTrigPiErrCosineComb};
   uint64_t fl = (e >> 8) & 1;
   uint64_t j = (e & 511) ^ (fl * 511);
-  double v = kFoldOff[fl] + kOne[fl] * t;
-  double u = v - vl::data::kTrigSincosTable[j][0];  // exact: both multiples of 2^-63, |u| < 2^-11
+  // u = v - c_j as (kFoldOff - c_j) +- t: every step exact (2^-11 - c_j is a
+  // multiple of 2^-63 below 2^-10, and u = v - c_j a double, |u| < 2^-11 +
+  // 2^-34), and the table's part does not wait for t.
+  double u = (kFoldOff[fl] - vl::data::kTrigSincosTable[j][0]) + kOne[fl] * t;
   vl::dd S, C;
   trig_pi_sincos(u, S, C);
   double sg = kOne[flip & 1];
