@@ -171,7 +171,8 @@ std::vector<Variant> table_variants() {
 void speed_table(const std::vector<std::string>& only) {
   const std::vector<Variant> variants = table_variants();
   const size_t nv = variants.size();
-  std::printf("Ratios to the platform libm on the same arguments (below 1: faster); libm in ns per call.\n");
+  std::printf("Ratios to the platform libm (or the reference named at the end) on the same arguments (below 1:\n"
+              "faster); libm in ns per call.\n");
   std::printf("%-6s %-40s %8s", "fn", "domain", "libm thr");
   for (const Variant& v : variants) std::printf(" %9.9s", (std::string(v.label) + " thr").c_str());
   std::printf(" %8s", "libm lat");
@@ -181,8 +182,15 @@ void speed_table(const std::vector<std::string>& only) {
   // over the first domain of each function and over all domains.
   std::vector<double> lfirst(2 * nv, 0.0), lall(2 * nv, 0.0);
   int nfirst = 0, nall = 0;
-  for (const FunctionDesc& s : registry()) {
-    if (!only.empty() && std::find(only.begin(), only.end(), s.name) == only.end()) continue;
+  std::vector<std::string> references;
+  for (const FunctionDesc& desc : registry()) {
+    if (!only.empty() && std::find(only.begin(), only.end(), desc.name) == only.end()) continue;
+    FunctionDesc s = desc;
+    if (s.libm_lookup) {
+      std::string label;
+      if (Fn f = s.libm_lookup(label)) s.libm = f;
+      references.push_back(s.name + ": " + label);
+    }
     std::vector<Sampler> domains;
     if (s.bench_typical.draw) domains.push_back(s.bench_typical);
     for (const Sampler& d : s.bench_domains) domains.push_back(d);
@@ -223,6 +231,7 @@ void speed_table(const std::vector<std::string>& only) {
       first = false;
     }
   }
+  for (const std::string& r : references) std::printf("reference for %s\n", r.c_str());
   if (nall == 0) return;
   for (int which = 0; which < 2; which++) {
     const std::vector<double>& l = which ? lall : lfirst;
@@ -258,8 +267,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::printf("%-6s %-34s %9s %9s %7s %9s\n", "fn", "inputs", "ns/call", "libm ns", "ratio", "mpfr ns");
-  for (const FunctionDesc& s : registry()) {
-    if (!only.empty() && std::find(only.begin(), only.end(), s.name) == only.end()) continue;
+  for (const FunctionDesc& desc : registry()) {
+    if (!only.empty() && std::find(only.begin(), only.end(), desc.name) == only.end()) continue;
+    FunctionDesc s = desc;
+    if (s.libm_lookup) {
+      std::string label;
+      if (Fn f = s.libm_lookup(label)) s.libm = f;
+      std::printf("%-6s reference (\"libm ns\"): %s\n", s.name.c_str(), label.c_str());
+    }
     if (s.bench_typical.draw) {
       auto xs = draw(s.bench_typical, 1 << 14, s.name + "/typical");
       row(s.name.c_str(), s.bench_typical.name.c_str(), time_fn(s.fn, xs), time_fn(s.libm, xs),

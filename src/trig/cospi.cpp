@@ -1,12 +1,14 @@
 // cospi(x) = cos(pi x), correctly rounded in the current rounding direction.
 //
 // Method.  As sinpi (sinpi.cpp): the exact turn fraction g = |x|/2 mod 1,
-// its turn index e and remainder t (trig_pi_fraction); bits 10 and 9 of e
+// its turn index e and remainder t (trig_pi_index); bits 10 and 9 of e
 // give the sign, bits 9 and 8 exchange cosine and sine, as for cos.
-//   Near a half-integer h (|x - h| < 2^-10) the value is -+sin(pi r) for the
-//   exact r = |x| - h: pi_sin_small with its relative bound.  Elsewhere the
-//   fast path of cos (table row, polynomials of the remainder, combination in
-//   double-double, absolute bounds).  Accurate path: trig_pi_accurate in
+//   Near a half-integer h (|x - h| <= 2^-6) the value is -+sin(pi r) for the
+//   exact r = |x| - h: pi_sin_small with its relative bound.  Within 2^-29 of
+//   an integer n the value is (-1)^n cos(pi d), d = |x| - n exact, rounded
+//   as (-1)^n (1 - |d| 2^-28) (as for |x| <= 2^-29 below).  Elsewhere the
+//   fast path of cos (trig_pi_fast: table row, polynomials of the remainder,
+//   combination in double-double, absolute bounds).  Accurate path: trig_pi_accurate in
 //   ext128; last step: trig_wide_cospi, rounded by wide_round.
 //
 // Special cases (checked against mpfr_cospi in all four directions).  NaN
@@ -18,10 +20,12 @@
 // 1 - |x| 2^-28 (one fmadd, exact product) both lie in (1 - 2^-54, 1) for
 // x != 0 and round alike in every direction; x = 0 gives 1 exactly.
 //
-// Error budget.  Small path: that of sinpi (2^-69.9 relative, tested at
-// kPiSinSmallErr = 2^-69).  Fast path: kTrigErrCosineComb = 0x1.81p-69
-// (cosine-like) or kTrigErrSineComb = 0x1.55p-69 (sine-like) absolute, the
-// reduction's eps of cos being 0 here.  Accurate path: 35 units of 2^-128
+// Error budget.  Small path: that of sinpi (2^-74.47 relative for |r| <=
+// 2^-6, tested at kPiSinSmallErr = 2^-73).  Fast path: kTrigPiErrCosineComb
+// = 0x1.81p-69 + 2^-75 (cosine-like) or kTrigPiErrSineComb = 0x1.55p-69 +
+// 2^-75 (sine-like) absolute, as for sinpi (the reduction's eps of cos
+// being 0 here); beyond 2^-6 of a
+// half-integer the value is at least sin(pi 2^-6) > 2^-4.36 (as for sinpi).  Accurate path: 35 units of 2^-128
 // relative, tested at kTrigAccurateBound = 41.  Last step: 2^-185.5
 // relative, declared 2^-180 (trig_core.cpp).
 //
@@ -33,7 +37,7 @@
 // Tests in all four directions with both signs through the routine, the
 // accurate path alone and the last step alone.
 //
-// Provenance.  kPiHi, kPiLo, kSinpiSmall1..3: tools/trig/gen_trig_pi.cpp
+// Provenance.  kPiHi, kPiLo, kSinpiSmall1..6, kSinpiSmall1Lo: tools/trig/gen_trig_pi.cpp
 // (MPFR); tables, polynomials and wide constants as for cos.
 #include <cmath>
 #include <cstdint>
@@ -78,28 +82,6 @@ double cospi_accurate_t(double x) {
 
 double cospi_accurate(double x) { return cospi_accurate_t<true>(x); }
 
-struct cospi_fast_result {
-  double hi, lo, err;
-};
-
-static inline cospi_fast_result cospi_fast(uint64_t e, double t) {
-  double v;
-  uint64_t j = vl::trig_pi_fold(e, t, v);
-  double u = v - vl::data::kTrigSincosTable[j][0];  // exact, as in sinpi
-  double sg = (((e >> 10) ^ (e >> 9)) & 1) ? -1.0 : 1.0;
-  bool cosine_comb = ((e >> 9) & 1) == ((e >> 8) & 1);
-  vl::dd S, C;
-  vl::trig_fast_sincos(u, 0.0, S, C);
-  double s = sg * vl::data::kTrigSincosTable[j][1];
-  double co = sg * vl::data::kTrigSincosTable[j][2];
-  if (cosine_comb) {
-    vl::dd R = vl::trig_fast_cosine_comb(s, co, S, C);
-    return cospi_fast_result{R.hi, R.lo, vl::kTrigErrCosineComb};
-  }
-  vl::dd R = vl::trig_fast_sine_comb(s, co, S, C);
-  return cospi_fast_result{R.hi, R.lo, vl::kTrigErrSineComb};
-}
-
 }  // namespace
 
 extern "C" double vl_cr_cospi(double x) {
@@ -111,29 +93,50 @@ extern "C" double vl_cr_cospi(double x) {
   }
   double a = vl::from_bits(ab);
   if (ab <= kCospiTinyBits) return vl::fmadd(a, -0x1p-28, 1.0);
+  if (a >= 0x1p52) {
+    // An integer, even from 2^53 on: (-1)^n.
+    return (a < 0x1p53 && (ab & 1)) ? -1.0 : 1.0;
+  }
   uint64_t e;
   double t;
-  vl::trig_pi_fraction(a, e, t);
+  vl::trig_pi_index(a, e, t);
   uint64_t low = e & 1023;
   if (t == 0.0 && (e & 511) == 0) {
     // A multiple of 1/2: +0 for a half-integer, (-1)^n for an integer n.
     if (e & 512) return 0.0;
     return (e & 1024) ? -1.0 : 1.0;
   }
-  if (low == 511 || low == 512) {
-    // Within 2^-10 of the half-integer h = 1/2 (e < 1024) or 3/2 of the
-    // half-turn count f = 2 g: r = f - h exactly, cos(pi f) = -sin(pi r)
-    // for h = 1/2 and sin(pi r) for h = 3/2.
-    double r = (low == 512) ? 2.0 * t : 2.0 * t - 0x1p-10;
+  if (((low + 1) & 1023) < 2) {
+    // Within 2^-10 of the integer n = (e + 512) >> 10 (0, 1 or 2) of the
+    // half-turn count f = |x| mod 2 = e/1024 + 2 t: d = f - n = 2 t (e mod
+    // 1024 = 0) or 2 t - 2^-10 (1023), exact, and cos(pi f) = (-1)^n
+    // cos(pi d).  For |d| <= 2^-29 that is +-(1 - |d| 2^-28) rounded once (as
+    // for |x| <= 2^-29 above), with the sign in the operands.
+    double ad = std::fabs((low == 0) ? 2.0 * t : 2.0 * t - 0x1p-10);
+    if (ad <= 0x1p-29) {
+      double s = (((e + 512) >> 10) & 1) ? -1.0 : 1.0;
+      return vl::fmadd(ad, -0x1p-28 * s, s);
+    }
+  }
+  if (low - 496 < 32) {
+    // Within 2^-6 of the half-integer h = 1/2 (e < 1024) or 3/2 of f: r =
+    // f - h = m 2^-10 + 2 t with m = e mod 1024 - 512 in [-16, 16), exact (r
+    // is a double: Sterbenz), cos(pi f) = -sin(pi r) for h = 1/2 and sin(pi r)
+    // for h = 3/2.
+    double m = static_cast<double>(static_cast<int64_t>(low) - 512);
+    double r = m * 0x1p-10 + 2.0 * t;
     if (e < 1024) r = -r;
     vl::dd y = vl::pi_sin_small(r);
     double res;
     if (vl::trig_dd_round(y.hi, y.lo, std::fabs(y.hi) * vl::kPiSinSmallErr, res)) return res;
     return cospi_accurate(x);
   }
-  cospi_fast_result f = cospi_fast(e, t);
+  // Elsewhere the fast path: bits 10 and 9 of e give the sign, bits 9 and 8
+  // each exchange cosine and sine.
+  double err;
+  vl::dd f = vl::trig_pi_fast(e, t, ((e >> 10) ^ (e >> 9)) & 1, 1 ^ (((e >> 9) ^ (e >> 8)) & 1), err);
   double res;
-  if (vl::trig_dd_round(f.hi, f.lo, f.err, res)) return res;
+  if (vl::trig_dd_round(f.hi, f.lo, err, res)) return res;
   return cospi_accurate(x);
 }
 

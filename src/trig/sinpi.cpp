@@ -1,17 +1,24 @@
 // sinpi(x) = sin(pi x), correctly rounded in the current rounding direction.
 //
 // Method.  The angle pi |x| is |x|/2 turns; its turn fraction g = |x|/2 mod 1
-// is a double, formed exactly (trig_pi_fraction, trig_core.h), with the turn
-// index e = floor(2048 g) and the remainder t = g - e/2048.  Bit 10 of e adds
+// is a double, with the turn index e = floor(2048 g) and the remainder
+// t = g - e/2048, both formed exactly from N = floor(1024 |x|)
+// (trig_pi_index, trig_core.h; below 2^52, every double from there on being
+// an integer).  Bit 10 of e adds
 // half a turn (a sign), bit 9 a quarter turn (sine becomes cosine) and bit 8
 // folds the upper half of the quadrant (2^-11 - t from the mirrored row),
 // exactly as for sin; the reduction has no error.
-//   Near an integer n (|x - n| < 2^-10, including |x| < 2^-10) the value is
+//   Near an integer n (|x - n| <= 2^-6, including |x| < 2^-6) the value is
 //   (-1)^n sin(pi r) for the exact r = |x| - n (with the sign of x): the odd
-//   polynomial pi_sin_small in double-double with a relative bound.
+//   polynomial pi_sin_small in double-double with a relative bound.  Within
+//   2^-29 of a half-integer h the value is +-cos(pi d), d = |x| - h exact,
+//   which rounds as +-(1 - |d| 2^-28) (one fmadd, as cospi does near 0: both
+//   lie strictly between 1 - 2^-54 and 1).
 //   Elsewhere the fast path of sin: the table row and the polynomials of the
-//   remainder combined in double-double (trig_fast_sincos,
-//   trig_fast_sine_comb, trig_fast_cosine_comb), with their absolute bounds.
+//   remainder combined in double-double (trig_pi_fast: the operations of
+//   trig_fast_sine_comb and trig_fast_cosine_comb chosen without a branch, on
+//   the remainder's sine and cosine from trig_pi_sincos), with absolute
+//   bounds.
 //   Both are accepted when the two ends of their error interval round alike.
 //   Accurate path: the same row and remainder in ext128 (trig_pi_accurate,
 //   i.e. trig_accurate_comb), accepted within kTrigAccurateBound units.
@@ -34,29 +41,45 @@
 // kPiHi + kPiLo + kPiLo2 (2^-164.3 relative) and rounded by one fmadd.
 //
 // Error budget.
-//   Small path, relative to pi |r| (|r| <= 2^-10, so (pi r)^2 <= 2^-16.7 and
-//   the r^2 term z P is at most pi^2/6 2^-20 = 2^-19.28 of pi): truncation
-//   after r^7 (pi^9 r^9/9!, tools/trig/gen_trig_pi.cpp) 2^-85.3;
-//   kSinpiSmall1 rounded to nearest, 2^-53 of that term: 2^-72.28 (the other
-//   coefficients weigh 2^-40.3 and less: below 2^-93); z = r^2 rounded
-//   (2^-52 in a directed mode) 2^-71.28; the outer fmadd of P (2^-52 of P)
-//   2^-71.28, the inner one 2^-52 of a part 2^-21 of P: 2^-92.3; z P split
-//   exactly (T_lo); pi as kPiHi + kPiLo 2^-109.7; the three roundings in
-//   A_lo (each below 2^-52 of an operand under 2^-50, against A > 2^1.65)
-//   2^-102; the product r A: one fma exact (|r| >= 2^-900 keeps the residual
-//   representable), the other 2^-52 of lo <= 2^-50 |r|: 2^-103.6.  Total
-//   2.5 2^-71.28 + 2^-85.2 < 2^-69.9 (and the value is at least
-//   pi |r| (1 - 2^-19)); the test uses kPiSinSmallErr |hi| = 2^-69 |hi|, a
-//   factor 1.87 over the bound, which also covers the roundings of lo -+ err
-//   and of err itself (TrigPi.SinSmallPathWithinItsBudget measures the
-//   error against MPFR).  Below 2^-300 the polynomial is left out: z P is
-//   then below 2^-596 of pi.
-//   Fast path, absolute: kTrigErrSineComb = 0x1.55p-69 (sine-like) or
-//   kTrigErrCosineComb = 0x1.81p-69 (cosine-like), the row-by-row bounds of
-//   sin (see sin.cpp, trig_core.h): their terms are those of the remainder's
-//   polynomials and the combination; the reduction's eps of sin is 0 here.
-//   Away from the integers (rows j >= 1 of a sine-like combination) the value
-//   is at least sin(2 pi (2^-11 - 2^-24)) > 2^-8.4.
+//   Small path, relative to A = sin(pi r)/r (pi_sin_small, trig_core.h),
+//   |r| <= 2^-6: rho = pi |r| <= 2^-4.35, the term of r^2 weighs rho^2/6 <=
+//   2^-11.28 of pi (W1), that of r^4 rho^4/120 <= 2^-24.31 (W2), that of
+//   r^6 2^-38.4.  Truncation after r^13 (pi^15 r^15/15!, an alternating
+//   series of decreasing terms, tools/trig/gen_trig_pi.cpp) 2^-101.1.
+//   kSinpiSmall2 rounded to nearest, 2^-53 W2 = 2^-77.3 (kSinpiSmall3..6:
+//   below 2^-91; kSinpiSmall1 + kSinpiSmall1Lo is -pi^3/6 within 2^-107
+//   relative: 2^-118).  The part w z Q of A (w = r^2 = z + z_lo): Q's
+//   Horner steps 2^-52 of Q (the inner ones and z's rounding weigh 2^-14
+//   less), z Q rounded 2^-52, z in place of w 2^-52: 3 2^-52 (1 + 2^-13)
+//   W2 < 2^-74.7.  P_hi = kSinpiSmall1 + z Q and its error term: kSinpiSmall1
+//   - P_hi exact (Sterbenz), the two further roundings of P_lo under 2^-52
+//   of 2^-50 and of 2^-49.4: 2^-103 of P, weight W1: 2^-114.  T = z P_hi
+//   with its exact residual; T_lo's two other roundings and the dropped
+//   z_lo P_lo: 2^-101.4 of T, 2^-112 of pi.  A_hi = kPiHi + T with kPiHi -
+//   A_hi exact (Sterbenz); the rounding of its error term (under 2^-51),
+//   of kPiLo + T_lo (under 2^-52.8) and of their sum (under 2^-50.6):
+//   2^-101.6 absolute, 2^-103.2 of A; pi as kPiHi + kPiLo 2^-109.7.  The
+//   product r A: one residual exact (|r| >= 2^-900), lo's rounding under
+//   2^-52 of 2^-49.6 |r|: 2^-103.3.  Total 2^-74.7 + 2^-77.28 + 2^-100.2 <
+//   2^-74.47 (and A >= pi (1 - 2^-11.28)); the test uses kPiSinSmallErr |hi|
+//   = 2^-73 |hi|, a factor 2.77 over the bound, which also covers the
+//   roundings of lo -+ err (2^-103 |hi|) and of err itself
+//   (TrigPi.SinSmallPathWithinItsBudget measures the error against MPFR).
+//   Below |r| = 2^-300 the polynomial is left out: then w P is below 2^-596
+//   of pi.
+//   Fast path, absolute: kTrigPiErrSineComb = 0x1.55p-69 + 2^-75
+//   (sine-like) or kTrigPiErrCosineComb = 0x1.81p-69 + 2^-75 (cosine-like):
+//   the row-by-row bounds of sin (see sin.cpp, trig_core.h; their terms are
+//   those of the remainder's polynomials and the combination, the
+//   reduction's eps of sin being 0 here) and 2^-76.2 for the remainder's
+//   sine with only its linear term in double-double (trig_pi_sincos,
+//   derived in trig_core.h).  Away from the integers (rows j >= 16 of a
+//   sine-like combination) the value is at least sin(pi 2^-6) > 2^-4.36,
+//   where the bound is 2^-64.2 relative: at most 2^-11.6 of the result's
+//   unit (a binade from 2^-5 on) on each side, so at most about 1 argument
+//   in 1500 reaches the accurate path next to the small path's border, and
+//   fewer farther away (rows from 2^-10 to 2^-6 of an integer sent 0.66%
+//   before the small path covered them).
 //   Accurate path: within 35 units of 2^-128 relative (trig_core.h: the
 //   remainder is exact here, so its 3.52 units are not even used), tested
 //   at kTrigAccurateBound = 41.
@@ -81,7 +104,7 @@
 // step alone (sinpi.HardCasesBothSigns, sinpi.AccuratePathHardCases,
 // sinpi.LastStepHardCases).
 //
-// Provenance.  kPiHi, kPiLo, kPiLo2, kSinpiSmall1..3: tools/trig/gen_trig_pi.cpp
+// Provenance.  kPiHi, kPiLo, kPiLo2, kSinpiSmall1..6, kSinpiSmall1Lo: tools/trig/gen_trig_pi.cpp
 // (MPFR), src/trig/trig_pi_consts.h.  The tables, polynomials and wide
 // constants are those of sin (see sin.cpp).  Regenerated by
 // tools/trig/regen.sh.
@@ -98,7 +121,6 @@ namespace {
 
 // Below 2^-900 (bit pattern) sinpi is pi x rounded (pi_tiny).
 static constexpr uint64_t kPiTinyBits = 0x07b0000000000000ULL;
-static constexpr double kPiSmall = 0x1p-10;
 
 // Last step: wide_round declines only within 2^-180 relative of a rounding
 // boundary, which no double comes close to (the hard-case search above);
@@ -131,31 +153,7 @@ double sinpi_accurate_t(double x) {
 
 double sinpi_accurate(double x) { return sinpi_accurate_t<true>(x); }
 
-struct sinpi_fast_result {
-  double hi, lo, err;
-};
-
-// Fast value of sin(pi x) for |x| >= 2^-10 not within 2^-10 of an integer,
-// from its turn index e and remainder t.
-static inline sinpi_fast_result sinpi_fast(uint64_t neg, uint64_t e, double t) {
-  double v;
-  uint64_t j = vl::trig_pi_fold(e, t, v);
-  double u = v - vl::data::kTrigSincosTable[j][0];  // exact: both multiples of 2^-63, |u| < 2^-10
-  double sg = (((e >> 10) & 1) ^ neg) ? -1.0 : 1.0;
-  bool sine_comb = ((e >> 9) & 1) == ((e >> 8) & 1);
-  vl::dd S, C;
-  vl::trig_fast_sincos(u, 0.0, S, C);
-  double s = sg * vl::data::kTrigSincosTable[j][1];
-  double co = sg * vl::data::kTrigSincosTable[j][2];
-  if (sine_comb) {
-    vl::dd R = vl::trig_fast_sine_comb(s, co, S, C);
-    return sinpi_fast_result{R.hi, R.lo, vl::kTrigErrSineComb};
-  }
-  vl::dd R = vl::trig_fast_cosine_comb(s, co, S, C);
-  return sinpi_fast_result{R.hi, R.lo, vl::kTrigErrCosineComb};
-}
-
-// sin(pi r) for 2^-900 <= |r| < 2^-10, r exact; x for the accurate path.
+// sin(pi r) for 2^-900 <= |r| <= 2^-6, r exact; x for the accurate path.
 static inline double sinpi_small(double r, double x) {
   vl::dd y = vl::pi_sin_small(r);
   double res;
@@ -180,28 +178,46 @@ extern "C" double vl_cr_sinpi(double x) {
   }
   double a = vl::from_bits(ab);
   uint64_t neg = b >> 63;
-  if (a < kPiSmall) return sinpi_small(x, x);
+  if (a < vl::kPiSinSmallLimit) return sinpi_small(x, x);
+  if (a >= 0x1p52) return neg ? -0.0 : 0.0;  // an integer
   uint64_t e;
   double t;
-  vl::trig_pi_fraction(a, e, t);
+  vl::trig_pi_index(a, e, t);
   uint64_t low = e & 1023;
   if (t == 0.0 && (e & 511) == 0) {
     // A multiple of 1/2: 0 for an integer, +-1 for a half-integer.
     if (e & 512) return (((e >> 10) & 1) ^ neg) ? -1.0 : 1.0;
     return neg ? -0.0 : 0.0;
   }
-  if (low == 0 || low == 1023) {
-    // Within 2^-10 of the integer n = 2 (e >> 10) + (low == 1023) of the
-    // half-turn count: r = f - n exactly (f = 2 g), and sin(pi f) = (-1)^n
-    // sin(pi r).
-    double r = (low == 0) ? 2.0 * t : 2.0 * t - 0x1p-10;
-    uint64_t odd = ((e >> 10) + (low == 1023 ? 1 : 0)) & 1;
-    if (odd ^ neg) r = -r;
+  if (low - 511 < 2) {
+    // Within 2^-10 of the half-integer h = 1/2 (e < 1024) or 3/2 of the
+    // half-turn count f = |x| mod 2 = e/1024 + 2 t: d = f - h = 2 t (e mod
+    // 1024 = 512) or 2 t - 2^-10 (511), exact, and sin(pi f) = +-cos(pi d).
+    // For |d| <= 2^-29 that is +-(1 - |d| 2^-28) rounded once (as cospi.cpp
+    // shows), with the sign in the operands.
+    double d = (low == 512) ? 2.0 * t : 2.0 * t - 0x1p-10;
+    double ad = std::fabs(d);
+    if (ad <= 0x1p-29) {
+      double s = (((e >> 10) ^ neg) & 1) ? -1.0 : 1.0;
+      return vl::fmadd(ad, -0x1p-28 * s, s);
+    }
+  }
+  if (low < 16 || low >= 1008) {
+    // Within 2^-6 of the integer n = (e + 512) >> 10 (0, 1 or 2) of f:
+    // r = f - n = m 2^-10 + 2 t with m = e - 1024 n in [-16, 16), exact (r
+    // is a double: Sterbenz for n >= 1), and sin(pi f) = (-1)^n sin(pi r).
+    uint64_t n = (e + 512) >> 10;
+    double m = static_cast<double>(static_cast<int64_t>(e) - static_cast<int64_t>(n << 10));
+    double r = m * 0x1p-10 + 2.0 * t;
+    if ((n & 1) ^ neg) r = -r;
     return sinpi_small(r, x);
   }
-  sinpi_fast_result f = sinpi_fast(neg, e, t);
+  // Elsewhere the fast path: bit 10 of e flips the sign, bits 9 and 8 each
+  // exchange sine and cosine.
+  double err;
+  vl::dd f = vl::trig_pi_fast(e, t, ((e >> 10) & 1) ^ neg, ((e >> 9) ^ (e >> 8)) & 1, err);
   double res;
-  if (vl::trig_dd_round(f.hi, f.lo, f.err, res)) return res;
+  if (vl::trig_dd_round(f.hi, f.lo, err, res)) return res;
   return sinpi_accurate(x);
 }
 

@@ -1,16 +1,20 @@
 // tanpi(x) = tan(pi x), correctly rounded in the current rounding direction.
 //
 // Method.  As sinpi (sinpi.cpp): the exact turn fraction g = |x|/2 mod 1
-// with its turn index e and remainder t (trig_pi_fraction).  The tangent has
+// with its turn index e and remainder t (trig_pi_index).  The tangent has
 // a period of half a turn: bits 9 and 8 of e select tangent or cotangent of
 // the folded angle, as for tan.
 //   Near an integer n (|x - n| < 2^-10, including |x| < 2^-10) the value is
 //   tan(pi r) for the exact r = x - n: the odd polynomial pi_tan_small in
-//   double-double with a relative bound.  Elsewhere the fast path of tan on
-//   the turn fraction H = g, I = 0 (tan_fast_turns): sine and cosine of the
-//   row and remainder in double-double and their quotient, with the relative
-//   bound kTanErrFactor; within kTanNearQuarter = 2^-37 turn of a pole it
-//   declines.  Accurate path: the quotient of tan in ext128
+//   double-double with a relative bound.  Near a half-integer h (|x - h| <
+//   2^-10) the value is -1/tan(pi r) for the exact r = x - h: the reciprocal
+//   of pi_tan_small in double-double (tanpi_pole), with a relative bound that
+//   shrinks with r.  Elsewhere the fast path of tan on the turn index e and
+//   remainder t, I = 0 (tan_fast_rows): sine and cosine of the row and
+//   remainder in double-double and their quotient, with the relative bound
+//   kTanErrFactor (its decline within kTanNearQuarter = 2^-37 turn of a
+//   pole is never reached: those arguments take tanpi_pole).  Accurate path:
+//   the quotient of tan in ext128
 //   (tan_accurate_value) on the exact row and remainder, tested at
 //   kTanAccurateBound.  Last step: trig_wide_tanpi, rounded by wide_round.
 //
@@ -40,6 +44,18 @@
 //   the test uses kPiTanSmallErr |hi| = 2^-68 |hi|, a factor 1.87 over it,
 //   which also covers the roundings of the test itself
 //   (TrigPi.TanSmallPathWithinItsBudget measures it against MPFR).
+//   Pole path (tanpi_pole), relative to cot(pi r), |r| <= 2^-10: the small
+//   path's bound above is, term by term, 2.5 2^-52 of the weight pi^2 r^2/3
+//   of z P (2^-48.96 r^2), the inner fmadds and the truncation (below
+//   2^-68 r^2 and 2^-70.3 r^2), and the roundings that do not shrink with r
+//   (pi, A_lo, the product: 2^-101): within 2^-48.95 r^2 + 2^-101 of tan(pi
+//   r), so 1/(hi + lo) within that too (to 2^-136).  1/(hi + lo) = q + (e -
+//   q lo)/(hi + lo), q = 1/hi rounded, e = 1 - q hi exact (fmadd, q is
+//   faithful); ql = (e - q lo) q, |ql| < 2^-51.4 |q|, errs by 2^-52 of it for
+//   its two roundings and 2^-51 for q in place of 1/(hi + lo): 2^-101.8 |q|.
+//   Total 2^-48.95 r^2 + 2^-99.9; the test uses (2^-47 r^2 + 2^-97) |q|,
+//   which also covers the roundings of the test (2^-103 |q|) and of the
+//   bound itself.
 //   Fast path: kTanErrFactor = 0x1.1ap-66 relative, the budget of tan
 //   (tan.cpp, tools/trig/trig_err_budget.cpp), whose reduction term delta
 //   is 0 here (H exact, I = 0): every other term is unchanged.
@@ -98,11 +114,33 @@ double tanpi_accurate_t(double x) {
 
 double tanpi_accurate(double x) { return tanpi_accurate_t<true>(x); }
 
+// Relative error bound of tanpi_pole's 1/(hi + lo) for |r| <= 2^-10:
+// 2^-48.95 r^2 + 2^-99.9 (tanpi's top comment), declared as kPiCotErrR2 r^2 +
+// kPiCotErr0 (factors of 3.9 and 7.5).
+static constexpr double kPiCotErrR2 = 0x1p-47;
+static constexpr double kPiCotErr0 = 0x1p-97;
+
 // tan(pi r) for 2^-900 <= |r| < 2^-10, r exact; x for the accurate path.
 static inline double tanpi_small(double r, double x) {
   vl::dd y = vl::pi_tan_small(r);
   double res;
   if (vl::trig_dd_round(y.hi, y.lo, std::fabs(y.hi) * vl::kPiTanSmallErr, res)) return res;
+  return tanpi_accurate(x);
+}
+
+// tan(pi (h + r)) = -1/tan(pi r) for a half-integer h and 2^-54 <= |r| <=
+// 2^-10, r exact, with the sign s (-1, or 1 for a negative x); x for the
+// accurate path.  1/(hi + lo) = q + (e - q lo)/(hi + lo) with q = 1/hi
+// rounded and its residual e = 1 - q hi exact (fmadd).
+static inline double tanpi_pole(double r, double s, double x) {
+  using vl::fmadd;
+  vl::dd y = vl::pi_tan_small(r);
+  double q = 1.0 / y.hi;
+  double e = fmadd(-q, y.hi, 1.0);
+  double ql = fmadd(-q, y.lo, e) * q;
+  double res;
+  double err = std::fabs(q) * fmadd(r * kPiCotErrR2, r, kPiCotErr0);
+  if (vl::trig_dd_round(s * q, s * ql, err, res)) return res;
   return tanpi_accurate(x);
 }
 
@@ -124,9 +162,14 @@ extern "C" double vl_cr_tanpi(double x) {
   double a = vl::from_bits(ab);
   uint64_t neg = b >> 63;
   if (a < kPiSmall) return tanpi_small(x, x);
+  if (a >= 0x1p52) {
+    // An integer n (even from 2^53 on): a zero, +0 for positive even and
+    // negative odd n.
+    return (neg ^ (a < 0x1p53 ? (ab & 1) : 0)) ? -0.0 : 0.0;
+  }
   uint64_t e;
   double t;
-  double g = vl::trig_pi_fraction(a, e, t);
+  vl::trig_pi_index(a, e, t);
   uint64_t low = e & 1023;
   if (t == 0.0 && (e & 255) == 0) {
     // A multiple of 1/4: f = 2 g = k/4 with k = e >> 8 (0 ... 7).
@@ -145,9 +188,15 @@ extern "C" double vl_cr_tanpi(double x) {
     if (neg) r = -r;
     return tanpi_small(r, x);
   }
+  if (low == 511 || low == 512) {
+    // Within 2^-10 of the half-integer h = 1/2 (e < 1024) or 3/2 of f = 2 g:
+    // r = f - h exactly, tan(pi f) = -1/tan(pi r).
+    double r = (low == 512) ? 2.0 * t : 2.0 * t - 0x1p-10;
+    return tanpi_pole(r, kTanpiSignTable[1 - neg], x);
+  }
   double q, ql;
   uint64_t odd;
-  if (!vl::tan_fast_turns(g, 0.0, vl::kTanNearQuarter, q, ql, odd)) return tanpi_accurate(x);
+  if (!vl::tan_fast_rows(e, t, 0.0, vl::kTanNearQuarter, q, ql, odd)) return tanpi_accurate(x);
   neg ^= odd;
   // Sign and rounding test on both ends of q + ql +- kTanErrFactor |q|, as tan.
   double s = kTanpiSignTable[neg];

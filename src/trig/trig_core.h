@@ -16,14 +16,18 @@
 //                          with a table row, in double-double;
 //   tan_reduce_long        the tangent's turn fraction above 2 pi, with more
 //                          bits of 1/(2 pi);
-//   tan_fast_turns         the tangent's fast quotient from a turn fraction
-//                          (tan, tanpi);
-//   trig_pi_fraction, trig_pi_fold, pi_sin_small, pi_tan_small, pi_tiny,
-//   trig_dd_round, trig_pi_accurate
+//   tan_fast_turns, tan_fast_rows
+//                          the tangent's fast quotient from a turn fraction
+//                          (tan) or a turn index and remainder (tanpi);
+//   trig_pi_fraction, trig_pi_index, trig_pi_fold, trig_pi_sincos,
+//   trig_pi_fast, pi_sin_small, pi_tan_small, pi_tiny, trig_dd_round,
+//   trig_pi_accurate
 //                          sinpi, cospi and tanpi: the exact turn fraction of
-//                          |x|/2, the small paths near the zeros, pi x for
-//                          tiny x, the rounding test of a double-double and
-//                          the accurate value on the exact remainder.
+//                          |x|/2 (with two floors, or with one below 2^52),
+//                          the fast value of sin and cos, the small paths
+//                          near the zeros, pi x for tiny x, the rounding test
+//                          of a double-double and the accurate value on the
+//                          exact remainder.
 // Compiled once per variant in trig_core.cpp (the accurate paths and the last
 // step):
 //   trig_reduce_accurate_folded   the 192-bit turn fraction, index and fold
@@ -355,6 +359,10 @@ static constexpr uint64_t kTanAccurateBound = 112;
 // remainder J at least `near` when the row is 0; returns false below it.
 // Shared by tan (H + I = |x|/(2 pi) mod 1) and tanpi (H = |x|/2 mod 1, exact,
 // I = 0).
+// tan_fast_rows: the same from the turn index bi = floor(2048 (H + I)) mod
+// 2048 and the remainder u = H - bi/2048 (exact, 0 <= u < 2^-11) directly.
+static inline bool tan_fast_rows(uint64_t bi, double u, double I, double near, double& q, double& ql,
+                                 uint64_t& odd);
 static inline bool tan_fast_turns(double H, double I, double near, double& q, double& ql, uint64_t& odd) {
   using vl::fmadd;
   // Turn index and remainder: 2048 H is exact, and so is u = H - M/2048,
@@ -362,6 +370,11 @@ static inline bool tan_fast_turns(double H, double I, double near, double& q, do
   double M = std::floor(2048.0 * H);
   uint64_t bi = static_cast<uint64_t>(M);
   double u = fmadd(M, -0x1p-11, H);
+  return tan_fast_rows(bi, u, I, near, q, ql, odd);
+}
+static inline bool tan_fast_rows(uint64_t bi, double u, double I, double near, double& q, double& ql,
+                                 uint64_t& odd) {
+  using vl::fmadd;
   uint64_t j;
   double J, L;
   bool cot;
@@ -524,10 +537,10 @@ wide trig_wide_tan(double x);
 // fraction g = |x|/2 mod 1 is a double, computed exactly (trig_pi_fraction):
 // the reduction has no error, and the table, polynomial and combination
 // routines of sin, cos and tan serve it unchanged with a low part of zero.
-// Near the zeros of the result (|x| within 2^-10 of an integer for sinpi and
-// tanpi, of a half-integer for cospi) the value is sin(pi r) or tan(pi r)
-// for an exact r, |r| < 2^-10, evaluated by the odd polynomials below with a
-// relative error bound (pi_sin_small, pi_tan_small).
+// Near the zeros of the result (|x| within 2^-6 of an integer for sinpi, of
+// a half-integer for cospi, within 2^-10 of an integer for tanpi) the value
+// is sin(pi r) or tan(pi r) for an exact r, evaluated by the odd polynomials
+// below with a relative error bound (pi_sin_small, pi_tan_small).
 // ---------------------------------------------------------------------------
 #include "trig_pi_consts.h"
 
@@ -557,6 +570,36 @@ static inline double trig_pi_fraction(double a, uint64_t& e, double& t) {
   return g;
 }
 
+// floor(y) for 0 <= y < 2^63, without a flag: the processor's rounding
+// instruction toward -inf with the precision exception suppressed (roundsd
+// with immediate 9) in the FMA variant and wherever SSE4.1 is available
+// (AVX implies it, and FMA implies AVX), else trig_floor_nonneg.
+static inline double trig_floor_fast(double y) {
+#if (defined(__x86_64__) || defined(_M_X64)) && (defined(__AVX__) || defined(VL_HARDWARE_FMA)) && \
+    (defined(__GNUC__) || defined(__clang__))
+  double r;
+  __asm__("vroundsd $9, %1, %1, %0" : "=x"(r) : "x"(y));
+  return r;
+#elif (defined(__x86_64__) || defined(_M_X64)) && defined(__SSE4_1__) && (defined(__GNUC__) || defined(__clang__))
+  double r;
+  __asm__("roundsd $9, %1, %0" : "=x"(r) : "x"(y));
+  return r;
+#else
+  return trig_floor_nonneg(y);
+#endif
+}
+
+// The turn index and remainder of trig_pi_fraction for 2^-1021 <= a < 2^52,
+// with one floor: N = floor(1024 a) (1024 a exact, below 2^62) is
+// 2048 floor(a/2) + e, so e = N mod 2048, and t = a/2 - N/2048 is g - e/2048,
+// formed exactly by one fmadd (it is a multiple of the unit of a/2 below
+// 2^-11, or 0 when 1024 a is an integer).  No operation raises a flag.
+static inline void trig_pi_index(double a, uint64_t& e, double& t) {
+  double N = trig_floor_fast(a * 1024.0);
+  t = vl::fmadd(N, -0x1p-11, a * 0.5);
+  e = static_cast<uint64_t>(static_cast<int64_t>(N)) & 2047;
+}
+
 // The folded remainder of a turn index e and remainder t: the table row
 // (e mod 512, or 511 - e mod 512 when bit 8 of e is set) and the remainder
 // in turns from that row's point (t, or 2^-11 - t), both exact.  For a set
@@ -570,30 +613,123 @@ static inline uint64_t trig_pi_fold(uint64_t e, double t, double& v) {
   return e & 511;
 }
 
-// Relative error bounds of pi_sin_small and pi_tan_small (derived in
-// sinpi.cpp and tanpi.cpp: 2^-69.9 and 2^-68.9, declared with a factor of
-// 1.87).
-static constexpr double kPiSinSmallErr = 0x1p-69;
-static constexpr double kPiTanSmallErr = 0x1p-68;
+// The fast value of sin(pi x) or cos(pi x) (sinpi, cospi) from the turn
+// index e and remainder t, without a branch on the row: the fold of bit 8
+// (row j = e mod 512 or 511 - e mod 512, remainder v = t or 2^-11 - t, as
+// in trig_pi_fold), the table row's sign sg (from bit 10 of e, the
+// caller's `flip`), and the combination of the row with the polynomials of
+// the remainder u = v - c_j chosen by `cosine`:
+//   sine-like   s_j C + co_j S  (big C.hi s_j, small S.hi co_j),
+//   cosine-like co_j C - s_j S  (big C.hi co_j, small -(S.hi s_j)),
+// with the operations of trig_fast_sine_comb and trig_fast_cosine_comb in
+// the same order (the small product and its error term negated exactly for
+// the cosine), on the remainder's sine and cosine from trig_pi_sincos, within
+// kTrigPiErrSineComb and kTrigPiErrCosineComb (below).  Returns the bound in
+// err.
+// sin and cos of 2 pi u as double-doubles for the pi functions, whose
+// remainder u is exact (|u| < 2^-11 + 2^-34): C as in trig_fast_sincos with
+// l = 0 (the terms it drops are products by l = 0, added to non-zero
+// values), its low part summed as (t2 - (C.hi - 1)) + (t2_lo - offset) so
+// that t2_lo's term does not wait for the others (each rounding is of a
+// quantity within the bound that tools/trig/trig_err_budget.cpp gives the
+// corresponding rounding of trig_fast_sincos: t2_lo - offset under 2^-68,
+// the sum under 2^-52 + 2^-76 + t2lo_max), and S with only its linear term
+// as a double-double:
+//   S.hi = kTrigTwoPiHi u, S.lo = (kTrigTwoPiHi u - S.hi) + (kTrigTwoPiLo u
+//   + K), K = u (z Ps) the rest of the polynomial, z = u^2 rounded.
+// The polynomial and its approximation error are those of trig_fast_sincos.
+// K <= (2 pi u)^2/6 |S| < 2^-19.3 |S| < 2^-27.65, computed within 4.01
+// 2^-52 of itself (z, Ps's Horner steps, the two products): 2^-77.65; the
+// fmadd with kTrigTwoPiLo u and the sum S.lo (under 2^-27.6) 2^-79.6 each:
+// S errs by at most 2^-76.9 beyond that approximation error.
+static inline void trig_pi_sincos(double u, vl::dd& S, vl::dd& C) {
+  using vl::fmadd;
+  double z_hi = u * u;
+  double z_lo = fmadd(u, u, -z_hi);
+  // sine
+  double Ps = fmadd(fmadd(kTrigFastSin7, z_hi, kTrigFastSin5), z_hi, kTrigFastSin3);
+  double K = u * (z_hi * Ps);
+  S.hi = kTrigTwoPiHi * u;
+  S.lo = fmadd(kTrigTwoPiHi, u, -S.hi) + fmadd(kTrigTwoPiLo, u, K);
+  // cosine
+  double Pc = fmadd(fmadd(kTrigFastCos6, z_hi, kTrigFastCos4), z_hi, kTrigFastCos2);
+  double t2 = z_hi * Pc;
+  C.hi = t2 + 1.0;
+  double t2_lo = fmadd(Pc, z_lo, fmadd(Pc, z_hi, -t2));
+  C.lo = (t2 - (C.hi - 1.0)) + (t2_lo - kTrigFastCosOffset);
+}
 
-// sin(pi r) ~ hi + lo for 2^-900 <= |r| <= 2^-10 (r exact, signed):
-// r (A_hi + A_lo) with A = pi + z P(z), z = r^2, the product z P split
-// exactly (its residual T_lo) and pi + T summed as a double-double.  Below
-// |r| = 2^-300 the term z P (under 2^-596 of pi) is left out: then no
-// intermediate result is subnormal, so no operation raises underflow, and
-// every residual taken by an fmadd is exact (|r| >= 2^-900 keeps that of
-// r A_hi above 2^-1003).
+// Bounds of trig_pi_fast: kTrigErrSineComb and kTrigErrCosineComb (the row
+// budgets of sin and cos, whose terms for S, and for the roundings that S.lo
+// reaches, are all non-negative) plus what the shorter S adds: its own
+// 2^-76.9 (times |co_j| or |s_j| <= 1), and the roundings S.lo now weighs in
+// (e2's outer fmadd, the sums e1 + e2 and R_lo, the test's lo -+ err: each
+// under 2^-52 of 2^-27.5): 2^-76.2 in all, declared 2^-75.
+static constexpr double kTrigPiErrSineComb = kTrigErrSineComb + 0x1p-75;
+static constexpr double kTrigPiErrCosineComb = kTrigErrCosineComb + 0x1p-75;
+
+static inline vl::dd trig_pi_fast(uint64_t e, double t, uint64_t flip, uint64_t cosine, double& err) {
+  using vl::fmadd;
+  static constexpr double kOne[2] = {1.0, -1.0};
+  static constexpr double kFoldOff[2] = {0.0, 0x1p-11};
+  static constexpr double kErr[2] = {kTrigPiErrSineComb, kTrigPiErrCosineComb};
+  uint64_t fl = (e >> 8) & 1;
+  uint64_t j = (e & 511) ^ (fl * 511);
+  // u = v - c_j as (kFoldOff - c_j) +- t: every step exact (2^-11 - c_j is a
+  // multiple of 2^-63 below 2^-10, and u = v - c_j a double, |u| < 2^-11 +
+  // 2^-34), and the table's part does not wait for t.
+  double u = (kFoldOff[fl] - vl::data::kTrigSincosTable[j][0]) + kOne[fl] * t;
+  vl::dd S, C;
+  trig_pi_sincos(u, S, C);
+  double sg = kOne[flip & 1];
+  double m1 = sg * vl::data::kTrigSincosTable[j][1 + cosine];
+  double m2 = sg * vl::data::kTrigSincosTable[j][2 - cosine];
+  double ng = kOne[cosine];
+  double P1 = C.hi * m1;
+  double P2 = ng * (S.hi * m2);
+  double e1 = fmadd(m1, C.lo, fmadd(m1, C.hi, -P1));
+  double e2 = ng * fmadd(m2, S.lo, fmadd(m2, S.hi, -(ng * P2)));
+  double R_hi = P1 + P2;
+  double R_lo = (P2 - (R_hi - P1)) + (e1 + e2);
+  err = kErr[cosine];
+  return vl::dd{R_hi, R_lo};
+}
+
+// Relative error bounds of pi_sin_small and pi_tan_small (derived in
+// sinpi.cpp and tanpi.cpp: 2^-74.47 and 2^-68.9, declared with factors of
+// 2.77 and 1.87).
+static constexpr double kPiSinSmallErr = 0x1p-73;
+static constexpr double kPiTanSmallErr = 0x1p-68;
+// The small path of sinpi (near integers) and cospi (near half-integers):
+// pi_sin_small for |r| < kPiSinSmallLimit.
+static constexpr double kPiSinSmallLimit = 0x1p-6;
+
+// sin(pi r) ~ hi + lo for 2^-900 <= |r| <= 2^-6 (r exact, signed):
+// r (A_hi + A_lo) with A = pi + w P, w = r^2 = z + z_lo exactly, P = c1 + z Q
+// with c1 = kSinpiSmall1 + kSinpiSmall1Lo and Q(z) = kSinpiSmall2 + ... +
+// z^4 kSinpiSmall6: P as a double-double (P_hi, P_lo), the product w P as a
+// double-double (T, T_lo, the residual of z P_hi exact), and pi + T summed as
+// a double-double.  Below |r| = 2^-300 the term w P (under 2^-596 of pi) is
+// left out: then no intermediate result is subnormal, so no operation raises
+// underflow, and every residual taken by an fmadd is exact (|r| >= 2^-900
+// keeps that of r A_hi above 2^-1003; from 2^-300 on, that of r^2 is above
+// 2^-706).
 static inline vl::dd pi_sin_small(double r) {
   using vl::fmadd;
   double A_hi = kPiHi, A_lo = kPiLo;
   if (std::fabs(r) >= 0x1p-300) {
     double rb = vl::barrier(r);  // computed in this branch only (underflow)
     double z = rb * rb;
-    double P = fmadd(z, fmadd(z, kSinpiSmall3, kSinpiSmall2), kSinpiSmall1);
-    double T = z * P;
-    double T_lo = fmadd(z, P, -vl::barrier(T));
+    double z_lo = fmadd(rb, rb, -vl::barrier(z));
+    double Q = fmadd(z, fmadd(z, fmadd(z, fmadd(z, kSinpiSmall6, kSinpiSmall5), kSinpiSmall4), kSinpiSmall3),
+                     kSinpiSmall2);
+    double zQ = z * Q;
+    double P_hi = kSinpiSmall1 + zQ;
+    double P_lo = ((kSinpiSmall1 - P_hi) + zQ) + kSinpiSmall1Lo;
+    double T = z * P_hi;
+    double T_lo = fmadd(z_lo, P_hi, fmadd(z, P_lo, fmadd(z, P_hi, -vl::barrier(T))));
     A_hi = kPiHi + T;
-    A_lo = ((T - (A_hi - kPiHi)) + kPiLo) + T_lo;
+    A_lo = ((kPiHi - A_hi) + T) + (kPiLo + T_lo);
   }
   double hi = r * A_hi;
   double lo = fmadd(r, A_lo, fmadd(r, A_hi, -vl::barrier(hi)));

@@ -56,6 +56,11 @@ struct FunctionDesc {
   std::vector<double> beyond_accurate;
   MpfrFn oracle = nullptr;
   Fn libm = nullptr;
+  // The benchmark's reference when another routine than `libm` is meant (R's
+  // own sinpi, ...): run by the benchmark only (it may load a library), it
+  // returns that routine, or null to keep `libm`, and names the reference
+  // used in `label`.
+  Fn (*libm_lookup)(std::string& label) = nullptr;
   std::vector<Sampler> samplers;  // random inputs over the whole domain
   // Edge cases, thresholds and branch borders.  Each point is checked as given,
   // with its two neighbouring doubles, and all three negated as well.

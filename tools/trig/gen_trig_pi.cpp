@@ -1,12 +1,17 @@
 // Constants of sinpi, cospi and tanpi (src/trig/trig_pi_consts.h), from MPFR:
 //   kPiHi + kPiLo      pi as a double-double (each part rounded to nearest),
 //   kPiLo2             and the next part (the tiny arguments' rounding);
-//   kSinpiSmall1..3    the Taylor coefficients of sin(pi r)/r after pi:
-//                      -pi^3/3!, pi^5/5!, -pi^7/7!, rounded to nearest;
+//   kSinpiSmall1..6    the Taylor coefficients of sin(pi r)/r after pi:
+//                      -pi^3/3!, pi^5/5!, ..., -pi^13/13!, rounded to nearest,
+//                      and kSinpiSmall1Lo, the rest of -pi^3/3! rounded to
+//                      nearest (the first term is summed in double-double);
 //   kTanpiSmall1..4    those of tan(pi r)/r after pi: pi^3/3, 2 pi^5/15,
 //                      17 pi^7/315, 62 pi^9/2835, rounded to nearest.
 // Also prints, as comments, the size of the first omitted term of each series
-// at |r| = 2^-10 relative to pi |r| (the truncation error of the small paths).
+// relative to pi |r| at the end of its interval (|r| = 2^-6 for the sine,
+// 2^-10 for the tangent): the truncation error of the small paths (the sine's
+// series alternates with decreasing terms there, the tangent's is positive
+// with a ratio below 2^-16, so the tail is at most 1.0001 times that term).
 //
 //   g++ -std=c++20 -O2 tools/trig/gen_trig_pi.cpp -lmpfr -lgmp -o gen_trig_pi
 #include <mpfr.h>
@@ -17,8 +22,9 @@ namespace {
 
 constexpr mpfr_prec_t kPrec = 300;
 
-// pi^n * num / den, rounded to nearest double.
-double coeff(int n, long num, long den) {
+// pi^n * num / den, rounded to nearest double; *rest (when given) receives
+// the remainder rounded to nearest.
+double coeff(int n, long num, long den, double* rest = nullptr) {
   mpfr_t p, t;
   mpfr_inits2(kPrec, p, t, (mpfr_ptr)0);
   mpfr_const_pi(p, MPFR_RNDN);
@@ -26,20 +32,24 @@ double coeff(int n, long num, long den) {
   mpfr_mul_si(t, t, num, MPFR_RNDN);
   mpfr_div_si(t, t, den, MPFR_RNDN);
   double d = mpfr_get_d(t, MPFR_RNDN);
+  if (rest) {
+    mpfr_sub_d(t, t, d, MPFR_RNDN);
+    *rest = mpfr_get_d(t, MPFR_RNDN);
+  }
   mpfr_clears(p, t, (mpfr_ptr)0);
   return d;
 }
 
-// log2 of (pi 2^-10)^n num/den: the size of a term relative to pi r at the
-// end of the interval.
-double log2_term(int n, long num, long den) {
+// log2 of (pi 2^-k)^n num/den: the size of a term relative to pi r at the
+// end of the interval |r| <= 2^-k.
+double log2_term(int k, int n, double num, double den) {
   mpfr_t p, t;
   mpfr_inits2(kPrec, p, t, (mpfr_ptr)0);
   mpfr_const_pi(p, MPFR_RNDN);
-  mpfr_mul_2si(p, p, -10, MPFR_RNDN);
+  mpfr_mul_2si(p, p, -k, MPFR_RNDN);
   mpfr_pow_ui(t, p, n, MPFR_RNDN);
-  mpfr_mul_si(t, t, num, MPFR_RNDN);
-  mpfr_div_si(t, t, den, MPFR_RNDN);
+  mpfr_mul_d(t, t, num, MPFR_RNDN);
+  mpfr_div_d(t, t, den, MPFR_RNDN);
   mpfr_log2(t, t, MPFR_RNDN);
   double d = mpfr_get_d(t, MPFR_RNDN);
   mpfr_clears(p, t, (mpfr_ptr)0);
@@ -73,14 +83,21 @@ int main() {
   std::printf("static constexpr double kPiLo = %a;\n", lo);
   std::printf("// pi = kPiHi + kPiLo + kPiLo2 to within 2^%.2f relative.\n", pi_tail2);
   std::printf("static constexpr double kPiLo2 = %a;\n", lo2);
-  std::printf("// sin(pi r) = r (pi + z (kSinpiSmall1 + z (kSinpiSmall2 + z kSinpiSmall3))) + ..., z = r^2;\n");
-  std::printf("// first omitted term pi^9 r^9/9!: 2^%.2f of pi |r| at |r| = 2^-10.\n", log2_term(8, 1, 362880));
-  std::printf("static constexpr double kSinpiSmall1 = %a;\n", coeff(3, -1, 6));
+  std::printf("// sin(pi r) = r (pi + z (kSinpiSmall1 + kSinpiSmall1Lo + z (kSinpiSmall2 + ... + z kSinpiSmall6)))\n");
+  std::printf("//   + ..., z = r^2; first omitted term pi^15 r^15/15!: 2^%.2f of pi |r| at |r| = 2^-6.\n",
+              log2_term(6, 14, 1.0, 1307674368000.0));
+  double c1lo;
+  double c1 = coeff(3, -1, 6, &c1lo);
+  std::printf("static constexpr double kSinpiSmall1 = %a;\n", c1);
+  std::printf("static constexpr double kSinpiSmall1Lo = %a;\n", c1lo);
   std::printf("static constexpr double kSinpiSmall2 = %a;\n", coeff(5, 1, 120));
   std::printf("static constexpr double kSinpiSmall3 = %a;\n", coeff(7, -1, 5040));
+  std::printf("static constexpr double kSinpiSmall4 = %a;\n", coeff(9, 1, 362880));
+  std::printf("static constexpr double kSinpiSmall5 = %a;\n", coeff(11, -1, 39916800));
+  std::printf("static constexpr double kSinpiSmall6 = %a;\n", coeff(13, 1, 6227020800L));
   std::printf("// tan(pi r) = r (pi + z (kTanpiSmall1 + z (... + z kTanpiSmall4))) + ..., z = r^2;\n");
   std::printf("// first omitted term 1382 pi^11 r^11/155925: 2^%.2f of pi |r| at |r| = 2^-10.\n",
-              log2_term(10, 1382, 155925));
+              log2_term(10, 10, 1382, 155925));
   std::printf("static constexpr double kTanpiSmall1 = %a;\n", coeff(3, 1, 3));
   std::printf("static constexpr double kTanpiSmall2 = %a;\n", coeff(5, 2, 15));
   std::printf("static constexpr double kTanpiSmall3 = %a;\n", coeff(7, 17, 315));

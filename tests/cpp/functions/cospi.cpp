@@ -17,7 +17,9 @@ namespace {
 
 using namespace vlt;
 
-// A cost reference only (glibc 2.36 has no cospi): cos of the rounded pi x.
+// The benchmark compares with R's own cospi (libR.so, R's nmath: x reduced
+// by fmod, then cos(pi x)); without libR.so, with this stand-in (glibc
+// 2.36 has no cospi): cos of the rounded pi x.
 double libm_cos_pi_x(double x) { return std::cos(3.141592653589793 * x); }
 
 FunctionDesc make() {
@@ -36,16 +38,20 @@ FunctionDesc make() {
   s.beyond_accurate = {};
   s.oracle = mpfr_cospi;
   s.libm = libm_cos_pi_x;
+  s.libm_lookup = [](std::string& label) -> Fn {
+    Fn f = trigpi_r_routine("cospi");
+    label = f ? "R's cospi (libR.so)" : "cos(pi x), no libR.so found";
+    return f;
+  };
   s.samplers = trigpi_samplers();
   s.points = trigpi_points();
   s.hard_cases = trigpi_hard_cases();
   s.symmetry = Symmetry::even;
   s.bench_typical = make_sampler("[-10, 10]", [](Rng& r) { return uniform(r, -10.0, 10.0); });
-  // Just over 2^-10 from a half-integer (the table rows next to the zero,
-  // where the fast path's absolute bound is largest against the value): the
-  // domain with the largest share of arguments for the accurate path, about
-  // 0.7%.
-  s.bench_accurate = make_sampler("1/2 + [2^-10, 2^-9]", [](Rng& r) { return 0.5 + log_uniform(r, 0x1p-10, 0x1p-9); });
+  // No accurate-path domain: every domain sends fewer than 1 argument in 1000
+  // there (vl_bench --paths), so the benchmark times the hard cases instead
+  // (the closest of them take the accurate path; the accurate path alone is
+  // timed on the typical inputs).
   s.bench_domains = {
       small_domain(),
       uniform_domain("[1, 100]", 1.0, 100.0),

@@ -17,7 +17,9 @@ namespace {
 
 using namespace vlt;
 
-// A cost reference only (glibc 2.36 has no sinpi): sin of the rounded pi x.
+// The benchmark compares with R's own sinpi (libR.so, R's nmath: x reduced
+// by fmod, then sin(pi x)); without libR.so, with this stand-in (glibc
+// 2.36 has no sinpi): sin of the rounded pi x.
 double libm_sin_pi_x(double x) { return std::sin(3.141592653589793 * x); }
 
 FunctionDesc make() {
@@ -36,15 +38,20 @@ FunctionDesc make() {
   s.beyond_accurate = {};
   s.oracle = mpfr_sinpi;
   s.libm = libm_sin_pi_x;
+  s.libm_lookup = [](std::string& label) -> Fn {
+    Fn f = trigpi_r_routine("sinpi");
+    label = f ? "R's sinpi (libR.so)" : "sin(pi x), no libR.so found";
+    return f;
+  };
   s.samplers = trigpi_samplers();
   s.points = trigpi_points();
   s.hard_cases = trigpi_hard_cases();
   s.symmetry = Symmetry::odd;
   s.bench_typical = make_sampler("[-10, 10]", [](Rng& r) { return uniform(r, -10.0, 10.0); });
-  // Just over 2^-10 from an integer (table rows 1 and 2, where the fast
-  // path's absolute bound is largest against the value): the domain with the
-  // largest share of arguments for the accurate path, about 0.7%.
-  s.bench_accurate = make_sampler("|x| in [2^-10, 2^-9]", [](Rng& r) { return signed_log_uniform(r, 0x1p-10, 0x1p-9); });
+  // No accurate-path domain: every domain sends fewer than 1 argument in 1000
+  // there (vl_bench --paths), so the benchmark times the hard cases instead
+  // (the closest of them take the accurate path; the accurate path alone is
+  // timed on the typical inputs).
   s.bench_domains = {
       small_domain(),
       uniform_domain("[1, 100]", 1.0, 100.0),

@@ -17,7 +17,9 @@ namespace {
 
 using namespace vlt;
 
-// A cost reference only (glibc 2.36 has no tanpi): tan of the rounded pi x.
+// The benchmark compares with R's own tanpi (libR.so, R's nmath: x reduced
+// by fmod, then tan(pi x)); without libR.so, with this stand-in (glibc
+// 2.36 has no tanpi): tan of the rounded pi x.
 double libm_tan_pi_x(double x) { return std::tan(3.141592653589793 * x); }
 
 FunctionDesc make() {
@@ -36,14 +38,20 @@ FunctionDesc make() {
   s.beyond_accurate = {};
   s.oracle = mpfr_tanpi;
   s.libm = libm_tan_pi_x;
+  s.libm_lookup = [](std::string& label) -> Fn {
+    Fn f = trigpi_r_routine("tanpi");
+    label = f ? "R's tanpi (libR.so)" : "tan(pi x), no libR.so found";
+    return f;
+  };
   s.samplers = trigpi_samplers();
   s.points = trigpi_points();
   s.hard_cases = trigpi_hard_cases();
   s.symmetry = Symmetry::odd;
   s.bench_typical = make_sampler("[-10, 10]", [](Rng& r) { return uniform(r, -10.0, 10.0); });
-  // Within 2^-36 of a half-integer (2^-37 turn of a pole), which the fast
-  // path leaves to the accurate one.
-  s.bench_accurate = make_sampler("1/2 + [2^-50, 2^-37]", [](Rng& r) { return 0.5 + signed_log_uniform(r, 0x1p-50, 0x1p-37); });
+  // No accurate-path domain: every domain sends fewer than 1 argument in 1000
+  // there (vl_bench --paths), so the benchmark times the hard cases instead
+  // (the closest of them take the accurate path; the accurate path alone is
+  // timed on the typical inputs).
   s.bench_domains = {
       small_domain(),
       uniform_domain("[1, 100]", 1.0, 100.0),

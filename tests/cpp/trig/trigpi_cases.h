@@ -2,7 +2,8 @@
 // points (exact cases, branch borders of the routines) and hard cases.
 //
 // The three functions depend on x modulo 2 and share their branch borders:
-// the small paths within 2^-10 of an integer or half-integer, the rows of
+// the small paths within 2^-6 (sinpi, cospi) or 2^-10 (tanpi, also its
+// cotangent near the half-integers) of an integer or half-integer, the rows of
 // the turn table (multiples of 1/1024 of x), the exact multiples of 1/4, the
 // integers from 2^52 on, the last step below 2^-900 and cospi's direct
 // rounding up to 2^-29.
@@ -12,8 +13,15 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
+#include <string>
 #include <vector>
+
+#if __has_include(<dlfcn.h>)
+#include <dlfcn.h>
+#define VL_TEST_HAVE_DLOPEN 1
+#endif
 
 #include "harness.h"
 #include "tools/trig/trigpi_hard_case_args.h"
@@ -61,6 +69,19 @@ inline std::vector<Sampler> trigpi_samplers() {
                      if (r() & 1) off = -off;
                      return trigpi_near(r, 0.5, 0x1p20, off);
                    }),
+      // The border of the small paths of sinpi and cospi, 2^-6 from an
+      // integer or a half-integer, and the rows of the fast path next to it.
+      make_sampler("2^-6 from a half-integer",
+                   [](Rng& r) {
+                     double off = 0x1p-6 * (1.0 + uniform(r, -0x1p-20, 0x1p-20));
+                     if (r() & 1) off = -off;
+                     return trigpi_near(r, 0.5, 0x1p20, off);
+                   }),
+      make_sampler("2^-10 to 2^-5 from a half-integer",
+                   [](Rng& r) {
+                     double off = signed_log_uniform(r, 0x1p-10, 0x1p-5);
+                     return trigpi_near(r, 0.5, 0x1p20, off);
+                   }),
       // The rows of the turn table (1/2048 turn = 1/1024 of x) and their folds.
       make_sampler("near multiples of 1/1024",
                    [](Rng& r) {
@@ -83,7 +104,7 @@ inline std::vector<Sampler> trigpi_samplers() {
 
 inline std::vector<double> trigpi_points() {
   std::vector<double> v = {
-      0.0, 0x1p-1074, 0x1p-1022, 0x1.fffffffffffffp-1023, 0x1p-900, 0x1p-600, 0x1p-29, 0x1p-10,
+      0.0, 0x1p-1074, 0x1p-1022, 0x1.fffffffffffffp-1023, 0x1p-900, 0x1p-600, 0x1p-29, 0x1p-10, 0x1p-6,
       // pi x near the smallest normal: the two methods of the tiny arguments.
       0x1p-1023, 0x1.45f306dc9c883p-1024, 0x1.45f306dc9c883p-1023, 0x1p-1073, 3 * 0x1p-1074,
       0x1.fffffffffffffp+1023, INFINITY, NAN,
@@ -96,6 +117,7 @@ inline std::vector<double> trigpi_points() {
       1.0 / 6, 1.0 / 3, 2.0 / 3, 5.0 / 6, 0.1, 0.2, 0.3, 0.4, 0.7, 0.9,
       // The borders of the small paths.
       1.0 - 0x1p-10, 1.0 + 0x1p-10, 0.5 - 0x1p-10, 0.5 + 0x1p-10, 1.5 + 0x1p-10, 2.0 - 0x1p-10,
+      1.0 - 0x1p-6, 1.0 + 0x1p-6, 0.5 - 0x1p-6, 0.5 + 0x1p-6, 1.5 - 0x1p-6, 1.5 + 0x1p-6, 2.0 - 0x1p-6, 3.0 + 0x1p-6,
       // Within 2^-37 turn (2^-36 of x) of a pole of tanpi: its fast path's border.
       0.5 + 0x1p-36, 0.5 - 0x1p-36, 1.5 + 0x1p-36, 7.5 - 0x1p-36,
   };
@@ -120,6 +142,27 @@ inline std::vector<double> trigpi_hard_cases() {
   std::sort(v.begin(), v.end());
   v.erase(std::unique(v.begin(), v.end()), v.end());
   return v;
+}
+
+// R's own routine `name` (sinpi, cospi, tanpi) from libR.so: under
+// $R_HOME/lib, in /usr/lib/R/lib, or wherever the loader finds it; null when
+// no libR.so provides it.  For the benchmark's reference only.
+inline Fn trigpi_r_routine(const char* name) {
+#ifdef VL_TEST_HAVE_DLOPEN
+  std::vector<std::string> paths;
+  if (const char* home = std::getenv("R_HOME")) paths.push_back(std::string(home) + "/lib/libR.so");
+  paths.push_back("/usr/lib/R/lib/libR.so");
+  paths.push_back("libR.so");
+  for (const std::string& p : paths) {
+    if (void* h = dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+      if (void* f = dlsym(h, name)) return reinterpret_cast<Fn>(f);
+      dlclose(h);
+    }
+  }
+#else
+  (void)name;
+#endif
+  return nullptr;
 }
 
 // Whether x is a multiple of 2^-k (k = 1: of 1/2, k = 2: of 1/4).

@@ -31,7 +31,7 @@ const char* mode_name(int m) {
 
 // g = a/2 mod 1, e = floor(2048 g) and t = g - e/2048 exactly, in every
 // direction, and no flag raised (an exact result of the routines must not
-// raise inexact).
+// raise inexact); below 2^52 trig_pi_index gives the same e and t, silently.
 TEST(TrigPi, FractionExactAndSilent) {
   FullExponentRange range;
   mpfr_t m, fr;
@@ -50,11 +50,14 @@ TEST(TrigPi, FractionExactAndSilent) {
       uint64_t e;
       double t;
       double g = vl::trig_pi_fraction(a, e, t);
+      uint64_t e2 = e;
+      double t2 = t;
+      if (a < 0x1p52) vl::trig_pi_index(a, e2, t2);
       int raised = std::fetestexcept(FE_ALL_EXCEPT);
       std::fesetround(FE_TONEAREST);
       n++;
       bool ok = mpfr_cmp_d(fr, g) == 0 && e < 2048 && t >= 0.0 && t < 0x1p-11 &&
-                static_cast<double>(e) * 0x1p-11 + t == g && raised == 0;
+                static_cast<double>(e) * 0x1p-11 + t == g && raised == 0 && e2 == e && t2 == t;
       if (!ok && bad++ == 0) {
         char buf[200];
         std::snprintf(buf, sizeof buf, "a=%a (%s): g=%a e=%llu t=%a flags %d", a, mode_name(mode), g,
@@ -65,22 +68,26 @@ TEST(TrigPi, FractionExactAndSilent) {
   };
   for (long i = 0; i < scaled(20000); i++) check(log_uniform(rng, 0x1p-1021, 0x1.fffffffffffffp+1023));
   for (long i = 0; i < scaled(20000); i++) check(uniform(rng, 0.0, 4.0));
+  for (long i = 0; i < scaled(20000); i++) check(log_uniform(rng, 0x1p-1021, 0x1p52));
   for (double a : {0x1p-1021, 0x1p-11, 0x1p-10, 0.25, 0.5, 1.0, 1.5, 2.0, 0x1.fffffffffffffp+0, 0x1p+51 + 0.5,
-                   0x1.fffffffffffffp+51, 0x1p+52, 0x1p+52 + 1, 0x1p+53, 0x1.fffffffffffffp+1023})
+                   0x1.fffffffffffffp+51, 0x1.fffffffffffffp+42, 0x1p+43, 0x1p+52, 0x1p+52 + 1, 0x1p+53,
+                   0x1.fffffffffffffp+1023})
     check(a);
   mpfr_clear(m);
   mpfr_clear(fr);
   EXPECT_EQ(bad, 0) << bad << " of " << n << " wrong; first: " << first;
 }
 
-// |hi + lo - f(r)| <= bound |f(r)| for pi_sin_small (2^-69.9) and
-// pi_tan_small (2^-68.9), the bounds derived in sinpi.cpp and tanpi.cpp (the
-// rounding tests use 1.87 times these), in every direction, over
-// 2^-900 <= |r| <= 2^-10 and at the border 2^-300 where the polynomial
-// starts; no flag but inexact raised.
+// |hi + lo - f(r)| <= bound |f(r)| for pi_sin_small (2^-74.47 over
+// 2^-900 <= |r| <= 2^-6) and pi_tan_small (2^-68.9 over 2^-900 <= |r| <=
+// 2^-10), the bounds derived in sinpi.cpp and tanpi.cpp (the rounding tests
+// use 2.77 and 1.87 times these), in every direction, with the borders of
+// each interval and 2^-300 where the polynomial starts; no flag but inexact
+// raised.
 void check_small(bool tangent) {
   FullExponentRange range;
-  const double bound = tangent ? 0x1.12p-69 : 0x1.12p-70;  // 2^-68.9, 2^-69.9
+  const double bound = tangent ? 0x1.12p-69 : 0x1.72p-75;  // 2^-68.9, 2^-74.47
+  const double limit = tangent ? 0x1p-10 : 0x1p-6;
   mpfr_t y, v, pr;
   mpfr_init2(y, 300);
   mpfr_init2(v, 300);
@@ -116,12 +123,12 @@ void check_small(bool tangent) {
       }
     }
   };
-  for (long i = 0; i < scaled(20000); i++) check(signed_log_uniform(rng, 0x1p-900, 0x1p-10));
-  for (long i = 0; i < scaled(20000); i++) check(signed_log_uniform(rng, 0x1p-12, 0x1p-10));
-  for (double c : {0x1p-10, 0x1p-300, 0x1p-900})
+  for (long i = 0; i < scaled(20000); i++) check(signed_log_uniform(rng, 0x1p-900, limit));
+  for (long i = 0; i < scaled(20000); i++) check(signed_log_uniform(rng, limit / 4, limit));
+  for (double c : {limit, 0x1p-300, 0x1p-900})
     for (int k = -3; k <= 3; k++) {
       double r = c * (1.0 + k * 0x1p-52);
-      if (r <= 0x1p-10 && r >= 0x1p-900) {
+      if (r <= limit && r >= 0x1p-900) {
         check(r);
         check(-r);
       }
@@ -138,9 +145,10 @@ TEST(TrigPi, TanSmallPathWithinItsBudget) { check_small(true); }
 
 // The share of ordinary arguments that reach an accurate path (all four
 // directions), or the last step directly: at most 1 in 1000 on [-10, 10],
-// on [-1e6, 1e6], on |x| log-uniform in [2^-30, 2^-10] and on 1/2 plus such
-// offsets (the small paths of sinpi and tanpi, and of cospi), over every
-// binade and below 2^-900 (pi_tiny).
+// on [-1e6, 1e6], on |x| log-uniform in [2^-30, 2^-10] and in [2^-10, 2^-5]
+// and on 1/2 plus such offsets (the small paths of sinpi and tanpi, of cospi,
+// their borders with the fast paths, and the poles of tanpi, down to 2^-50),
+// over every binade and below 2^-900 (pi_tiny).
 TEST(TrigPi, FastPathsSettleOrdinaryArguments) {
   struct Domain {
     const char* name;
@@ -150,7 +158,10 @@ TEST(TrigPi, FastPathsSettleOrdinaryArguments) {
   const Domain domains[] = {{"[-10, 10]", -10.0, 10.0, false},
                             {"[-1e6, 1e6]", -1e6, 1e6, false},
                             {"2^-30 .. 2^-10", 0x1p-30, 0x1p-10, true},
+                            {"2^-10 .. 2^-5", 0x1p-10, 0x1p-5, true},
                             {"near 1/2: 1/2 + 2^-30 .. 1/2 + 2^-10", 0x1p-30, 0x1p-10, true},
+                            {"near 1/2: 1/2 + 2^-10 .. 1/2 + 2^-5", 0x1p-10, 0x1p-5, true},
+                            {"near 1/2: 1/2 + 2^-50 .. 1/2 + 2^-30", 0x1p-50, 0x1p-30, true},
                             {"every binade", 0x1p-1074, 0x1.fffffffffffffp+1023, true},
                             {"tiny: 2^-1074 .. 2^-900", 0x1p-1074, 0x1p-900, true}};
   for (const char* name : {"sinpi", "cospi", "tanpi"}) {
