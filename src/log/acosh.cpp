@@ -88,6 +88,7 @@
 #include "../kit/vl_kit.h"
 #include "../kit/vl_wide.h"
 #include "log1p_eval.h"
+#include "log_fast_eval.h"
 #include "log_core.h"
 
 namespace {
@@ -102,22 +103,27 @@ struct AcoshArg {
   int kextra;
 };
 
+// sqrt(x^2 - 1) = sh + sl for 1 < x < 2^26 (the budget of the top comment).
+inline vl::dd acosh_root(double x) {
+  // vl::barrier keeps the products in this branch (x^2 would overflow for
+  // the largest x) and -x2h the negation of this very rounding.
+  vl::dd x2 = vl::two_mul(vl::barrier(x), x);  // x^2 = x2h + x2l exactly
+  double x2h = x2.hi, x2l = x2.lo;
+  // x2h - 1 is exact (1 + 2^-51 <= x2h < 2^53) and at least an ulp of
+  // x2h, above |x2l|: x^2 - 1 = p.hi + p.lo exactly.
+  vl::dd p = vl::fast_two_sum(x2h - 1.0, x2l);
+  double sh = __builtin_sqrt(p.hi);
+  double r = fmadd(-sh, sh, p.hi);
+  return vl::dd{sh, (r + p.lo) / (2.0 * sh)};  // sqrt(x^2 - 1) ~ sh + sl
+}
+
 inline AcoshArg acosh_arg(double x) {
   if (x < 0x1p+26) {
     // y = (x - 1) + sqrt(x^2 - 1) in double-double arithmetic.
     double t = x - 1.0;  // exact: x < 2^53
-    // vl::barrier keeps the products in this branch (x^2 would overflow for
-    // the largest x) and -x2h the negation of this very rounding.
-    vl::dd x2 = vl::two_mul(vl::barrier(x), x);  // x^2 = x2h + x2l exactly
-    double x2h = x2.hi, x2l = x2.lo;
-    // x2h - 1 is exact (1 + 2^-51 <= x2h < 2^53) and at least an ulp of
-    // x2h, above |x2l|: x^2 - 1 = p.hi + p.lo exactly.
-    vl::dd p = vl::fast_two_sum(x2h - 1.0, x2l);
-    double sh = __builtin_sqrt(p.hi);
-    double r = fmadd(-sh, sh, p.hi);
-    double sl = (r + p.lo) / (2.0 * sh);  // sqrt(x^2 - 1) ~ sh + sl
-    vl::dd y = vl::fast_two_sum(sh, t);   // sqrt(x^2 - 1) > x - 1, so sh >= t
-    double yl = y.lo + sl;
+    vl::dd s = acosh_root(x);
+    vl::dd y = vl::fast_two_sum(s.hi, t);  // sqrt(x^2 - 1) > x - 1, so sh >= t
+    double yl = y.lo + s.lo;
     return AcoshArg{y.hi, yl / (1.0 + y.hi), 0};
   }
   // 1 + y = x - 1/(4x) (acosh x = log(2x) - 1/(4x^2) - 3/(32x^4) - ...):
@@ -163,9 +169,30 @@ template <bool Last>
   return acosh_last(x);
 }
 
+// From this x (acosh x >= 0.0605) the fast path takes log(x + S) rather than
+// log(1 + y), whose absolute bound would be large against the value; below
+// it y < 2^-4 (log1p's relative regimes).
+constexpr double kAcoshLogFrom = 0x1.0078p+0;
+
 // The fast path: true with *res when its test passes; *approx for the
 // accurate path otherwise.
 inline bool acosh_fast(double x, double* approx, double* res) {
+  if (x >= kAcoshLogFrom) {
+    vl::LogFast v;
+    if (x < 0x1p+26) {
+      // log(z), z = x + S = zh + zl (x >= sh; zl within 2^-50 of zh).
+      vl::dd s = acosh_root(x);
+      vl::dd z = vl::fast_two_sum(x, s.hi);
+      v = vl::log_fast_sum<true, false>(z.hi, z.lo + s.lo, 0, 0.0);
+    } else {
+      // log x + log 2 - 1/(4x^2); from 2^500 the correction is -2^-1002
+      // instead (both far below the bound), so that x^2 stays finite.
+      double m = x < 0x1p+500 ? x : 0x1p+500;
+      v = vl::log_fast_sum<false, true>(x, 0.0, 1, -0.25 / (vl::barrier(m) * m));
+    }
+    *approx = v.hi + v.lo;
+    return vl::log_fast_round(v, vl::kLogDdFastErr, 1.0, res);
+  }
   AcoshArg y = acosh_arg(x);
   return vl::log1p_dd_fast(y.yh, y.c, y.kextra, 1.0, approx, res);
 }

@@ -105,6 +105,7 @@
 #include "../kit/vl_kit.h"
 #include "../kit/vl_wide.h"
 #include "log1p_eval.h"
+#include "log_fast_eval.h"
 #include "log_core.h"
 
 namespace {
@@ -119,19 +120,31 @@ struct AsinhArg {
   int kextra;
 };
 
+// sqrt(1 + a^2) = sh + sl for 2^-26 <= a < 2^26, with a^2 = x2h + x2l
+// exactly (the budget of the top comment).
+struct AsinhRoot {
+  double sh, sl, x2h, x2l;
+};
+
+inline AsinhRoot asinh_root(double a) {
+  // vl::barrier keeps the products in this branch (a^2 would overflow for
+  // the largest a).
+  vl::dd x2 = vl::two_mul(vl::barrier(a), a);  // a^2 = x2h + x2l exactly
+  double x2h = x2.hi, x2l = x2.lo;
+  vl::dd t = vl::two_sum(1.0, x2h);
+  double tl = t.lo + x2l;  // 1 + a^2 ~ t.hi + tl
+  double sh = __builtin_sqrt(t.hi);
+  double r = fmadd(-sh, sh, t.hi);
+  double sl = (r + tl) / (2.0 * sh);  // sqrt(1 + a^2) ~ sh + sl
+  return AsinhRoot{sh, sl, x2h, x2l};
+}
+
 inline AsinhArg asinh_arg(double a) {
   if (a < 0x1p+26) {
     // y = a + (S - 1) = a + a^2/(1 + S), S = sqrt(1 + a^2), in double-double
     // arithmetic: the first from 1/2 (S - 1 >= 0.118), the second below.
-    // vl::barrier keeps the products in this branch (a^2 would overflow for
-    // the largest a) and -x2h the negation of this very rounding.
-    vl::dd x2 = vl::two_mul(vl::barrier(a), a);  // a^2 = x2h + x2l exactly
-    double x2h = x2.hi, x2l = x2.lo;
-    vl::dd t = vl::two_sum(1.0, x2h);
-    double tl = t.lo + x2l;  // 1 + a^2 ~ t.hi + tl
-    double sh = __builtin_sqrt(t.hi);
-    double r = fmadd(-sh, sh, t.hi);
-    double sl = (r + tl) / (2.0 * sh);  // sqrt(1 + a^2) ~ sh + sl
+    AsinhRoot s = asinh_root(a);
+    double sh = s.sh, sl = s.sl, x2h = s.x2h, x2l = s.x2l;
     if (a >= 0.5) {
       vl::dd y = vl::two_sum(a, sh - 1.0);  // sh - 1 exact (1 < sh < 2^27)
       double yl = y.lo + sl;
@@ -140,6 +153,7 @@ inline AsinhArg asinh_arg(double a) {
     vl::dd d = vl::fast_two_sum(sh, 1.0);  // sh >= 1
     double dl = d.lo + sl;  // 1 + sqrt(1 + a^2) ~ d.hi + dl
     double qh = x2h / d.hi;
+    // -qh: the negation of this very rounding.
     double qr = fmadd(-vl::barrier(qh), d.hi, x2h);
     double ql = ((qr + x2l) - qh * dl) / d.hi;  // a^2/(1 + sqrt(1 + a^2)) ~ qh + ql
     vl::dd y = vl::fast_two_sum(a, qh);         // qh <= a
@@ -198,12 +212,33 @@ template <bool Last>
 // so does x (1 - 2^-60), rounded once.
 inline double asinh_tiny(double x) { return fmadd(x, -0x1p-60, x); }
 
+// From this a (asinh a >= 0.0605) the fast path takes log(a + S) rather than
+// log(1 + y), whose absolute bound would be large against the value; below
+// it y < 2^-4 (log1p's relative regimes).
+constexpr double kAsinhLogFrom = 0x1.fp-5;
+
 // The fast path: true with *res when its test passes; *approx for the
 // accurate path otherwise.
 inline bool asinh_fast(double x, double* approx, double* res) {
   double a = vl::from_bits(vl::bits(x) & 0x7fffffffffffffffULL);
-  AsinhArg y = asinh_arg(a);
   double sg = (vl::bits(x) >> 63) ? -1.0 : 1.0;
+  if (a >= kAsinhLogFrom) {
+    vl::LogFast v;
+    if (a < 0x1p+26) {
+      // log(z), z = a + S = zh + zl (sh >= a; zl within 2^-50 of zh).
+      AsinhRoot s = asinh_root(a);
+      vl::dd z = vl::fast_two_sum(s.sh, a);
+      v = vl::log_fast_sum<true, false>(z.hi, z.lo + s.sl, 0, 0.0);
+    } else {
+      // log a + log 2 + 1/(4a^2); from 2^500 the correction is 2^-1002
+      // instead (both far below the bound), so that a^2 stays finite.
+      double m = a < 0x1p+500 ? a : 0x1p+500;
+      v = vl::log_fast_sum<false, true>(a, 0.0, 1, 0.25 / (vl::barrier(m) * m));
+    }
+    *approx = v.hi + v.lo;
+    return vl::log_fast_round(v, vl::kLogDdFastErr, sg, res);
+  }
+  AsinhArg y = asinh_arg(a);
   return vl::log1p_dd_fast(y.yh, y.c, y.kextra, sg, approx, res);
 }
 

@@ -42,6 +42,10 @@ constexpr uint64_t kLogSqrt2Mant = 0x6a09e667f3bccULL;
 // rounding of the test's own ends in the directed modes).
 constexpr double kLogFastErr = 0x1p-68;
 constexpr double kLog10FastErr = 0x1.3p-69;
+// Absolute error bound of vl::log_fast_sum with a low part or a correction
+// (asinh, acosh: src/log/log_fast_eval.h; checked by
+// tools/log/log_err_budget.cpp: 17.53 units of 2^-72).
+constexpr double kLogDdFastErr = 0x1.2p-68;
 
 // ---- log2, fast path (src/log/log2.cpp) -------------------------------------
 // M r = CENTRE + B, log2(1 + B/CENTRE) ~ (1 + CW) B - K2 B^2 + K3 B^3 - K4 B^4

@@ -137,6 +137,32 @@ void check_log() {
   verdict("log", "kLogFastErr", total + ends, vl::kLogFastErr);
 }
 
+// vl::log_fast_sum with a low part xl (|xl| <= 2^-50 x) or a correction c
+// (|c| <= 2^-54): asinh and acosh (src/log/log_fast_eval.h).
+void check_log_dd() {
+  std::printf("log fast path of a double-double or with a correction (src/log/log_fast_eval.h), units of 2^-72:\n");
+  ub total = log_budget(false);
+  term("the log budget (without its ends)", total);
+  // delta = (1 + z) xl/x, |delta| <= 2^-50 (1 + 0x1.16p-9); log(1 + delta/(1
+  // + z)) against delta (1 - z + z^2): |delta| |z|^3/(1 - |z|) + delta^2/2.
+  const ub zmax(0x1.16p-9);
+  ub delta = pow2(-50) * (ub(1) + zmax);
+  ub zlow(1 - 0x1.16p-9);
+  ub inv;
+  mpfr_ui_div(inv.v, 1, zlow.v, MPFR_RNDU);
+  ub t_trunc = delta * zmax * zmax * zmax * inv + delta * delta * ub(0.5);
+  term("delta (1 - z + z^2) against log(1 + delta/(1 + z))", t_trunc);
+  // delta = d*xl, z*z - z, the product and the sum with c rounded; the
+  // argument's own error (below 2^-100 of x, so of the logarithm's unit).
+  ub t_small = pow2(-101) + pow2(-100);
+  term("delta, z^2 - z, dq, dq + c rounded; the caller's argument", t_small);
+  ub t_sum = ulp_of(pow2(-18) * ub(0.999));
+  term("t + dq (or t + c) rounded (below 2^-18)", t_sum);
+  ub ends = ulp_of(pow2(-18) * ub(0.999));
+  term("rounding of the ends l -+ kLogDdFastErr (below 2^-18)", ends);
+  verdict("asinh, acosh", "kLogDdFastErr", total + t_trunc + t_small + t_sum + ends, vl::kLogDdFastErr);
+}
+
 void check_log10() {
   std::printf("log10 fast path (src/log/log10.cpp), units of 2^-72:\n");
   ub lg = log_budget(false);
@@ -302,6 +328,7 @@ void check_log1p_mid() {
 int main() {
   std::printf("# Fast-path error budgets of the logarithm family (tools/log/log_err_budget.cpp).\n\n");
   check_log();
+  check_log_dd();
   check_log10();
   check_log2();
   check_log1p_main();
