@@ -80,6 +80,7 @@
 #include "../kit/vl_kit.h"
 #include "../kit/vl_wide.h"
 #include "log1p_eval.h"
+#include "log_fast_eval.h"
 #include "log_core.h"
 
 namespace {
@@ -92,13 +93,19 @@ struct AtanhArg {
   double yh, c;
 };
 
-inline AtanhArg atanh_arg(double a) {
+// y = 2a/(1 - a) ~ qh + ql (the budget of the top comment).
+inline vl::dd atanh_quot(double a) {
   vl::dd d = vl::fast_two_sum(1.0, -a);  // 1 - a = d.hi + d.lo exactly
   double n = 2.0 * a;                    // exact
   double qh = n / d.hi;
   double qr = fmadd(-vl::barrier(qh), d.hi, n);  // -qh: the negation of this very rounding
   double ql = (qr - qh * d.lo) / d.hi;  // 2a/(1 - a) ~ qh + ql
-  return AtanhArg{qh, ql / (1.0 + qh)};
+  return vl::dd{qh, ql};
+}
+
+inline AtanhArg atanh_arg(double a) {
+  vl::dd q = atanh_quot(a);
+  return AtanhArg{q.hi, q.lo / (1.0 + q.hi)};
 }
 
 // The last step, for 2^-27 <= |x| < 1: atanh |x| on 192 bits, the sign of
@@ -140,10 +147,27 @@ template <bool Last>
 // zero; so does x (1 + 2^-60), rounded once.
 inline double atanh_tiny(double x) { return fmadd(x, 0x1p-60, x); }
 
+// From this a (y = 2a/(1 - a) > 2^-4, atanh a >= 0.0303) the fast path takes
+// log(1 + y) as log's fast evaluation of z = 1 + y (a double-double) rather
+// than log1p's, whose absolute bound would be large against the value; below
+// it y < 2^-4 (log1p's relative regimes).
+constexpr double kAtanhLogFrom = 0x1.fp-6;
+
+// The fast path: true with *res when its test passes; *approx for the
+// accurate path otherwise.
 inline bool atanh_fast(double x, double* approx, double* res) {
   double a = vl::from_bits(vl::bits(x) & 0x7fffffffffffffffULL);
-  AtanhArg y = atanh_arg(a);
   double sg = (vl::bits(x) >> 63) ? -0.5 : 0.5;
+  if (a >= kAtanhLogFrom) {
+    // y = qh + ql as in atanh_arg; z = 1 + y = zh + zl (zl within 2^-50 of
+    // zh); the value and the bound are halved exactly.
+    vl::dd q = atanh_quot(a);
+    vl::dd z = vl::two_sum(1.0, q.hi);
+    vl::LogFast v = vl::log_fast_sum<true, false>(z.hi, z.lo + q.lo, 0, 0.0);
+    *approx = v.hi + v.lo;
+    return vl::log_fast_round(v, 0.5 * vl::kLogDdFastErr, sg, res);
+  }
+  AtanhArg y = atanh_arg(a);
   return vl::log1p_dd_fast(y.yh, y.c, 0, sg, approx, res);
 }
 
