@@ -21,8 +21,16 @@
 //     of at least 18.7: the correction 1/(4a^2) matters to the double paths
 //     up to 2^53 and to the last step (2^-185) up to about 2^93, which
 //     computes it always.
-//   Fast path: the log1p fast approximation of yh (src/log/log1p_eval.h)
-//     with c added to its low part, tested with 5/4 of log1p's bound.
+//   Fast path: for a < 0x1.fp-5 (y < 2^-4), the log1p fast approximation
+//     of yh (src/log/log1p_eval.h) with c added to its low part, tested with
+//     5/4 of log1p's bound (relative there).  From 0x1.fp-5 (asinh a >=
+//     0.0605), log's fast evaluation (vl::log_fast_sum, src/log/
+//     log_fast_eval.h) of z = a + S = zh + zl below 2^26 (asinh_root for S,
+//     then a fast two-sum, sh >= a), and of a with kextra = 1 (log 2a) and
+//     the correction c = 1/(4a^2) from 2^26 (a capped at 2^500 in c, so that
+//     a^2 stays finite: beyond, c = 2^-1002 stands for a smaller term), tested
+//     with its absolute bound kLogDdFastErr = 0x1.2p-68 (log1p's main
+//     regime, which took y >= 2^-4 before, has the absolute 1.25 2^-63).
 //   Accurate path: log1p's triple-double terms of yh with c added, the test
 //     of log1p_terms_round; when it fails, the last step asinh_last
 //     evaluates asinh a on 192 bits (vl::wide): y = a + a^2/(1 + S), S =
@@ -65,9 +73,16 @@
 //   (0.59) and u^2/2 (0.71): 2.56 units = 2^-98.64, the bound used below.
 //   Above 2^26 the argument costs 2^-109 (the terms dropped above and the
 //   rounding of c, 2^-105 absolute).
-//   Fast path: log1p's fast bound (src/log/log1p.cpp) times 5/4; the added
-//   quarter covers c's rounding into the low part and the argument's 2^-98.64
-//   (log1p_eval.h).
+//   Fast path below 0x1.fp-5: log1p's fast bound (src/log/log1p.cpp) times
+//   5/4; the added quarter covers c's rounding into the low part and the
+//   argument's 2^-98.64 (log1p_eval.h).  From 0x1.fp-5 to 2^26: S as above
+//   (2^-100.9 S), z.hi + z.lo = sh + a exactly, zl = z.lo + sl rounded
+//   (|zl| <= 2^-52 z + 2^-51.4 S <= 2^-50 z, so 2^-102 z): z within 2^-100.5
+//   z, log z within 2^-100.5 absolute; kLogDdFastErr = 18 units of 2^-72
+//   covers log's 15.51 units, the low part's 2.04 and this (src/log/
+//   log_fast_eval.h, tools/log/log_err_budget.cpp).  From 2^26: log(2a) +
+//   c against asinh a drops 3/(32a^4) <= 2^-107.4, c errs by 2^-105 (and by
+//   2^-1002 from 2^500): below 2^-104 absolute, within the same 18 units.
 //   Accurate path: log1p's terms 2^-99.5 (1.41 units), the argument 2^-98.64
 //   (2.56), c added to the lowest term (2^-102, 0.25): 4.22 units = 2^-97.92,
 //   within the 2^-97 that log1p_terms_round's bound B1 = 2^-96 |R| + 2^-52

@@ -9,9 +9,13 @@
 // d.hi + d.lo exactly (a fast two-sum, 1 >= a), 2a exact, and the quotient by
 // one correction of the rounded quotient (atanh_arg), given as yh and c =
 // yl/(1 + yh).
-//   Fast path: the log1p fast approximation of yh (src/log/log1p_eval.h)
-//     with c added to its low part, tested with 5/4 of log1p's bound (not
-//     halved: a wider bound than needed).
+//   Fast path: for a < 0x1.fp-6 (y < 2^-4), the log1p fast approximation
+//     of yh (src/log/log1p_eval.h) with c added to its low part, tested with
+//     5/4 of log1p's bound (relative there; not halved: a wider bound than
+//     needed).  From 0x1.fp-6 (atanh a >= 0.0302), log's fast evaluation
+//     (vl::log_fast_sum, src/log/log_fast_eval.h) of z = 1 + y = zh + zl
+//     (atanh_quot for y = qh + ql, then a two-sum with 1), the value and the
+//     bound kLogDdFastErr = 0x1.2p-68 both halved (exact).
 //   Accurate path: log1p's triple-double terms of yh with c added, the test
 //     of log1p_terms_round; when it fails, the last step atanh_last
 //     evaluates atanh a on 192 bits (vl::wide): 2 atanh(a) by
@@ -43,9 +47,15 @@
 //   yl/(1 + yh) is below u^2/2 <= 2^-103.8 log(1 + y) (0.07 units).  log(1 +
 //   y) moves by at most the relative change of y (y/((1 + y) log(1 + y)) <=
 //   1), so the argument costs 0.59 units = 2^-100.8 of the value.
-//   Fast path: log1p's fast bound (src/log/log1p.cpp) times 5/4; the added
-//   quarter covers c's rounding into the low part and the argument's 2^-100.8
-//   (log1p_eval.h).
+//   Fast path below 0x1.fp-6: log1p's fast bound (src/log/log1p.cpp) times
+//   5/4; the added quarter covers c's rounding into the low part and the
+//   argument's 2^-100.8 (log1p_eval.h).  From 0x1.fp-6: y = qh + ql within
+//   2^-101.6 y as above, 1 + qh = z.hi + z.lo exactly, zl = z.lo + ql
+//   rounded (|zl| <= 2^-52 z + 2^-51.4 y <= 2^-50 z, so 2^-102 z): z within
+//   2^-101 z, log z within 2^-101 absolute; kLogDdFastErr = 18 units of
+//   2^-72 covers log's 15.51 units, the low part's 2.04 and this (src/log/
+//   log_fast_eval.h, tools/log/log_err_budget.cpp); the halving (of the
+//   terms and of the bound, and the ends rounded at half the size) keeps it.
 //   Accurate path: log1p's terms 2^-99.5 (1.41 units), the argument 2^-100.8
 //   (0.59), c added to the lowest term (2^-102, 0.25): 2.25 units = 2^-98.8,
 //   within the 2^-97 that log1p_terms_round's bound B1 = 2^-96 |R| + 2^-52

@@ -51,9 +51,9 @@ TEST(InvHypPaths, FastAndAccuratePathsAgreeWhereTheFastTestPasses) {
     EXPECT_GT(passed, 0) << u.name;
     check_fast_against_accurate(*s, s->bench_typical, u.fast, scaled(1000), u.fast_domain);
     // On the usual domain the fast path hands at most 1 argument in 100 to
-    // the accurate path (to nearest): measured 1 in 260 (asinh), 1 in 1700
-    // (acosh), 1 in 150 (atanh), set by log1p's fast bounds (absolute 2^-63
-    // for y >= 2^-4, 2.75 2^-52 y^3 below) where the value is below 1.
+    // the accurate path (to nearest): measured 1 in 570 (asinh), 1 in 50000
+    // (acosh), 1 in 1000 (atanh), set by log1p's fast bound 2.75 2^-52 y^3
+    // for 2^-12 <= y < 2^-4 (log's absolute 0x1.2p-68 above).
     Rng rng(seed_for(s->name + "/fast-rate"));
     long n = 0, failed = 0;
     while (n < scaled(100000)) {
