@@ -9,7 +9,10 @@
 #ifndef VL_TEST_INVHYP_CASES_H
 #define VL_TEST_INVHYP_CASES_H
 
+#include <mpfr.h>
+
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 namespace invhypt {
@@ -37,6 +40,30 @@ inline std::vector<double> acosh_borders() {
 inline std::vector<double> atanh_borders() {
   std::vector<double> v = {0x1p-27, 0x1.fp-6, 0.17};
   for (double y : log1p_borders()) v.push_back(y / (2 + y));
+  return v;
+}
+
+// The arguments among args[0 .. n) whose value f(x) lies within 2^-20 of an
+// ulp from a midpoint between doubles: to nearest, far inside any fast
+// bound, they go to the accurate path (the samplers of its timing and of
+// the tests that need it).
+inline std::vector<double> near_midpoint_args(const double* args, size_t n,
+                                              int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t)) {
+  std::vector<double> v;
+  mpfr_t a, y;
+  mpfr_init2(a, 53);
+  mpfr_init2(y, 200);
+  for (size_t i = 0; i < n; i++) {
+    mpfr_set_d(a, args[i], MPFR_RNDN);
+    f(y, a, MPFR_RNDN);
+    double d = mpfr_get_d(y, MPFR_RNDZ);
+    double ulp = std::fabs(std::nextafter(d, 2 * d) - d);
+    mpfr_sub_d(y, y, d, MPFR_RNDN);  // exact at 200 bits
+    double frac = std::fabs(mpfr_get_d(y, MPFR_RNDN)) / ulp;
+    if (std::fabs(frac - 0.5) < 0x1p-20) v.push_back(args[i]);
+  }
+  mpfr_clear(a);
+  mpfr_clear(y);
   return v;
 }
 
