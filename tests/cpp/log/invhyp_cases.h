@@ -3,8 +3,9 @@
 // arguments whose y (the argument of the shared log(1 + y) paths) crosses a
 // border of those paths (the fast path's regimes at 0x1.19bp-21, 2^-12 and
 // 2^-4, the accurate path's series below 2^-10).  The thresholds include
-// where the fast path turns to log's evaluation of a double-double (asinh
-// 0x1.fp-5, acosh 0x1.0078p+0, atanh 0x1.fp-6) and where the correction
+// where the fast path turns from a series (asinh, atanh: 0x1.8p-4) or from
+// log1p's evaluation (acosh: 0x1.0078p+0) to log's evaluation of a
+// double-double, and where the correction
 // 1/(4x^2) of asinh and acosh is capped (2^500).
 #ifndef VL_TEST_INVHYP_CASES_H
 #define VL_TEST_INVHYP_CASES_H
@@ -24,7 +25,7 @@ inline const std::vector<double>& log1p_borders() {
 
 // asinh: x = sinh(log(1 + y)) = ((1 + y) - 1/(1 + y))/2.
 inline std::vector<double> asinh_borders() {
-  std::vector<double> v = {0x1p-26, 0x1.fp-5, 0.35, 0.5, 0x1p+26, 0x1p+53, 0x1p+106, 0x1p+500};
+  std::vector<double> v = {0x1p-26, 0x1.8p-4, 0.35, 0.5, 0x1p+26, 0x1p+53, 0x1p+106, 0x1p+500};
   for (double y : log1p_borders()) v.push_back(((1 + y) - 1 / (1 + y)) / 2);
   return v;
 }
@@ -38,7 +39,7 @@ inline std::vector<double> acosh_borders() {
 
 // atanh: x = y/(2 + y).
 inline std::vector<double> atanh_borders() {
-  std::vector<double> v = {0x1p-27, 0x1.fp-6, 0.17};
+  std::vector<double> v = {0x1p-27, 0x1.8p-4, 0.17};
   for (double y : log1p_borders()) v.push_back(y / (2 + y));
   return v;
 }
