@@ -17,8 +17,16 @@
 //     of at least 18.7: the correction 1/(4x^2) matters to the double paths
 //     up to 2^53 and to the last step (2^-185) up to about 2^93, which
 //     computes it always.
-//   Fast path: the log1p fast approximation of yh (src/log/log1p_eval.h)
-//     with c added to its low part, tested with 5/4 of log1p's bound.
+//   Fast path: for x < 0x1.0078p+0 (y < 2^-4), the log1p fast
+//     approximation of yh (src/log/log1p_eval.h) with c added to its low
+//     part, tested with 5/4 of log1p's bound (relative there).  From
+//     0x1.0078p+0 (acosh x >= 0.0605), log's fast evaluation
+//     (vl::log_fast_sum, src/log/log_fast_eval.h) of z = x + S = zh + zl
+//     below 2^26 (acosh_root for S, then a fast two-sum, x >= sh), and of x
+//     with kextra = 1 (log 2x) and the correction c = -1/(4x^2) from 2^26 (x
+//     capped at 2^500 in c, so that x^2 stays finite: beyond, c = -2^-1002
+//     stands for a smaller term), tested with its absolute bound
+//     kLogDdFastErr = 0x1.2p-68.
 //   Accurate path: log1p's triple-double terms of yh with c added, the test
 //     of log1p_terms_round; when it fails, the last step acosh_last
 //     evaluates acosh x on 192 bits (vl::wide): for x <= 1.06, t = x - 1
@@ -48,9 +56,16 @@
 //   relative change of y (y/((1 + y) log(1 + y)) <= 1), so the argument
 //   costs 0.93 units = 2^-100.1 of the value.  Above 2^26 the argument costs
 //   2^-109 (the terms dropped above and the rounding of c, 2^-105 absolute).
-//   Fast path: log1p's fast bound (src/log/log1p.cpp) times 5/4; the added
-//   quarter covers c's rounding into the low part and the argument's 2^-100.1
-//   (log1p_eval.h).
+//   Fast path below 0x1.0078p+0: log1p's fast bound (src/log/log1p.cpp)
+//   times 5/4; the added quarter covers c's rounding into the low part and
+//   the argument's 2^-100.1 (log1p_eval.h).  From 0x1.0078p+0 to 2^26: S as
+//   above (2^-101.7 S), z.hi + z.lo = x + sh exactly, zl = z.lo + sl rounded
+//   (|zl| <= 2^-52 z + 2^-51.6 S <= 2^-50 z, so 2^-102 z): z within 2^-101.2
+//   z, log z within 2^-101.2 absolute; kLogDdFastErr = 18 units of 2^-72
+//   covers log's 15.51 units, the low part's 2.04 and this (src/log/
+//   log_fast_eval.h, tools/log/log_err_budget.cpp).  From 2^26: log(2x) +
+//   c against acosh x drops 3/(32x^4) <= 2^-107.4, c errs by 2^-105 (and by
+//   2^-1002 from 2^500): below 2^-104 absolute, within the same 18 units.
 //   Accurate path: log1p's terms 2^-99.5 (1.41 units), the argument 2^-100.1
 //   (0.93), c added to the lowest term (2^-102, 0.25): 2.59 units = 2^-98.6,
 //   within the 2^-97 that log1p_terms_round's bound B1 = 2^-96 |R| + 2^-52
@@ -88,6 +103,7 @@
 #include "../kit/vl_kit.h"
 #include "../kit/vl_wide.h"
 #include "log1p_eval.h"
+#include "log_fast_eval.h"
 #include "log_core.h"
 
 namespace {
@@ -102,22 +118,27 @@ struct AcoshArg {
   int kextra;
 };
 
+// sqrt(x^2 - 1) = sh + sl for 1 < x < 2^26 (the budget of the top comment).
+inline vl::dd acosh_root(double x) {
+  // vl::barrier keeps the products in this branch (x^2 would overflow for
+  // the largest x) and -x2h the negation of this very rounding.
+  vl::dd x2 = vl::two_mul(vl::barrier(x), x);  // x^2 = x2h + x2l exactly
+  double x2h = x2.hi, x2l = x2.lo;
+  // x2h - 1 is exact (1 + 2^-51 <= x2h < 2^53) and at least an ulp of
+  // x2h, above |x2l|: x^2 - 1 = p.hi + p.lo exactly.
+  vl::dd p = vl::fast_two_sum(x2h - 1.0, x2l);
+  double sh = __builtin_sqrt(p.hi);
+  double r = fmadd(-sh, sh, p.hi);
+  return vl::dd{sh, (r + p.lo) / (2.0 * sh)};  // sqrt(x^2 - 1) ~ sh + sl
+}
+
 inline AcoshArg acosh_arg(double x) {
   if (x < 0x1p+26) {
     // y = (x - 1) + sqrt(x^2 - 1) in double-double arithmetic.
     double t = x - 1.0;  // exact: x < 2^53
-    // vl::barrier keeps the products in this branch (x^2 would overflow for
-    // the largest x) and -x2h the negation of this very rounding.
-    vl::dd x2 = vl::two_mul(vl::barrier(x), x);  // x^2 = x2h + x2l exactly
-    double x2h = x2.hi, x2l = x2.lo;
-    // x2h - 1 is exact (1 + 2^-51 <= x2h < 2^53) and at least an ulp of
-    // x2h, above |x2l|: x^2 - 1 = p.hi + p.lo exactly.
-    vl::dd p = vl::fast_two_sum(x2h - 1.0, x2l);
-    double sh = __builtin_sqrt(p.hi);
-    double r = fmadd(-sh, sh, p.hi);
-    double sl = (r + p.lo) / (2.0 * sh);  // sqrt(x^2 - 1) ~ sh + sl
-    vl::dd y = vl::fast_two_sum(sh, t);   // sqrt(x^2 - 1) > x - 1, so sh >= t
-    double yl = y.lo + sl;
+    vl::dd s = acosh_root(x);
+    vl::dd y = vl::fast_two_sum(s.hi, t);  // sqrt(x^2 - 1) > x - 1, so sh >= t
+    double yl = y.lo + s.lo;
     return AcoshArg{y.hi, yl / (1.0 + y.hi), 0};
   }
   // 1 + y = x - 1/(4x) (acosh x = log(2x) - 1/(4x^2) - 3/(32x^4) - ...):
@@ -163,9 +184,30 @@ template <bool Last>
   return acosh_last(x);
 }
 
+// From this x (acosh x >= 0.0605) the fast path takes log(x + S) rather than
+// log(1 + y), whose absolute bound would be large against the value; below
+// it y < 2^-4 (log1p's relative regimes).
+constexpr double kAcoshLogFrom = 0x1.0078p+0;
+
 // The fast path: true with *res when its test passes; *approx for the
 // accurate path otherwise.
 inline bool acosh_fast(double x, double* approx, double* res) {
+  if (x >= kAcoshLogFrom) {
+    vl::LogFast v;
+    if (x < 0x1p+26) {
+      // log(z), z = x + S = zh + zl (x >= sh; zl within 2^-50 of zh).
+      vl::dd s = acosh_root(x);
+      vl::dd z = vl::fast_two_sum(x, s.hi);
+      v = vl::log_fast_sum<true, false>(z.hi, z.lo + s.lo, 0, 0.0);
+    } else {
+      // log x + log 2 - 1/(4x^2); from 2^500 the correction is -2^-1002
+      // instead (both far below the bound), so that x^2 stays finite.
+      double m = x < 0x1p+500 ? x : 0x1p+500;
+      v = vl::log_fast_sum<false, true>(x, 0.0, 1, -0.25 / (vl::barrier(m) * m));
+    }
+    *approx = v.hi + v.lo;
+    return vl::log_fast_round(v, vl::kLogDdFastErr, 1.0, res);
+  }
   AcoshArg y = acosh_arg(x);
   return vl::log1p_dd_fast(y.yh, y.c, y.kextra, 1.0, approx, res);
 }

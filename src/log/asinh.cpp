@@ -2,9 +2,9 @@
 // direction.
 //
 // Method.  asinh is odd: the paths evaluate asinh a, a = |x|, and the value
-// enters the final rounding with the sign of x (the factor sg = +-1 of
-// log1p_dd_fast / log1p_dd_accurate multiplies the terms exactly before the
-// one rounded addition, so each direction is honoured as it is).  With
+// enters the final rounding with the sign of x (the factor sg = +-1 of the
+// fast evaluations and of log1p_dd_accurate multiplies the terms exactly
+// before the one rounded addition, so each direction is honoured as it is).  With
 // asinh a = log(a + sqrt(1 + a^2)) = log(1 + y):
 //   2^-26 <= a < 2^26: y = a + a^2/(1 + S), S = sqrt(1 + a^2) (no
 //     cancellation), for a < 1/2, and y = a + (S - 1) from 1/2 (S - 1 >=
@@ -21,8 +21,19 @@
 //     of at least 18.7: the correction 1/(4a^2) matters to the double paths
 //     up to 2^53 and to the last step (2^-185) up to about 2^93, which
 //     computes it always.
-//   Fast path: the log1p fast approximation of yh (src/log/log1p_eval.h)
-//     with c added to its low part, tested with 5/4 of log1p's bound.
+//   Fast path: below 0x1.8p-4, asinh's Taylor series to a^19 (vl::
+//     odd_series_fast, src/log/invhyp_eval.h: c1 a^3 in double-double, the
+//     rest in double; no division, no root), tested with the bound
+//     kAsinhSeriesErr a^5 + 2^-100 a derived there.  From 0x1.8p-4 (asinh a
+//     >= 0.0936), log's fast evaluation (vl::log_fast_sum, src/log/
+//     log_fast_eval.h) of z = a + S = zh + zl below 2^26 (asinh_root for S,
+//     then a fast two-sum, sh >= a), and of a with kextra = 1 (log 2a) and
+//     the correction c = 1/(4a^2) from 2^26 (a capped at 2^500 in c, so that
+//     a^2 stays finite: beyond, c = 2^-1002 stands for a smaller term), tested
+//     with its absolute bound kLogDdFastErr = 0x1.2p-68 (log1p's fast path,
+//     which this replaces, had 1.25 2^-63 absolute for y >= 2^-4 and 3.44
+//     2^-52 y^3 below: up to 1 argument in 20 to the accurate path near y =
+//     2^-4).
 //   Accurate path: log1p's triple-double terms of yh with c added, the test
 //     of log1p_terms_round; when it fails, the last step asinh_last
 //     evaluates asinh a on 192 bits (vl::wide): y = a + a^2/(1 + S), S =
@@ -65,9 +76,17 @@
 //   (0.59) and u^2/2 (0.71): 2.56 units = 2^-98.64, the bound used below.
 //   Above 2^26 the argument costs 2^-109 (the terms dropped above and the
 //   rounding of c, 2^-105 absolute).
-//   Fast path: log1p's fast bound (src/log/log1p.cpp) times 5/4; the added
-//   quarter covers c's rounding into the low part and the argument's 2^-98.64
-//   (log1p_eval.h).
+//   Fast path below 0x1.8p-4: kAsinhSeriesErr = 2^-52 a^5 covers 0.877
+//   units of 2^-52 a^5 and 2^-100 a the terms proportional to a and a^3
+//   (2^-102.8 a) (src/log/invhyp_eval.h, tools/log/log_err_budget.cpp).
+//   From 0x1.8p-4 to 2^26: S as above (2^-100.9 S), z.hi + z.lo = sh + a
+//   exactly, zl = z.lo + sl rounded (|zl| <= 2^-52 z + 2^-51.4 S <= 2^-50
+//   z, so 2^-102 z): z within 2^-100.5 z, log z within 2^-100.5 absolute;
+//   kLogDdFastErr = 18 units of 2^-72 covers log's 15.51 units, the low
+//   part's 2.04 and this (src/log/log_fast_eval.h, tools/log/
+//   log_err_budget.cpp).  From 2^26: log(2a) + c against asinh a drops
+//   3/(32a^4) <= 2^-107.4, c errs by 2^-105 (and by 2^-1002 from 2^500):
+//   below 2^-104 absolute, within the same 18 units.
 //   Accurate path: log1p's terms 2^-99.5 (1.41 units), the argument 2^-98.64
 //   (2.56), c added to the lowest term (2^-102, 0.25): 4.22 units = 2^-97.92,
 //   within the 2^-97 that log1p_terms_round's bound B1 = 2^-96 |R| + 2^-52
@@ -105,6 +124,8 @@
 #include "../kit/vl_kit.h"
 #include "../kit/vl_wide.h"
 #include "log1p_eval.h"
+#include "invhyp_eval.h"
+#include "log_fast_eval.h"
 #include "log_core.h"
 
 namespace {
@@ -119,19 +140,31 @@ struct AsinhArg {
   int kextra;
 };
 
+// sqrt(1 + a^2) = sh + sl for 2^-26 <= a < 2^26, with a^2 = x2h + x2l
+// exactly (the budget of the top comment).
+struct AsinhRoot {
+  double sh, sl, x2h, x2l;
+};
+
+inline AsinhRoot asinh_root(double a) {
+  // vl::barrier keeps the products in this branch (a^2 would overflow for
+  // the largest a).
+  vl::dd x2 = vl::two_mul(vl::barrier(a), a);  // a^2 = x2h + x2l exactly
+  double x2h = x2.hi, x2l = x2.lo;
+  vl::dd t = vl::two_sum(1.0, x2h);
+  double tl = t.lo + x2l;  // 1 + a^2 ~ t.hi + tl
+  double sh = __builtin_sqrt(t.hi);
+  double r = fmadd(-sh, sh, t.hi);
+  double sl = (r + tl) / (2.0 * sh);  // sqrt(1 + a^2) ~ sh + sl
+  return AsinhRoot{sh, sl, x2h, x2l};
+}
+
 inline AsinhArg asinh_arg(double a) {
   if (a < 0x1p+26) {
     // y = a + (S - 1) = a + a^2/(1 + S), S = sqrt(1 + a^2), in double-double
     // arithmetic: the first from 1/2 (S - 1 >= 0.118), the second below.
-    // vl::barrier keeps the products in this branch (a^2 would overflow for
-    // the largest a) and -x2h the negation of this very rounding.
-    vl::dd x2 = vl::two_mul(vl::barrier(a), a);  // a^2 = x2h + x2l exactly
-    double x2h = x2.hi, x2l = x2.lo;
-    vl::dd t = vl::two_sum(1.0, x2h);
-    double tl = t.lo + x2l;  // 1 + a^2 ~ t.hi + tl
-    double sh = __builtin_sqrt(t.hi);
-    double r = fmadd(-sh, sh, t.hi);
-    double sl = (r + tl) / (2.0 * sh);  // sqrt(1 + a^2) ~ sh + sl
+    AsinhRoot s = asinh_root(a);
+    double sh = s.sh, sl = s.sl, x2h = s.x2h, x2l = s.x2l;
     if (a >= 0.5) {
       vl::dd y = vl::two_sum(a, sh - 1.0);  // sh - 1 exact (1 < sh < 2^27)
       double yl = y.lo + sl;
@@ -140,6 +173,7 @@ inline AsinhArg asinh_arg(double a) {
     vl::dd d = vl::fast_two_sum(sh, 1.0);  // sh >= 1
     double dl = d.lo + sl;  // 1 + sqrt(1 + a^2) ~ d.hi + dl
     double qh = x2h / d.hi;
+    // -qh: the negation of this very rounding.
     double qr = fmadd(-vl::barrier(qh), d.hi, x2h);
     double ql = ((qr + x2l) - qh * dl) / d.hi;  // a^2/(1 + sqrt(1 + a^2)) ~ qh + ql
     vl::dd y = vl::fast_two_sum(a, qh);         // qh <= a
@@ -198,13 +232,30 @@ template <bool Last>
 // so does x (1 - 2^-60), rounded once.
 inline double asinh_tiny(double x) { return fmadd(x, -0x1p-60, x); }
 
+// Below this a the fast path sums asinh's series (src/log/invhyp_eval.h);
+// from it (asinh a >= 0.0936), log(a + S).
+constexpr double kAsinhLogFrom = 0x1.8p-4;
+
 // The fast path: true with *res when its test passes; *approx for the
 // accurate path otherwise.
 inline bool asinh_fast(double x, double* approx, double* res) {
   double a = vl::from_bits(vl::bits(x) & 0x7fffffffffffffffULL);
-  AsinhArg y = asinh_arg(a);
   double sg = (vl::bits(x) >> 63) ? -1.0 : 1.0;
-  return vl::log1p_dd_fast(y.yh, y.c, y.kextra, sg, approx, res);
+  if (a < kAsinhLogFrom) return vl::odd_series_fast(a, sg, vl::kAsinhSeries, vl::kAsinhSeriesErr, approx, res);
+  vl::LogFast v;
+  if (a < 0x1p+26) {
+    // log(z), z = a + S = zh + zl (sh >= a; zl within 2^-50 of zh).
+    AsinhRoot s = asinh_root(a);
+    vl::dd z = vl::fast_two_sum(s.sh, a);
+    v = vl::log_fast_sum<true, false>(z.hi, z.lo + s.sl, 0, 0.0);
+  } else {
+    // log a + log 2 + 1/(4a^2); from 2^500 the correction is 2^-1002
+    // instead (both far below the bound), so that a^2 stays finite.
+    double m = a < 0x1p+500 ? a : 0x1p+500;
+    v = vl::log_fast_sum<false, true>(a, 0.0, 1, 0.25 / (vl::barrier(m) * m));
+  }
+  *approx = v.hi + v.lo;
+  return vl::log_fast_round(v, vl::kLogDdFastErr, sg, res);
 }
 
 template <bool Last>

@@ -2,16 +2,23 @@
 // direction.
 //
 // Method.  atanh is odd: the paths evaluate atanh a, a = |x|, and the value
-// enters the final rounding with the sign of x and the factor 1/2 (sg = +-1/2
-// of log1p_dd_fast / log1p_dd_accurate multiplies the terms exactly before
-// the one rounded addition, so each direction is honoured as it is).
+// enters the final rounding with the sign of x (and the factor 1/2 for the
+// logarithm: sg = +-1/2 of log_fast_round / log1p_dd_accurate multiplies the
+// terms exactly before the one rounded addition, so each direction is
+// honoured as it is).
 // atanh a = log(1 + y)/2 with y = 2a/(1 - a), for 2^-27 <= a < 1: 1 - a =
 // d.hi + d.lo exactly (a fast two-sum, 1 >= a), 2a exact, and the quotient by
 // one correction of the rounded quotient (atanh_arg), given as yh and c =
 // yl/(1 + yh).
-//   Fast path: the log1p fast approximation of yh (src/log/log1p_eval.h)
-//     with c added to its low part, tested with 5/4 of log1p's bound (not
-//     halved: a wider bound than needed).
+//   Fast path: below 0x1.8p-4, atanh's Taylor series to a^19 (vl::
+//     odd_series_fast, src/log/invhyp_eval.h: c1 a^3 in double-double, the
+//     rest in double; no division), tested with the bound kAtanhSeriesErr
+//     a^5 + 2^-100 a derived there.  From 0x1.8p-4 (atanh a >= 0.0940),
+//     log's fast evaluation (vl::log_fast_sum, src/log/log_fast_eval.h) of z
+//     = 1 + y = zh + zl (atanh_quot for y = qh + ql, then a two-sum with 1),
+//     the value and the bound kLogDdFastErr = 0x1.2p-68 both halved (exact).
+//     (log1p's fast path, which this replaces, had 1.25 2^-63 absolute for
+//     y >= 2^-4 and 3.44 2^-52 y^3 below, not halved.)
 //   Accurate path: log1p's triple-double terms of yh with c added, the test
 //     of log1p_terms_round; when it fails, the last step atanh_last
 //     evaluates atanh a on 192 bits (vl::wide): 2 atanh(a) by
@@ -43,9 +50,16 @@
 //   yl/(1 + yh) is below u^2/2 <= 2^-103.8 log(1 + y) (0.07 units).  log(1 +
 //   y) moves by at most the relative change of y (y/((1 + y) log(1 + y)) <=
 //   1), so the argument costs 0.59 units = 2^-100.8 of the value.
-//   Fast path: log1p's fast bound (src/log/log1p.cpp) times 5/4; the added
-//   quarter covers c's rounding into the low part and the argument's 2^-100.8
-//   (log1p_eval.h).
+//   Fast path below 0x1.8p-4: kAtanhSeriesErr = 2.5 2^-52 a^5 covers 2.345
+//   units of 2^-52 a^5 and 2^-100 a the terms proportional to a and a^3
+//   (2^-102.8 a) (src/log/invhyp_eval.h, tools/log/log_err_budget.cpp).
+//   From 0x1.8p-4: y = qh + ql within 2^-101.6 y as above, 1 + qh = z.hi +
+//   z.lo exactly, zl = z.lo + ql rounded (|zl| <= 2^-52 z + 2^-51.4 y <=
+//   2^-50 z, so 2^-102 z): z within 2^-101 z, log z within 2^-101 absolute;
+//   kLogDdFastErr = 18 units of 2^-72 covers log's 15.51 units, the low
+//   part's 2.04 and this (src/log/log_fast_eval.h, tools/log/
+//   log_err_budget.cpp); the halving (of the terms and of the bound, and the
+//   ends rounded at half the size) keeps it.
 //   Accurate path: log1p's terms 2^-99.5 (1.41 units), the argument 2^-100.8
 //   (0.59), c added to the lowest term (2^-102, 0.25): 2.25 units = 2^-98.8,
 //   within the 2^-97 that log1p_terms_round's bound B1 = 2^-96 |R| + 2^-52
@@ -80,6 +94,8 @@
 #include "../kit/vl_kit.h"
 #include "../kit/vl_wide.h"
 #include "log1p_eval.h"
+#include "invhyp_eval.h"
+#include "log_fast_eval.h"
 #include "log_core.h"
 
 namespace {
@@ -92,13 +108,19 @@ struct AtanhArg {
   double yh, c;
 };
 
-inline AtanhArg atanh_arg(double a) {
+// y = 2a/(1 - a) ~ qh + ql (the budget of the top comment).
+inline vl::dd atanh_quot(double a) {
   vl::dd d = vl::fast_two_sum(1.0, -a);  // 1 - a = d.hi + d.lo exactly
   double n = 2.0 * a;                    // exact
   double qh = n / d.hi;
   double qr = fmadd(-vl::barrier(qh), d.hi, n);  // -qh: the negation of this very rounding
   double ql = (qr - qh * d.lo) / d.hi;  // 2a/(1 - a) ~ qh + ql
-  return AtanhArg{qh, ql / (1.0 + qh)};
+  return vl::dd{qh, ql};
+}
+
+inline AtanhArg atanh_arg(double a) {
+  vl::dd q = atanh_quot(a);
+  return AtanhArg{q.hi, q.lo / (1.0 + q.hi)};
 }
 
 // The last step, for 2^-27 <= |x| < 1: atanh |x| on 192 bits, the sign of
@@ -140,11 +162,29 @@ template <bool Last>
 // zero; so does x (1 + 2^-60), rounded once.
 inline double atanh_tiny(double x) { return fmadd(x, 0x1p-60, x); }
 
+// Below this a the fast path sums atanh's series (src/log/invhyp_eval.h);
+// from it (atanh a >= 0.0940), log(1 + y)/2 by log's fast evaluation.
+constexpr double kAtanhLogFrom = 0x1.8p-4;
+
+// The fast path: true with *res when its test passes; *approx for the
+// accurate path otherwise (log(1 + y), not halved).
 inline bool atanh_fast(double x, double* approx, double* res) {
   double a = vl::from_bits(vl::bits(x) & 0x7fffffffffffffffULL);
-  AtanhArg y = atanh_arg(a);
+  if (a < kAtanhLogFrom) {
+    double sg = (vl::bits(x) >> 63) ? -1.0 : 1.0;
+    double v;
+    bool ok = vl::odd_series_fast(a, sg, vl::kAtanhSeries, vl::kAtanhSeriesErr, &v, res);
+    *approx = 2.0 * v;
+    return ok;
+  }
+  // y = qh + ql as in atanh_arg; z = 1 + y = zh + zl (zl within 2^-50 of
+  // zh); the value and the bound are halved exactly.
   double sg = (vl::bits(x) >> 63) ? -0.5 : 0.5;
-  return vl::log1p_dd_fast(y.yh, y.c, 0, sg, approx, res);
+  vl::dd q = atanh_quot(a);
+  vl::dd z = vl::two_sum(1.0, q.hi);
+  vl::LogFast v = vl::log_fast_sum<true, false>(z.hi, z.lo + q.lo, 0, 0.0);
+  *approx = v.hi + v.lo;
+  return vl::log_fast_round(v, 0.5 * vl::kLogDdFastErr, sg, res);
 }
 
 // Special arguments: zeros, |x| < 2^-27, |x| >= 1 and NaN.  True with *res

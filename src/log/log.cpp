@@ -11,6 +11,8 @@
 //   when both ends of that interval round alike the low end is returned.  The
 //   test fails mostly near x = 1, where log x is small and kLogFastErr large
 //   relative to it.
+//   The evaluation is vl::log_fast_sum (src/log/log_fast_eval.h), shared
+//   with asinh and acosh, which also feed it a low part or a correction.
 //   Accurate path: the same decomposition with 182 rows of 128-bit inverses
 //   and a degree-13 polynomial, all in the 128-bit arithmetic of log_f128
 //   (vl::log_accurate_value, log_core.cpp), and a rounding test on the
@@ -108,13 +110,9 @@
 #include "log_consts.h"
 #include "log_core.h"
 #include "log_data.h"
+#include "log_fast_eval.h"
 
 namespace {
-
-using vl::fmadd;
-
-using vl::data::kLogFastInverse;
-using vl::data::kLogFastNeglog;
 
 // The last step, for a positive finite x other than 1.
 [[gnu::noinline]] double log_last(double x) {
@@ -135,46 +133,7 @@ template <bool Last>
 // The fast path for a positive finite x other than 1: true, with the result
 // in *res, when the rounding test passes.
 inline bool log_fast(double x, double* res) {
-  uint64_t ux = vl::bits(x);
-  int64_t e;
-  if ((ux >> 52) == 0) {
-    ux = vl::bits(vl::barrier(x) * 0x1p52);  // exact; the barrier keeps it in this branch (overflow)
-    e = static_cast<int64_t>(ux >> 52) - 1075;
-  } else {
-    e = static_cast<int64_t>(ux >> 52) - 1023;
-  }
-  uint64_t m = ux & 0x000fffffffffffffULL;
-  double r, tp, th, tl;
-  if (m == 0) {  // x = 2^e: z = 0
-    r = 1.0;
-    tp = 1.0;
-    th = 0.0;
-    tl = 0.0;
-  } else {
-    uint64_t f = m > vl::kLogSqrt2Mant;
-    e += static_cast<int64_t>(f);
-    tp = vl::from_bits(((1023 - f) << 52) | m);  // (1 + m 2^-52) 2^-f
-    uint64_t j = (((1ULL << 52) + m) >> (43 + f)) - 362;
-    r = kLogFastInverse[j];
-    th = kLogFastNeglog[j][0];
-    tl = kLogFastNeglog[j][1];
-  }
-  double z = fmadd(r, tp, -1.0);  // exact
-  double z2 = z * z;
-  double p = fmadd(vl::kLogFastC6, z, vl::kLogFastC5);
-  double q = fmadd(vl::kLogFastC4, z, vl::kLogFastC3);
-  p = fmadd(p, z2, q);
-  p = fmadd(p, z, vl::kLogFastC2);
-  double w = z2 * p;  // log(1 + z) - z
-  double ed = static_cast<double>(e);
-  double a = fmadd(ed, vl::kLogFastLn2Hi, th);  // exact
-  vl::dd s = vl::fast_two_sum(a, z);     // a = 0 or |a| > |z|
-  double t = (s.lo + tl) + w;
-  double l = fmadd(ed, vl::kLogFastLn2Lo, t);
-  double lo_end = (l - vl::kLogFastErr) + s.hi;
-  double hi_end = (l + vl::kLogFastErr) + s.hi;
-  *res = lo_end;
-  return lo_end == hi_end;
+  return vl::log_fast_round(vl::log_fast_sum<false, false>(x, 0.0, 0, 0.0), vl::kLogFastErr, 1.0, res);
 }
 
 // The fast path alone, NaN when its rounding test fails (test builds only).

@@ -42,6 +42,31 @@ constexpr uint64_t kLogSqrt2Mant = 0x6a09e667f3bccULL;
 // rounding of the test's own ends in the directed modes).
 constexpr double kLogFastErr = 0x1p-68;
 constexpr double kLog10FastErr = 0x1.3p-69;
+// Absolute error bound of vl::log_fast_sum with a low part or a correction
+// (asinh, acosh: src/log/log_fast_eval.h; checked by
+// tools/log/log_err_budget.cpp: 17.53 units of 2^-72).
+constexpr double kLogDdFastErr = 0x1.2p-68;
+
+// ---- asinh and atanh, fast path below 0x1.8p-4 (src/log/invhyp_eval.h) -----
+// f(a) = a + a^3 (c1 + c2 a^2 + ... + c9 a^16) + ..., the Taylor
+// coefficients: c1 as a double-double (nearest double, then the nearest to
+// the rest), c2 .. c9 the nearest doubles.  asinh: c_k = (-1)^k (2k)!/(4^k
+// (k!)^2 (2k + 1)); atanh: c_k = 1/(2k + 1).  (tests/cpp/log/invhyp_series.cpp
+// checks every value against its rational with MPFR.)
+constexpr double kAsinhSeries[10] = {
+    -0x1.5555555555555p-3, -0x1.5555555555555p-57, 0x1.3333333333333p-4,  -0x1.6db6db6db6db7p-5,
+    0x1.f1c71c71c71c7p-6,  -0x1.6e8ba2e8ba2e9p-6,  0x1.1c4ec4ec4ec4fp-6,  -0x1.c99999999999ap-7,
+    0x1.7a87878787878p-7,  -0x1.3fde50d79435ep-7};
+constexpr double kAtanhSeries[10] = {
+    0x1.5555555555555p-2, 0x1.5555555555555p-56, 0x1.999999999999ap-3, 0x1.2492492492492p-3,
+    0x1.c71c71c71c71cp-4, 0x1.745d1745d1746p-4,  0x1.3b13b13b13b14p-4, 0x1.1111111111111p-4,
+    0x1.e1e1e1e1e1e1ep-5, 0x1.af286bca1af28p-5};
+// The fast bounds, in units of a^5 (src/log/invhyp_eval.h; checked by
+// tools/log/log_err_budget.cpp: 0.877 and 2.346 units of 2^-52 a^5), and
+// the part proportional to a (2^-102.8 a counted).
+constexpr double kAsinhSeriesErr = 0x1p-52;
+constexpr double kAtanhSeriesErr = 0x1.4p-51;
+constexpr double kInvHypSeriesErrLin = 0x1p-100;
 
 // ---- log2, fast path (src/log/log2.cpp) -------------------------------------
 // M r = CENTRE + B, log2(1 + B/CENTRE) ~ (1 + CW) B - K2 B^2 + K3 B^3 - K4 B^4

@@ -57,8 +57,13 @@ FunctionDesc make() {
   s.hard_cases.assign(std::begin(kAsinhHardArgs), std::end(kAsinhHardArgs));
   s.bench_typical =
       make_sampler("|x| log-uniform in [2^-10, 2^10]", [](Rng& r) { return signed_log_uniform(r, 0x1p-10, 0x1p+10); });
-  s.bench_accurate = make_sampler("midpoint cases (accurate path)", [](Rng& r) {
-    return vlt_hyp::near_midpoint(r, [](Rng& q) { return signed_log_uniform(q, 0x1p-10, 0x1p+10); }, mpfr_asinh);
+  // The fast path decides all but about 1 in 2^13 of the arguments within
+  // 2^-10 ulp of a midpoint: the accurate path's inputs are the hard cases
+  // near a midpoint, both signs.
+  s.bench_accurate = make_sampler("hard cases near a midpoint (accurate path)", [](Rng& r) {
+    static const std::vector<double> kArgs =
+        invhypt::near_midpoint_args(kAsinhHardArgs, std::size(kAsinhHardArgs), mpfr_asinh);
+    return random_sign(r, kArgs[r() % kArgs.size()]);
   });
   s.bench_domains = {small_domain(), log_domain("large: |x| in [2^10, 2^60]", 0x1p+10, 0x1p+60)};
   return s;

@@ -54,8 +54,13 @@ FunctionDesc make() {
   for (double b : invhypt::atanh_borders()) s.points.push_back(b);
   s.hard_cases.assign(std::begin(kAtanhHardArgs), std::end(kAtanhHardArgs));
   s.bench_typical = make_sampler("uniform on (-1, 1)", [](Rng& r) { return uniform(r, -1.0, 1.0); });
-  s.bench_accurate = make_sampler("midpoint cases (accurate path)", [](Rng& r) {
-    return vlt_hyp::near_midpoint(r, [](Rng& q) { return uniform(q, -1.0, 1.0); }, mpfr_atanh);
+  // The fast path decides all but about 1 in 2^13 of the arguments within
+  // 2^-10 ulp of a midpoint: the accurate path's inputs are the hard cases
+  // near a midpoint, both signs.
+  s.bench_accurate = make_sampler("hard cases near a midpoint (accurate path)", [](Rng& r) {
+    static const std::vector<double> kArgs =
+        invhypt::near_midpoint_args(kAtanhHardArgs, std::size(kAtanhHardArgs), mpfr_atanh);
+    return random_sign(r, kArgs[r() % kArgs.size()]);
   });
   s.bench_domains = {small_domain(), uniform_domain("near 1: |x| in [0.97, 1)", 0.97, 0x1.fffffffffffffp-1, true)};
   return s;

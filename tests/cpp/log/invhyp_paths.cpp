@@ -50,10 +50,9 @@ TEST(InvHypPaths, FastAndAccuratePathsAgreeWhereTheFastTestPasses) {
       passed += check_fast_against_accurate(*s, sm, u.fast, scaled(400), u.fast_domain).fast_passed;
     EXPECT_GT(passed, 0) << u.name;
     check_fast_against_accurate(*s, s->bench_typical, u.fast, scaled(1000), u.fast_domain);
-    // On the usual domain the fast path hands at most 1 argument in 100 to
-    // the accurate path (to nearest): measured 1 in 260 (asinh), 1 in 1700
-    // (acosh), 1 in 150 (atanh), set by log1p's fast bounds (absolute 2^-63
-    // for y >= 2^-4, 2.75 2^-52 y^3 below) where the value is below 1.
+    // On the usual domain the fast path hands at most 1 argument in 1000 to
+    // the accurate path (to nearest): measured 1 in 12000 (asinh), 1 in
+    // 50000 (acosh), 1 in 11000 (atanh).
     Rng rng(seed_for(s->name + "/fast-rate"));
     long n = 0, failed = 0;
     while (n < scaled(100000)) {
@@ -62,11 +61,11 @@ TEST(InvHypPaths, FastAndAccuratePathsAgreeWhereTheFastTestPasses) {
       n++;
       if (std::isnan(u.fast(x))) failed++;
     }
-    EXPECT_LT(failed * 100, n) << u.name << " (" << s->bench_typical.name << "): " << failed << " fast failures in "
+    EXPECT_LT(failed * 1000, n) << u.name << " (" << s->bench_typical.name << "): " << failed << " fast failures in "
                                << n;
     std::printf("%s: the fast path declines %ld of %ld arguments (%s, to nearest)\n", u.name, failed, n,
                 s->bench_typical.name.c_str());
-    // The midpoint cases reach the accurate path to nearest.
+    // The accurate path's timing inputs (midpoint cases) reach it to nearest.
     PathStats mid = check_fast_against_accurate(*s, s->bench_accurate, u.fast, scaled(100), u.fast_domain);
     EXPECT_GT(mid.fast_failed, 0) << u.name;
   }
