@@ -119,9 +119,6 @@
 
 namespace {
 
-// Below 2^-900 (bit pattern) sinpi is pi x rounded (pi_tiny).
-static constexpr uint64_t kPiTinyBits = 0x07b0000000000000ULL;
-
 // Last step: wide_round declines only within 2^-180 relative of a rounding
 // boundary, which no double comes close to (the hard-case search above);
 // its fallback (v rounded) is then never used.
@@ -166,16 +163,8 @@ static inline double sinpi_small(double r, double x) {
 extern "C" double vl_cr_sinpi(double x) {
   uint64_t b = vl::bits(x);
   uint64_t ab = b & 0x7fffffffffffffffULL;
-  if ((ab >> 52) == 0x7ff) {
-    if ((b << 1) == 0xffe0000000000000ULL) return vl::invalid_value();  // +-inf: NaN, invalid
-    return x + x;                                                        // NaN
-  }
-  if (ab < kPiTinyBits) {
-    if (ab == 0) return x;
-    double y;
-    if (vl::pi_tiny(x, y)) return y;
-    return sinpi_last(x);
-  }
+  double y;
+  if (vl::trig_pi_odd_special<sinpi_last>(x, ab, y)) return y;
   double a = vl::from_bits(ab);
   uint64_t neg = b >> 63;
   if (a < vl::kPiSinSmallLimit) return sinpi_small(x, x);

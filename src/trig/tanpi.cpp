@@ -84,7 +84,6 @@
 
 namespace {
 
-static constexpr uint64_t kPiTinyBits = 0x07b0000000000000ULL;  // 2^-900
 static constexpr double kPiSmall = 0x1p-10;
 static constexpr double kTanpiSignTable[2] = {1.0, -1.0};
 
@@ -149,16 +148,8 @@ static inline double tanpi_pole(double r, double s, double x) {
 extern "C" double vl_cr_tanpi(double x) {
   uint64_t b = vl::bits(x);
   uint64_t ab = b & 0x7fffffffffffffffULL;
-  if ((ab >> 52) == 0x7ff) {
-    if ((b << 1) == 0xffe0000000000000ULL) return vl::invalid_value();  // +-inf: NaN, invalid
-    return x + x;                                                        // NaN
-  }
-  if (ab < kPiTinyBits) {
-    if (ab == 0) return x;
-    double y;
-    if (vl::pi_tiny(x, y)) return y;
-    return tanpi_last(x);
-  }
+  double y;
+  if (vl::trig_pi_odd_special<tanpi_last>(x, ab, y)) return y;
   double a = vl::from_bits(ab);
   uint64_t neg = b >> 63;
   if (a < kPiSmall) return tanpi_small(x, x);

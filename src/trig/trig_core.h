@@ -820,6 +820,29 @@ static inline bool pi_tiny(double x, double& y) {
   return true;
 }
 
+// Below 2^-900 (bit pattern) sin(pi x) and tan(pi x) are pi x rounded.
+static constexpr uint64_t kPiTinyBits = 0x07b0000000000000ULL;
+
+// The arguments that sinpi and tanpi settle before any reduction, given x
+// and its magnitude's bits ab: NaN (x + x), +-inf (NaN with invalid), +-0
+// (itself) and 0 < |x| < 2^-900 (pi x rounded by pi_tiny, or by the unit's
+// last step where pi_tiny declines).  Sets y and returns true for these,
+// returns false for the others.
+template <double (*Last)(double)>
+static inline bool trig_pi_odd_special(double x, uint64_t ab, double& y) {
+  if ((ab >> 52) == 0x7ff) {
+    y = (ab == 0x7ff0000000000000ULL) ? vl::invalid_value() : x + x;
+    return true;
+  }
+  if (ab >= kPiTinyBits) return false;
+  if (ab == 0) {
+    y = x;
+  } else if (!pi_tiny(x, y)) {
+    y = Last(x);
+  }
+  return true;
+}
+
 // The accurate value (ext128, within kTrigAccurateBound units of 2^-128
 // relative, see above) of the sine-like (sine_comb) or cosine-like
 // combination of the row and remainder that trig_pi_fold gives for e and t,

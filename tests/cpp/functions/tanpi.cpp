@@ -22,9 +22,12 @@ using namespace vlt;
 // 2.36 has no tanpi): tan of the rounded pi x.
 double libm_tan_pi_x(double x) { return std::tan(3.141592653589793 * x); }
 
+constexpr char kName[] = "tanpi";
+constexpr char kStandIn[] = "tan(pi x)";
+
 FunctionDesc make() {
   FunctionDesc s;
-  s.name = "tanpi";
+  s.name = kName;
   s.fn = vl_cr_tanpi;
   s.accurate = vl_test_tanpi_accurate;
   // Above 2^-900 (below it the routine goes to the last step directly) and
@@ -38,24 +41,8 @@ FunctionDesc make() {
   s.beyond_accurate = {};
   s.oracle = mpfr_tanpi;
   s.libm = libm_tan_pi_x;
-  s.libm_lookup = [](std::string& label) -> Fn {
-    Fn f = trigpi_r_routine("tanpi");
-    label = f ? "R's tanpi (libR.so)" : "tan(pi x), no libR.so found";
-    return f;
-  };
-  s.samplers = trigpi_samplers();
-  s.points = trigpi_points();
-  s.hard_cases = trigpi_hard_cases();
+  trigpi_fill_common<kName, kStandIn>(s);
   s.symmetry = Symmetry::odd;
-  s.bench_typical = make_sampler("[-10, 10]", [](Rng& r) { return uniform(r, -10.0, 10.0); });
-  // No accurate-path domain: every domain sends fewer than 1 argument in 1000
-  // there (vl_bench --paths), so the benchmark times the hard cases instead
-  // (the closest of them take the accurate path; the accurate path alone is
-  // timed on the typical inputs).
-  s.bench_domains = {
-      small_domain(),
-      uniform_domain("[1, 100]", 1.0, 100.0),
-      log_domain("huge: |x| in [2^20, 2^52]", 0x1p+20, 0x1p+52)};
   return s;
 }
 

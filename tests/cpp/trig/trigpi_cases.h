@@ -171,6 +171,30 @@ inline bool trigpi_multiple(double x, int k) {
   return std::floor(y) == y;
 }
 
+// What the three descriptions share: the samplers, points and hard cases
+// above, the benchmark's domains, and R's own routine `name` as the
+// benchmark's reference (label: `stand_in` when libR.so is missing).  No
+// accurate-path domain for the benchmark: every domain sends fewer than 1
+// argument in 1000 there (vl_bench --paths), so it times the hard cases
+// instead (the closest of them take the accurate path; the accurate path
+// alone is timed on the typical inputs).
+template <const char* kName, const char* kStandIn>
+void trigpi_fill_common(FunctionDesc& s) {
+  s.libm_lookup = [](std::string& label) -> Fn {
+    Fn f = trigpi_r_routine(kName);
+    label = f ? "R's " : kStandIn;
+    label.append(f ? kName : ", no libR.so found");
+    if (f) label.append(" (libR.so)");
+    return f;
+  };
+  s.samplers = trigpi_samplers();
+  s.points = trigpi_points();
+  s.hard_cases = trigpi_hard_cases();
+  s.bench_typical = make_sampler("[-10, 10]", [](Rng& r) { return uniform(r, -10.0, 10.0); });
+  s.bench_domains = {small_domain(), uniform_domain("[1, 100]", 1.0, 100.0),
+                     log_domain("huge: |x| in [2^20, 2^52]", 0x1p+20, 0x1p+52)};
+}
+
 }  // namespace vlt
 
 #endif  // VL_TEST_TRIGPI_CASES_H
