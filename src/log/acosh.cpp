@@ -216,8 +216,10 @@ constexpr double kAcoshLogFrom = 0x1.0078p+0;
 // test passes; *approx for the accurate path otherwise.
 inline bool acosh_near1_fast(double x, double* approx, double* res) {
   const double(&c)[8] = vl::kAcoshSeries;
-  double t = x - 1.0;  // exact
-  double u = 2.0 * t;  // exact
+  // vl::barrier keeps the operations in this branch (2t and t^2 would
+  // overflow for the largest x).
+  double t = vl::barrier(x) - 1.0;  // exact
+  double u = 2.0 * t;               // exact
   double sh = __builtin_sqrt(u);
   double r = fmadd(-sh, sh, u);
   double sl = r / (2.0 * sh);  // sqrt(2t) ~ sh + sl
