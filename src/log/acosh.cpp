@@ -17,9 +17,16 @@
 //     of at least 18.7: the correction 1/(4x^2) matters to the double paths
 //     up to 2^53 and to the last step (2^-185) up to about 2^93, which
 //     computes it always.
-//   Fast path: for x < 0x1.0078p+0 (y < 2^-4), the log1p fast
-//     approximation of yh (src/log/log1p_eval.h) with c added to its low
-//     part, tested with 5/4 of log1p's bound (relative there).  From
+//   Fast path: for x < 0x1.0078p+0 (t = x - 1 < 0x1.ep-10, acosh x <
+//     0.0605), acosh(1 + t) = sqrt(2t) (1 + m), m = c1 t + t^2 Q(t), Q(t) =
+//     c2 + c3 t + ... + c7 t^5 (kAcoshSeries, c_k = (-1)^k (2k)!/(4^k (k!)^2
+//     (2k + 1) 2^k: c1 = -1/12, c2 = 3/160, c3 = -5/896, ...): t and 2t
+//     exact, sqrt(2t) = sh + sl by the rounded root and one correction (r =
+//     2t - sh^2 by a fused multiply-add, sl = r/(2 sh)); m = p + ml with p
+//     = t c1h rounded, its error exactly, plus t c1l + t^2 Q (Q by Estrin's
+//     scheme); the product sh + sh p + (sl + sh ml + Ae + sl p), sh + sh p
+//     by an exact product error Ae and a fast two-sum; tested with the
+//     relative bound kAcoshNear1Err = 2^-71 times the high part.  From
 //     0x1.0078p+0 (acosh x >= 0.0605), log's fast evaluation
 //     (vl::log_fast_sum, src/log/log_fast_eval.h) of z = x + S = zh + zl
 //     below 2^26 (acosh_root for S, then a fast two-sum, x >= sh), and of x
@@ -56,9 +63,23 @@
 //   relative change of y (y/((1 + y) log(1 + y)) <= 1), so the argument
 //   costs 0.93 units = 2^-100.1 of the value.  Above 2^26 the argument costs
 //   2^-109 (the terms dropped above and the rounding of c, 2^-105 absolute).
-//   Fast path below 0x1.0078p+0: log1p's fast bound (src/log/log1p.cpp)
-//   times 5/4; the added quarter covers c's rounding into the low part and
-//   the argument's 2^-100.1 (log1p_eval.h).  From 0x1.0078p+0 to 2^26: S as
+//   Fast path below 0x1.0078p+0, in units of 2^-72 of sqrt(2t) (t <=
+//   2^-9.09; |p| <= t/12 <= 2^-12.67, |t^2 Q| <= 2^-23.92 (0 < Q <= c2),
+//   |ml| <= 2^-23.9; the value at least (1 - 2^-12.67) sqrt(2t)): sh + sl
+//   within 2^-102.5 (r and the quotient rounded, 2^-103.9 each; the Newton
+//   step's w^2/8, 2^-105): 0.00; the tail, below c8 t^8 <= 2^-87.4 (the
+//   series alternates and decreases): 0.00; c2 .. c7 rounded to nearest
+//   (2^-53 c2 t^2 and less): 0.035; Q's evaluation (q01 and the last fused
+//   multiply-add, each 2^-52 |Q|; the inner ones damped by t^2), t2 and R
+//   rounded: 4 roundings of 2^-52 t^2 |Q|: 0.27; t c1l + R, pe + (..),
+//   fma(sh, ml, Ae), sl + (..), (..) + sl p, h.lo + (..) and the end lo -+ e
+//   rounded (each 2^-52 of a value below 2^-23.9): 7 times 0.066 = 0.46; sl
+//   ml left out (2^-52 |ml|): 0.07; t c1l and sl p rounded, c1h + c1l
+//   against -1/12 (2^-106 relative): below 2^-100; total 0.83 units =
+//   2^-72.27 of sqrt(2t), times 1 + 2^-12.6 of the value.  kAcoshNear1Err
+//   h.hi, with h.hi within 2^-51 of the value and rounded once, is at least
+//   1.99 units: a factor 2 (tools/log/log_err_budget.cpp computes these
+//   terms and checks the constant).  From 0x1.0078p+0 to 2^26: S as
 //   above (2^-101.7 S), z.hi + z.lo = x + sh exactly, zl = z.lo + sl rounded
 //   (|zl| <= 2^-52 z + 2^-51.6 S <= 2^-50 z, so 2^-102 z): z within 2^-101.2
 //   z, log z within 2^-101.2 absolute; kLogDdFastErr = 18 units of 2^-72
@@ -184,10 +205,44 @@ template <bool Last>
   return acosh_last(x);
 }
 
-// From this x (acosh x >= 0.0605) the fast path takes log(x + S) rather than
-// log(1 + y), whose absolute bound would be large against the value; below
-// it y < 2^-4 (log1p's relative regimes).
+// From this x (acosh x >= 0.0605) the fast path takes log(x + S), whose
+// absolute bound would be large against smaller values; below it t = x - 1
+// < 0x1.ep-10 and the series of acosh(1 + t)/sqrt(2t) to t^7 is within
+// 2^-87 (relative bound).
 constexpr double kAcoshLogFrom = 0x1.0078p+0;
+
+// The fast path for 1 < x < kAcoshLogFrom: acosh(1 + t) = sqrt(2t) (1 + m),
+// m = c1 t + t^2 Q(t) (the top comment's budget): true with *res when its
+// test passes; *approx for the accurate path otherwise.
+inline bool acosh_near1_fast(double x, double* approx, double* res) {
+  const double(&c)[8] = vl::kAcoshSeries;
+  // vl::barrier keeps the operations in this branch (2t and t^2 would
+  // overflow for the largest x).
+  double t = vl::barrier(x) - 1.0;  // exact
+  double u = 2.0 * t;               // exact
+  double sh = __builtin_sqrt(u);
+  double r = fmadd(-sh, sh, u);
+  double sl = r / (2.0 * sh);  // sqrt(2t) ~ sh + sl
+  double t2 = t * t;
+  double q01 = fmadd(c[3], t, c[2]);
+  double q23 = fmadd(c[5], t, c[4]);
+  double q45 = fmadd(c[7], t, c[6]);
+  double q = fmadd(fmadd(q45, t2, q23), t2, q01);  // Q(t) = c2 + c3 t + ... + c7 t^5
+  double R = t2 * q;
+  double p = t * c[0];
+  double pe = fmadd(t, c[0], -p);         // exact
+  double ml = pe + (t * c[1] + R);        // m ~ p + ml
+  double A = sh * p;
+  double Ae = fmadd(sh, p, -A);           // exact
+  vl::dd h = vl::fast_two_sum(sh, A);     // |A| < sh/4096
+  double lo = h.lo + ((sl + fmadd(sh, ml, Ae)) + sl * p);
+  *approx = h.hi + lo;
+  double e = vl::kAcoshNear1Err * h.hi;
+  double lo_end = (lo - e) + h.hi;
+  double hi_end = (lo + e) + h.hi;
+  *res = lo_end;
+  return lo_end == hi_end;
+}
 
 // The fast path: true with *res when its test passes; *approx for the
 // accurate path otherwise.
@@ -208,8 +263,7 @@ inline bool acosh_fast(double x, double* approx, double* res) {
     *approx = v.hi + v.lo;
     return vl::log_fast_round(v, vl::kLogDdFastErr, 1.0, res);
   }
-  AcoshArg y = acosh_arg(x);
-  return vl::log1p_dd_fast(y.yh, y.c, y.kextra, 1.0, approx, res);
+  return acosh_near1_fast(x, approx, res);
 }
 
 // Special arguments: NaN (x + x), +inf, x = 1 (+0, exact), x < 1 including

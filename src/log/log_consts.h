@@ -68,6 +68,19 @@ constexpr double kAsinhSeriesErr = 0x1p-52;
 constexpr double kAtanhSeriesErr = 0x1.4p-51;
 constexpr double kInvHypSeriesErrLin = 0x1p-100;
 
+// ---- acosh, fast path for 1 < x < 0x1.0078p+0 (src/log/acosh.cpp) ---------
+// acosh(1 + t) = sqrt(2t) (1 + c1 t + t^2 (c2 + c3 t + ... + c7 t^5) + ...),
+// c_k = (-1)^k (2k)!/(4^k (k!)^2 (2k + 1) 2^k): asinh's coefficients over
+// 2^k (c1 = -1/12 as a double-double, nearest double then the nearest to the
+// rest; c2 .. c7 the nearest doubles; tests/cpp/log/invhyp_series.cpp checks
+// them against their rationals with MPFR).
+constexpr double kAcoshSeries[8] = {
+    -0x1.5555555555555p-4,  -0x1.5555555555555p-58, 0x1.3333333333333p-6,  -0x1.6db6db6db6db7p-8,
+    0x1.f1c71c71c71c7p-10,  -0x1.6e8ba2e8ba2e9p-11, 0x1.1c4ec4ec4ec4fp-12, -0x1.c99999999999ap-14};
+// Its bound relative to the value (src/log/acosh.cpp; checked by
+// tools/log/log_err_budget.cpp).
+constexpr double kAcoshNear1Err = 0x1p-71;
+
 // ---- log2, fast path (src/log/log2.cpp) -------------------------------------
 // M r = CENTRE + B, log2(1 + B/CENTRE) ~ (1 + CW) B - K2 B^2 + K3 B^3 - K4 B^4
 // + K5 B^5, with 1 + CW = 1/(CENTRE log 2) (CW the double nearest to it).

@@ -40,13 +40,16 @@ struct LogFast {
   double hi, lo;
 };
 
-// log x + kextra log 2, plus log(1 + xl/x) when kLow (x < 2^1000, |xl| <=
-// 2^-50 x), plus c when kCorr (|c| <= 2^-54); x positive and finite.
+// log x + kextra log 2, plus log(1 + xl/x) when kLow (x normal, x < 2^1000,
+// |xl| <= 2^-50 x), plus c when kCorr (|c| <= 2^-54); x positive and finite.
 template <bool kLow, bool kCorr>
 static inline LogFast log_fast_sum(double x, double xl, int kextra, double c) {
   uint64_t ux = vl::bits(x);
   int64_t e;
-  if ((ux >> 52) == 0) {
+  // The double-double form (kLow) takes normal x only, and x = 2^e needs no
+  // branch of its own there: the table's row of t' = 1 (row 150) holds r = 1
+  // and -log r = 0 (tests/cpp/log/log_tables.cpp), so z = 0 as below.
+  if (!kLow && (ux >> 52) == 0) {
     ux = vl::bits(vl::barrier(x) * 0x1p52);  // exact; the barrier keeps it in this branch (overflow)
     e = static_cast<int64_t>(ux >> 52) - 1075;
   } else {
@@ -54,7 +57,7 @@ static inline LogFast log_fast_sum(double x, double xl, int kextra, double c) {
   }
   uint64_t m = ux & 0x000fffffffffffffULL;
   double r, tp, th, tl;
-  if (m == 0) {  // x = 2^e: z = 0
+  if (!kLow && m == 0) {  // x = 2^e: z = 0
     r = 1.0;
     tp = 1.0;
     th = 0.0;

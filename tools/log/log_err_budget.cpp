@@ -203,6 +203,47 @@ void check_invhyp() {
                       vl::kAtanhSeriesErr);
 }
 
+// acosh for 1 < x < 0x1.0078p+0 (src/log/acosh.cpp): sqrt(2t) (1 + m), m =
+// c1 t + t^2 Q(t), relative to sqrt(2t), units of 2^-72.
+void check_acosh_near1() {
+  std::printf("acosh fast path, 1 < x < 0x1.0078p+0 (src/log/acosh.cpp), units of 2^-72 of sqrt(2t):\n");
+  const ub u = pow2(-52), tmax(0x1.ep-10);
+  const ub t2 = tmax * tmax;
+  const ub pm = tmax * ub(0x1.5555555555556p-4);  // |p| <= t/12 (rounded)
+  const ub tq = t2 * absd(vl::kAcoshSeries[2]);   // |t^2 Q| <= c2 t^2
+  const ub ml = tq + u * pm * ub(1.0001) + tmax * absd(vl::kAcoshSeries[1]);
+  ub t_s = pow2(-102.5);
+  term("sh + sl against sqrt(2t) (r, the quotient, the Newton step)", t_s);
+  ub t8 = t2 * t2;
+  t8 = t8 * t8;
+  ub t_tail = t8 * ub(0x1.7a9p-15);
+  term("the series' tail, c8 t^8", t_tail);
+  ub t_c = pow2(-53) * tq * ub(1.01);
+  term("c2 .. c7 rounded to nearest", t_c);
+  ub t_q = u * tq * ub(4.01);
+  term("Q's evaluation (2), t2 and R rounded, times t^2 |Q|", t_q);
+  ub vmax = ml + u * ub(2) + pow2(-70);  // the largest of the low sums
+  ub t_r = u * vmax * ub(7);
+  term("7 roundings of low sums and the end lo -+ e (each 2^-52 of 2^-23.9)", t_r);
+  ub t_d = pow2(-51.99) * ml;
+  term("sl ml left out", t_d);
+  ub t_small = pow2(-100);
+  term("t c1l, sl p rounded; c1h + c1l against -1/12", t_small);
+  ub total = t_s + t_tail + t_c + t_q + t_r + t_d + t_small;
+  // Relative to the value: sqrt(2t) (1 + m) >= sqrt(2t) (1 - 2^-12.67).
+  total = total * (ub(1) + pow2(-12.6));
+  // The bound applied is kAcoshNear1Err h.hi rounded once, h.hi >= (1 -
+  // 2^-51) of the value: a lower bound of its effect.
+  ub eff(vl::kAcoshNear1Err);
+  mpfr_mul_d(eff.v, eff.v, 1 - 0x1p-51, MPFR_RNDD);
+  mpfr_mul_d(eff.v, eff.v, 1 - 0x1p-52, MPFR_RNDD);
+  std::printf("  %-66s %8.4f\n", "total, relative to the value", in_units(total));
+  bool ok = mpfr_cmp(total.v, eff.v) <= 0;
+  std::printf("acosh: kAcoshNear1Err = %a = %.4f units (%.4f after h.hi's and e's roundings): %s\n\n",
+              vl::kAcoshNear1Err, vl::kAcoshNear1Err * unit_scale, in_units(eff), ok ? "holds" : "FAIL");
+  if (!ok) failures++;
+}
+
 void check_log10() {
   std::printf("log10 fast path (src/log/log10.cpp), units of 2^-72:\n");
   ub lg = log_budget(false);
@@ -370,6 +411,7 @@ int main() {
   check_log();
   check_log_dd();
   check_invhyp();
+  check_acosh_near1();
   check_log10();
   check_log2();
   check_log1p_main();

@@ -50,21 +50,25 @@ TEST(InvHypPaths, FastAndAccuratePathsAgreeWhereTheFastTestPasses) {
       passed += check_fast_against_accurate(*s, sm, u.fast, scaled(400), u.fast_domain).fast_passed;
     EXPECT_GT(passed, 0) << u.name;
     check_fast_against_accurate(*s, s->bench_typical, u.fast, scaled(1000), u.fast_domain);
-    // On the usual domain the fast path hands at most 1 argument in 1000 to
-    // the accurate path (to nearest): measured 1 in 12000 (asinh), 1 in
-    // 50000 (acosh), 1 in 11000 (atanh).
-    Rng rng(seed_for(s->name + "/fast-rate"));
-    long n = 0, failed = 0;
-    while (n < scaled(100000)) {
-      double x = s->bench_typical.draw(rng);
-      if (!u.fast_domain(x)) continue;
-      n++;
-      if (std::isnan(u.fast(x))) failed++;
+    // On the usual domain and on each domain of the benchmark the fast path
+    // hands at most 1 argument in 1000 to the accurate path (to nearest):
+    // measured 1 in 12000 (asinh), 1 in 50000 (acosh), 1 in 11000 (atanh) on
+    // the usual one, 1 in 17000 for acosh next to 1.
+    std::vector<Sampler> domains = {s->bench_typical};
+    for (const Sampler& d : s->bench_domains) domains.push_back(d);
+    for (const Sampler& d : domains) {
+      Rng rng(seed_for(s->name + "/fast-rate/" + d.name));
+      long n = 0, failed = 0;
+      while (n < scaled(100000)) {
+        double x = d.draw(rng);
+        if (!u.fast_domain(x)) continue;
+        n++;
+        if (std::isnan(u.fast(x))) failed++;
+      }
+      EXPECT_LT(failed * 1000, n) << u.name << " (" << d.name << "): " << failed << " fast failures in " << n;
+      std::printf("%s: the fast path declines %ld of %ld arguments (%s, to nearest)\n", u.name, failed, n,
+                  d.name.c_str());
     }
-    EXPECT_LT(failed * 1000, n) << u.name << " (" << s->bench_typical.name << "): " << failed << " fast failures in "
-                               << n;
-    std::printf("%s: the fast path declines %ld of %ld arguments (%s, to nearest)\n", u.name, failed, n,
-                s->bench_typical.name.c_str());
     // The accurate path's timing inputs (midpoint cases) reach it to nearest.
     PathStats mid = check_fast_against_accurate(*s, s->bench_accurate, u.fast, scaled(100), u.fast_domain);
     EXPECT_GT(mid.fast_failed, 0) << u.name;

@@ -1,7 +1,8 @@
 // The series coefficients of asinh's and atanh's fast path for small
-// arguments (kAsinhSeries, kAtanhSeries of src/log/log_consts.h) against
-// their rationals, computed with MPFR: c1 the nearest double-double, c2 .. c9
-// the nearest doubles.
+// arguments (kAsinhSeries, kAtanhSeries of src/log/log_consts.h) and of
+// acosh's fast path next to 1 (kAcoshSeries) against their rationals,
+// computed with MPFR: c1 the nearest double-double, the others the nearest
+// doubles.
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -9,8 +10,12 @@
 
 namespace {
 
-// asinh: (-1)^k (2k)!/(4^k (k!)^2 (2k + 1)); atanh: 1/(2k + 1); into q.
-void coefficient(bool asinh, int k, mpq_t q) {
+// asinh: (-1)^k (2k)!/(4^k (k!)^2 (2k + 1)); atanh: 1/(2k + 1); acosh (of
+// 1 + t over sqrt(2t)): asinh's over 2^k; into q.
+enum class Series { asinh, atanh, acosh };
+
+void coefficient(Series f, int k, mpq_t q) {
+  bool asinh = f != Series::atanh;
   mpz_t num, den, t;
   mpz_inits(num, den, t, nullptr);
   if (asinh) {
@@ -19,6 +24,7 @@ void coefficient(bool asinh, int k, mpq_t q) {
     mpz_mul(den, t, t);
     mpz_mul_2exp(den, den, 2 * k);
     mpz_mul_ui(den, den, 2 * k + 1);
+    if (f == Series::acosh) mpz_mul_2exp(den, den, k);
     if (k % 2) mpz_neg(num, num);
   } else {
     mpz_set_ui(num, 1);
@@ -30,22 +36,23 @@ void coefficient(bool asinh, int k, mpq_t q) {
   mpz_clears(num, den, t, nullptr);
 }
 
-void check(bool asinh, const double (&c)[10]) {
+template <size_t N>
+void check(Series f, const char* name, const double (&c)[N]) {
   mpq_t q;
   mpq_init(q);
   mpfr_t v, hi, rest;
   mpfr_inits2(300, v, hi, rest, nullptr);
-  for (int k = 1; k <= 9; k++) {
-    coefficient(asinh, k, q);
+  for (int k = 1; k <= static_cast<int>(N) - 1; k++) {
+    coefficient(f, k, q);
     mpfr_set_q(v, q, MPFR_RNDN);  // 300 bits: far beyond the double-double
     double h = mpfr_get_d(v, MPFR_RNDN);
     if (k == 1) {
-      EXPECT_EQ(c[0], h) << (asinh ? "asinh" : "atanh") << " c1 hi";
+      EXPECT_EQ(c[0], h) << name << " c1 hi";
       mpfr_set_d(hi, h, MPFR_RNDN);
       mpfr_sub(rest, v, hi, MPFR_RNDN);
-      EXPECT_EQ(c[1], mpfr_get_d(rest, MPFR_RNDN)) << (asinh ? "asinh" : "atanh") << " c1 lo";
+      EXPECT_EQ(c[1], mpfr_get_d(rest, MPFR_RNDN)) << name << " c1 lo";
     } else {
-      EXPECT_EQ(c[k], h) << (asinh ? "asinh" : "atanh") << " c" << k;
+      EXPECT_EQ(c[k], h) << name << " c" << k;
     }
   }
   mpfr_clears(v, hi, rest, nullptr);
@@ -53,8 +60,9 @@ void check(bool asinh, const double (&c)[10]) {
 }
 
 TEST(InvHypSeries, CoefficientsAreTheNearestToTheirRationals) {
-  check(true, vl::kAsinhSeries);
-  check(false, vl::kAtanhSeries);
+  check(Series::asinh, "asinh", vl::kAsinhSeries);
+  check(Series::atanh, "atanh", vl::kAtanhSeries);
+  check(Series::acosh, "acosh", vl::kAcoshSeries);
 }
 
 }  // namespace
