@@ -133,6 +133,17 @@ void path_shares(const FunctionDesc& s, long n) {
   }
 }
 
+// The description with the benchmark's reference in `libm` (R's own sinpi,
+// ..., where the description looks one up), and that reference's name in
+// `label` (empty when the description has no lookup).
+FunctionDesc with_reference(const FunctionDesc& desc, std::string& label) {
+  FunctionDesc s = desc;
+  label.clear();
+  if (s.libm_lookup)
+    if (Fn f = s.libm_lookup(label)) s.libm = f;
+  return s;
+}
+
 // The speed table (--table).
 struct Variant {
   const char* label;
@@ -185,12 +196,9 @@ void speed_table(const std::vector<std::string>& only) {
   std::vector<std::string> references;
   for (const FunctionDesc& desc : registry()) {
     if (!only.empty() && std::find(only.begin(), only.end(), desc.name) == only.end()) continue;
-    FunctionDesc s = desc;
-    if (s.libm_lookup) {
-      std::string label;
-      if (Fn f = s.libm_lookup(label)) s.libm = f;
-      references.push_back(s.name + ": " + label);
-    }
+    std::string label;
+    FunctionDesc s = with_reference(desc, label);
+    if (!label.empty()) references.push_back(s.name + ": " + label);
     std::vector<Sampler> domains;
     if (s.bench_typical.draw) domains.push_back(s.bench_typical);
     for (const Sampler& d : s.bench_domains) domains.push_back(d);
@@ -269,12 +277,9 @@ int main(int argc, char** argv) {
   std::printf("%-6s %-34s %9s %9s %7s %9s\n", "fn", "inputs", "ns/call", "libm ns", "ratio", "mpfr ns");
   for (const FunctionDesc& desc : registry()) {
     if (!only.empty() && std::find(only.begin(), only.end(), desc.name) == only.end()) continue;
-    FunctionDesc s = desc;
-    if (s.libm_lookup) {
-      std::string label;
-      if (Fn f = s.libm_lookup(label)) s.libm = f;
-      std::printf("%-6s reference (\"libm ns\"): %s\n", s.name.c_str(), label.c_str());
-    }
+    std::string label;
+    FunctionDesc s = with_reference(desc, label);
+    if (!label.empty()) std::printf("%-6s reference (\"libm ns\"): %s\n", s.name.c_str(), label.c_str());
     if (s.bench_typical.draw) {
       auto xs = draw(s.bench_typical, 1 << 14, s.name + "/typical");
       row(s.name.c_str(), s.bench_typical.name.c_str(), time_fn(s.fn, xs), time_fn(s.libm, xs),

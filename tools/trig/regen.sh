@@ -42,7 +42,7 @@ done
 # Bound arithmetic rounded upwards at run time: no folding of it at compile time.
 $CXX -std=c++20 -O1 -frounding-math -I"$root" -I"$root/inst/include" "$root/tools/trig/trig_err_budget.cpp" \
   -lmpfr -lgmp -o "$tmp/trig_err_budget"
-# The tangent's constants, as written in trig_core.h.
+# The tangent's constants, read from trig_core.h for the budget program to check.
 tan_err=$(sed -n 's/^static constexpr double kTanErrFactor = \(.*\);$/\1/p' "$root/src/trig/trig_core.h")
 tan_near=$(sed -n 's/^static constexpr double kTanNearQuarter = \(.*\);$/\1/p' "$root/src/trig/trig_core.h")
 
