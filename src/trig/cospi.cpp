@@ -4,9 +4,12 @@
 // its turn index e and remainder t (trig_pi_index); bits 10 and 9 of e
 // give the sign, bits 9 and 8 exchange cosine and sine, as for cos.
 //   Near a half-integer h (|x - h| <= 2^-6) the value is -+sin(pi r) for the
-//   exact r = |x| - h: pi_sin_small with its relative bound.  Within 2^-29 of
-//   an integer n the value is (-1)^n cos(pi d), d = |x| - n exact, rounded
-//   as (-1)^n (1 - |d| 2^-28) (as for |x| <= 2^-29 below).  Elsewhere the
+//   exact r = |x| - h: pi_sin_near_zero (pi_sin_short below 2^-10,
+//   pi_sin_small above) with its relative bound.  Within 2^-6 of an integer
+//   n the value is (-1)^n cos(pi d), d = |x| - n exact: within 2^-29 rounded
+//   as (-1)^n (1 - |d| 2^-28) (as for |x| <= 2^-29 below), beyond it
+//   pi_cos_small (1 - c with c's leading term in double-double, an absolute
+//   bound; |x| <= 2^-6 goes there before the reduction).  Elsewhere the
 //   fast path of cos (trig_pi_fast: table row, polynomials of the remainder,
 //   combination in double-double, absolute bounds).  Accurate path: trig_pi_accurate in
 //   ext128; last step: trig_wide_cospi, rounded by wide_round.
@@ -21,7 +24,27 @@
 // x != 0 and round alike in every direction; x = 0 gives 1 exactly.
 //
 // Error budget.  Small path: that of sinpi (2^-74.47 relative for |r| <=
-// 2^-6, tested at kPiSinSmallErr = 2^-73).  Fast path: kTrigPiErrCosineComb
+// 2^-6, tested at kPiSinSmallErr = 2^-73; 2^-69.11 below 2^-10, tested at
+// kPiSinShortErr = 2^-68).
+//   Path next to an integer (pi_cos_small, trig_core.h), absolute, for
+//   2^-29 < |d| <= 2^-6: w = d^2 = z + z_lo <= 2^-12 exactly; c = 1 - cos(pi
+//   d) <= 2^-9.7 and the part z t of c at most |kCospiSmall2| 2^-24 =
+//   2^-21.98 =: U.  Truncation after d^10 (pi^12 d^12/12!, alternating and
+//   decreasing): 2^-81.02 (tools/trig/gen_trig_pi.cpp).  kCospiSmall2
+//   rounded to nearest: 2^-53 U (the others and kCospiSmall1 + kCospiSmall1Lo
+//   below 2^-88).  Roundings, each below 2^-52 U = 2^-73.98 (the value's
+//   size counted at its directed-mode error 2^-52): z for w in z t (twice,
+//   as z t is z^2 times the Horner value); the Horner step onto kCospiSmall2
+//   (the inner ones are damped by z |kCospiSmall3/kCospiSmall2| < 2^-13.6);
+//   t; cl; lo = s.lo - cl (|s.lo| <= 2^-53).  c_hi's residual p and 1 -
+//   c_hi (a fast two-sum, exponent of 1 >= that of c_hi) are exact; the two
+//   inner fmadds of cl (below 2^-67.9) and the dropped z_lo kCospiSmall1Lo
+//   add below 2^-86.  Total 6.5 2^-52 U + 2^-81.02 + 2^-86 = 2^-71.28; the
+//   test uses kPiCosSmallErr = 2^-70, which covers it with the roundings of
+//   lo -+ err (2^-52 (U + 2^-70) = 2^-73.97) by a factor 2.1
+//   (TrigPi.CosSmallPathWithinItsBudget measures it against MPFR).  The
+//   value lies in (1 - 2^-9.7, 1), where a unit is 2^-53: about 2^-16 of
+//   these arguments reach the accurate path.  Fast path: kTrigPiErrCosineComb
 // = 0x1.81p-69 + 2^-75 (cosine-like) or kTrigPiErrSineComb = 0x1.55p-69 +
 // 2^-75 (sine-like) absolute, as for sinpi (the reduction's eps of cos
 // being 0 here); beyond 2^-6 of a
@@ -37,7 +60,8 @@
 // Tests in all four directions with both signs through the routine, the
 // accurate path alone and the last step alone.
 //
-// Provenance.  kPiHi, kPiLo, kSinpiSmall1..6, kSinpiSmall1Lo: tools/trig/gen_trig_pi.cpp
+// Provenance.  kPiHi, kPiLo, kSinpiSmall1..6, kSinpiSmall1Lo, kCospiSmall1..5,
+// kCospiSmall1Lo: tools/trig/gen_trig_pi.cpp
 // (MPFR); tables, polynomials and wide constants as for cos.
 #include <cmath>
 #include <cstdint>
@@ -93,6 +117,13 @@ extern "C" double vl_cr_cospi(double x) {
   }
   double a = vl::from_bits(ab);
   if (ab <= kCospiTinyBits) return vl::fmadd(a, -0x1p-28, 1.0);
+  if (a <= 0x1p-6) {
+    // 2^-29 < |x| <= 2^-6: pi_cos_small directly (the case n = 0 below).
+    vl::dd c = vl::pi_cos_small(a);
+    double res;
+    if (vl::trig_dd_round(c.hi, c.lo, vl::kPiCosSmallErr, res)) return res;
+    return cospi_accurate(x);
+  }
   if (a >= 0x1p52) {
     // An integer, even from 2^53 on: (-1)^n.
     return (a < 0x1p53 && (ab & 1)) ? -1.0 : 1.0;
@@ -106,17 +137,22 @@ extern "C" double vl_cr_cospi(double x) {
     if (e & 512) return 0.0;
     return (e & 1024) ? -1.0 : 1.0;
   }
-  if (((low + 1) & 1023) < 2) {
-    // Within 2^-10 of the integer n = (e + 512) >> 10 (0, 1 or 2) of the
-    // half-turn count f = |x| mod 2 = e/1024 + 2 t: d = f - n = 2 t (e mod
-    // 1024 = 0) or 2 t - 2^-10 (1023), exact, and cos(pi f) = (-1)^n
-    // cos(pi d).  For |d| <= 2^-29 that is +-(1 - |d| 2^-28) rounded once (as
-    // for |x| <= 2^-29 above), with the sign in the operands.
-    double ad = std::fabs((low == 0) ? 2.0 * t : 2.0 * t - 0x1p-10);
-    if (ad <= 0x1p-29) {
-      double s = (((e + 512) >> 10) & 1) ? -1.0 : 1.0;
-      return vl::fmadd(ad, -0x1p-28 * s, s);
-    }
+  if (low < 16 || low >= 1008) {
+    // Within 2^-6 of the integer n = (e + 512) >> 10 (0, 1 or 2) of the
+    // half-turn count f = |x| mod 2 = e/1024 + 2 t: d = f - n = m 2^-10 + 2 t
+    // with m = e - 1024 n in [-16, 16), exact (d is a double: Sterbenz for
+    // n >= 1), and cos(pi f) = (-1)^n cos(pi |d|).  For |d| <= 2^-29 that is
+    // +-(1 - |d| 2^-28) rounded once (as for |x| <= 2^-29 above), with the
+    // sign in the operands; above, pi_cos_small.
+    uint64_t n = (e + 512) >> 10;
+    double m = static_cast<double>(static_cast<int64_t>(e) - static_cast<int64_t>(n << 10));
+    double ad = std::fabs(m * 0x1p-10 + 2.0 * t);
+    double s = (n & 1) ? -1.0 : 1.0;
+    if (ad <= 0x1p-29) return vl::fmadd(ad, -0x1p-28 * s, s);
+    vl::dd c = vl::pi_cos_small(ad);
+    double res;
+    if (vl::trig_dd_round(s * c.hi, s * c.lo, vl::kPiCosSmallErr, res)) return res;
+    return cospi_accurate(x);
   }
   if (low - 496 < 32) {
     // Within 2^-6 of the half-integer h = 1/2 (e < 1024) or 3/2 of f: r =
@@ -126,9 +162,8 @@ extern "C" double vl_cr_cospi(double x) {
     double m = static_cast<double>(static_cast<int64_t>(low) - 512);
     double r = m * 0x1p-10 + 2.0 * t;
     if (e < 1024) r = -r;
-    vl::dd y = vl::pi_sin_small(r);
     double res;
-    if (vl::trig_dd_round(y.hi, y.lo, std::fabs(y.hi) * vl::kPiSinSmallErr, res)) return res;
+    if (vl::pi_sin_near_zero(r, res)) return res;
     return cospi_accurate(x);
   }
   // Elsewhere the fast path: bits 10 and 9 of e give the sign, bits 9 and 8

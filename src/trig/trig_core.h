@@ -695,14 +695,59 @@ static inline vl::dd trig_pi_fast(uint64_t e, double t, uint64_t flip, uint64_t 
   return vl::dd{R_hi, R_lo};
 }
 
-// Relative error bounds of pi_sin_small and pi_tan_small (derived in
-// sinpi.cpp and tanpi.cpp: 2^-74.47 and 2^-68.9, declared with factors of
-// 2.77 and 1.87).
+// Relative error bounds of pi_sin_small, pi_sin_short and pi_tan_small
+// (derived in sinpi.cpp and tanpi.cpp: 2^-74.47, 2^-69.11 and 2^-68.9,
+// declared with factors of 2.77, 1.85 and 1.87).
 static constexpr double kPiSinSmallErr = 0x1p-73;
+static constexpr double kPiSinShortErr = 0x1p-68;
 static constexpr double kPiTanSmallErr = 0x1p-68;
+// Absolute error bound of pi_cos_small (derived in cospi.cpp: 2^-71.3,
+// declared with a factor 2.5).
+static constexpr double kPiCosSmallErr = 0x1p-70;
 // The small path of sinpi (near integers) and cospi (near half-integers):
-// pi_sin_small for |r| < kPiSinSmallLimit.
+// pi_sin_short for |r| < kPiSinShortLimit, pi_sin_small from there to
+// kPiSinSmallLimit.
+static constexpr double kPiSinShortLimit = 0x1p-10;
 static constexpr double kPiSinSmallLimit = 0x1p-6;
+
+// cos(pi d) ~ hi + lo for 2^-29 < |d| <= 2^-6 (d exact): 1 - c with c =
+// w (kCospiSmall1 + kCospiSmall1Lo + t), w = d^2 = z + z_lo exactly and t =
+// z (kCospiSmall2 + z kCospiSmall3 + z^2 kCospiSmall4 + z^3 kCospiSmall5);
+// c_hi = z kCospiSmall1 with its exact residual, the rest of c (below 2^-21)
+// in one double cl, 1 - c_hi as an exact fast two-sum and cl subtracted from
+// its low part.  Within kPiCosSmallErr absolute (the budget in cospi.cpp);
+// no intermediate value is subnormal (z >= 2^-58).
+static inline vl::dd pi_cos_small(double d) {
+  using vl::fmadd;
+  double z = d * d;
+  double z_lo = fmadd(d, d, -vl::barrier(z));
+  double c_hi = z * kCospiSmall1;
+  double p = fmadd(z, kCospiSmall1, -vl::barrier(c_hi));
+  double t = z * fmadd(z, fmadd(z, fmadd(z, kCospiSmall5, kCospiSmall4), kCospiSmall3), kCospiSmall2);
+  double cl = fmadd(z, t, fmadd(z_lo, kCospiSmall1, fmadd(z, kCospiSmall1Lo, p)));
+  vl::dd s = vl::fast_two_sum(1.0, -c_hi);
+  return vl::dd{s.hi, s.lo - cl};
+}
+
+// sin(pi r) ~ hi + lo for 2^-900 <= |r| < 2^-10 (r exact, signed), with a
+// shorter dependency chain than pi_sin_small: r (kPiHi + A_lo), A_lo = kPiLo
+// + z Q(z), z = r^2 rounded, Q = kSinpiSmall1 + z (kSinpiSmall2 + z
+// kSinpiSmall3) in double; hi = r kPiHi with its exact residual, lo = r A_lo
+// plus that residual by one fmadd.  Below |r| = 2^-300 the term z Q is left
+// out, as in pi_sin_small (no underflow, every residual exact).
+static inline vl::dd pi_sin_short(double r) {
+  using vl::fmadd;
+  double A_lo = kPiLo;
+  if (std::fabs(r) >= 0x1p-300) {
+    double rb = vl::barrier(r);  // computed in this branch only (underflow)
+    double z = rb * rb;
+    double Q = fmadd(z, fmadd(z, kSinpiSmall3, kSinpiSmall2), kSinpiSmall1);
+    A_lo = fmadd(z, Q, kPiLo);
+  }
+  double hi = r * kPiHi;
+  double lo = fmadd(r, A_lo, fmadd(r, kPiHi, -vl::barrier(hi)));
+  return vl::dd{hi, lo};
+}
 
 // sin(pi r) ~ hi + lo for 2^-900 <= |r| <= 2^-6 (r exact, signed):
 // r (A_hi + A_lo) with A = pi + w P, w = r^2 = z + z_lo exactly, P = c1 + z Q
@@ -763,6 +808,27 @@ static inline bool trig_dd_round(double hi, double lo, double err, double& y) {
   double high = (lo + err) + hi;
   y = low;
   return low == high;
+}
+
+// The relative error bound of pi_sin_near_zero's value for r (the test's
+// bound, kPiSinShortErr or kPiSinSmallErr).
+static inline double pi_sin_near_zero_err(double r) {
+  return std::fabs(r) < kPiSinShortLimit ? kPiSinShortErr : kPiSinSmallErr;
+}
+
+// sin(pi r) for 2^-900 <= |r| <= kPiSinSmallLimit, r exact: true with y when
+// the rounding test of pi_sin_short (|r| < 2^-10) or pi_sin_small passes.
+static inline bool pi_sin_near_zero(double r, double& y) {
+  vl::dd v;
+  double err;
+  if (std::fabs(r) < kPiSinShortLimit) {
+    v = pi_sin_short(r);
+    err = kPiSinShortErr;
+  } else {
+    v = pi_sin_small(r);
+    err = kPiSinSmallErr;
+  }
+  return trig_dd_round(v.hi, v.lo, std::fabs(v.hi) * err, y);
 }
 
 // pi x correctly rounded for 0 < |x| < 2^-900, which is also sin(pi x) and

@@ -8,6 +8,8 @@ static constexpr double kPiLo = 0x1.1a62633145c07p-53;
 static constexpr double kPiLo2 = -0x1.f1976b7ed8fbcp-109;
 // sin(pi r) = r (pi + z (kSinpiSmall1 + kSinpiSmall1Lo + z (kSinpiSmall2 + ... + z kSinpiSmall6)))
 //   + ..., z = r^2; first omitted term pi^15 r^15/15!: 2^-101.13 of pi |r| at |r| = 2^-6.
+// Below |r| = 2^-10 (pi_sin_short) the terms up to z^3 kSinpiSmall3; first omitted term
+//   pi^9 r^9/9!: 2^-85.26 of pi |r| at |r| = 2^-10.
 static constexpr double kSinpiSmall1 = -0x1.4abbce625be53p+2;
 static constexpr double kSinpiSmall1Lo = 0x1.05511c68476a8p-52;
 static constexpr double kSinpiSmall2 = 0x1.466bc6775aae2p+1;
@@ -21,3 +23,11 @@ static constexpr double kTanpiSmall1 = 0x1.4abbce625be53p+3;
 static constexpr double kTanpiSmall2 = 0x1.466bc6775aae2p+5;
 static constexpr double kTanpiSmall3 = 0x1.45fff9b48e95ep+7;
 static constexpr double kTanpiSmall4 = 0x1.45f472e3af046p+9;
+// cos(pi d) = 1 - z (kCospiSmall1 + kCospiSmall1Lo + z (kCospiSmall2 + ... + z kCospiSmall5))
+//   + ..., z = d^2; first omitted term pi^12 d^12/12!: 2^-81.02 absolute at |d| = 2^-6.
+static constexpr double kCospiSmall1 = 0x1.3bd3cc9be45dep+2;
+static constexpr double kCospiSmall1Lo = 0x1.692b71366cc04p-52;
+static constexpr double kCospiSmall2 = -0x1.03c1f081b5ac4p+2;
+static constexpr double kCospiSmall3 = 0x1.55d3c7e3cbffap+0;
+static constexpr double kCospiSmall4 = -0x1.e1f506891babbp-3;
+static constexpr double kCospiSmall5 = 0x1.a6d1f2a204a8cp-6;

@@ -6,12 +6,17 @@
 //                      and kSinpiSmall1Lo, the rest of -pi^3/3! rounded to
 //                      nearest (the first term is summed in double-double);
 //   kTanpiSmall1..4    those of tan(pi r)/r after pi: pi^3/3, 2 pi^5/15,
-//                      17 pi^7/315, 62 pi^9/2835, rounded to nearest.
+//                      17 pi^7/315, 62 pi^9/2835, rounded to nearest;
+//   kCospiSmall1..5    those of (1 - cos(pi d))/d^2: pi^2/2!, -pi^4/4!, ...,
+//                      pi^10/10!, rounded to nearest, and kCospiSmall1Lo, the
+//                      rest of pi^2/2 (the first term is summed in
+//                      double-double).
 // Also prints, as comments, the size of the first omitted term of each series
 // relative to pi |r| at the end of its interval (|r| = 2^-6 for the sine,
-// 2^-10 for the tangent): the truncation error of the small paths (the sine's
-// series alternates with decreasing terms there, the tangent's is positive
-// with a ratio below 2^-16, so the tail is at most 1.0001 times that term).
+// 2^-10 for the tangent; absolute for the cosine at |d| = 2^-6): the
+// truncation error of the small paths (the sine's and the cosine's series
+// alternate with decreasing terms there, the tangent's is positive with a
+// ratio below 2^-16, so the tail is at most 1.0001 times that term).
 //
 //   g++ -std=c++20 -O2 tools/trig/gen_trig_pi.cpp -lmpfr -lgmp -o gen_trig_pi
 #include <mpfr.h>
@@ -86,6 +91,8 @@ int main() {
   std::printf("// sin(pi r) = r (pi + z (kSinpiSmall1 + kSinpiSmall1Lo + z (kSinpiSmall2 + ... + z kSinpiSmall6)))\n");
   std::printf("//   + ..., z = r^2; first omitted term pi^15 r^15/15!: 2^%.2f of pi |r| at |r| = 2^-6.\n",
               log2_term(6, 14, 1.0, 1307674368000.0));
+  std::printf("// Below |r| = 2^-10 (pi_sin_short) the terms up to z^3 kSinpiSmall3; first omitted term\n");
+  std::printf("//   pi^9 r^9/9!: 2^%.2f of pi |r| at |r| = 2^-10.\n", log2_term(10, 8, 1.0, 362880.0));
   double c1lo;
   double c1 = coeff(3, -1, 6, &c1lo);
   std::printf("static constexpr double kSinpiSmall1 = %a;\n", c1);
@@ -102,6 +109,17 @@ int main() {
   std::printf("static constexpr double kTanpiSmall2 = %a;\n", coeff(5, 2, 15));
   std::printf("static constexpr double kTanpiSmall3 = %a;\n", coeff(7, 17, 315));
   std::printf("static constexpr double kTanpiSmall4 = %a;\n", coeff(9, 62, 2835));
+  std::printf("// cos(pi d) = 1 - z (kCospiSmall1 + kCospiSmall1Lo + z (kCospiSmall2 + ... + z kCospiSmall5))\n");
+  std::printf("//   + ..., z = d^2; first omitted term pi^12 d^12/12!: 2^%.2f absolute at |d| = 2^-6.\n",
+              log2_term(6, 12, 1.0, 479001600.0));
+  double k1lo;
+  double k1 = coeff(2, 1, 2, &k1lo);
+  std::printf("static constexpr double kCospiSmall1 = %a;\n", k1);
+  std::printf("static constexpr double kCospiSmall1Lo = %a;\n", k1lo);
+  std::printf("static constexpr double kCospiSmall2 = %a;\n", coeff(4, -1, 24));
+  std::printf("static constexpr double kCospiSmall3 = %a;\n", coeff(6, 1, 720));
+  std::printf("static constexpr double kCospiSmall4 = %a;\n", coeff(8, -1, 40320));
+  std::printf("static constexpr double kCospiSmall5 = %a;\n", coeff(10, 1, 3628800));
   mpfr_clears(p, h, l, (mpfr_ptr)0);
   return 0;
 }

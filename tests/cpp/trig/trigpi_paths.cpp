@@ -79,20 +79,32 @@ TEST(TrigPi, FractionExactAndSilent) {
 }
 
 // |hi + lo - f(r)| <= bound |f(r)| for pi_sin_small (2^-74.47 over
-// 2^-900 <= |r| <= 2^-6) and pi_tan_small (2^-68.9 over 2^-900 <= |r| <=
-// 2^-10), the bounds derived in sinpi.cpp and tanpi.cpp (the rounding tests
-// use 2.77 and 1.87 times these), in every direction, with the borders of
-// each interval and 2^-300 where the polynomial starts; no flag but inexact
-// raised.
-void check_small(bool tangent) {
+// 2^-900 <= |r| <= 2^-6), pi_sin_short (2^-69.11 below 2^-10) and
+// pi_tan_small (2^-68.9 over 2^-900 <= |r| <= 2^-10), the bounds derived in
+// sinpi.cpp and tanpi.cpp (the rounding tests use 2.77, 1.85 and 1.87 times
+// these), in every direction, with the borders of each interval and 2^-300
+// where the polynomial starts; no flag but inexact raised.
+// pi_cos_small is checked the same way over 2^-29 < |d| <= 2^-6 with its
+// absolute bound 2^-71.28 (cospi.cpp; the value lies within 2^-9.7 of 1, so
+// relative to it the bound is at most 1.0012 times that, 0x1.a9p-72).
+enum class SmallPath { kSin, kSinShort, kTan, kCos };
+void check_small(SmallPath path) {
   FullExponentRange range;
-  const double bound = tangent ? 0x1.12p-69 : 0x1.72p-75;  // 2^-68.9, 2^-74.47
-  const double limit = tangent ? 0x1p-10 : 0x1p-6;
+  const bool tangent = path == SmallPath::kTan;
+  const bool cosine = path == SmallPath::kCos;
+  const double bound = tangent                     ? 0x1.12p-69
+                       : path == SmallPath::kSin   ? 0x1.72p-75
+                       : path == SmallPath::kCos   ? 0x1.a9p-72
+                                                   : 0x1.dap-70;
+  const double limit = (path == SmallPath::kSin || cosine) ? 0x1p-6 : 0x1p-10;
+  const double lowest = cosine ? 0x1.0000000000001p-29 : 0x1p-900;
   mpfr_t y, v, pr;
   mpfr_init2(y, 300);
   mpfr_init2(v, 300);
   mpfr_init2(pr, 300);
-  Rng rng(seed_for(tangent ? "trigpi/small-tan" : "trigpi/small-sin"));
+  Rng rng(seed_for(tangent  ? "trigpi/small-tan"
+                   : cosine ? "trigpi/small-cos"
+                            : (path == SmallPath::kSin ? "trigpi/small-sin" : "trigpi/short-sin")));
   long n = 0, bad = 0;
   double worst = 0;
   std::string first;
@@ -100,12 +112,16 @@ void check_small(bool tangent) {
     mpfr_set_d(pr, r, MPFR_RNDN);
     if (tangent)
       mpfr_tanpi(y, pr, MPFR_RNDN);
+    else if (cosine)
+      mpfr_cospi(y, pr, MPFR_RNDN);
     else
       mpfr_sinpi(y, pr, MPFR_RNDN);
     for (int mode : kModes) {
       std::fesetround(mode);
       std::feclearexcept(FE_ALL_EXCEPT);
-      vl::dd d = tangent ? vl::pi_tan_small(r) : vl::pi_sin_small(r);
+      vl::dd d = tangent  ? vl::pi_tan_small(r)
+                 : cosine ? vl::pi_cos_small(std::fabs(r))
+                          : (path == SmallPath::kSin ? vl::pi_sin_small(r) : vl::pi_sin_short(r));
       int raised = std::fetestexcept(FE_ALL_EXCEPT) & ~FE_INEXACT;
       std::fesetround(FE_TONEAREST);
       mpfr_set_d(v, d.hi, MPFR_RNDN);
@@ -123,12 +139,12 @@ void check_small(bool tangent) {
       }
     }
   };
-  for (long i = 0; i < scaled(20000); i++) check(signed_log_uniform(rng, 0x1p-900, limit));
+  for (long i = 0; i < scaled(20000); i++) check(signed_log_uniform(rng, lowest, limit));
   for (long i = 0; i < scaled(20000); i++) check(signed_log_uniform(rng, limit / 4, limit));
-  for (double c : {limit, 0x1p-300, 0x1p-900})
+  for (double c : {limit, 0x1p-300, 0x1p-900, 0x1p-29})
     for (int k = -3; k <= 3; k++) {
       double r = c * (1.0 + k * 0x1p-52);
-      if (r <= limit && r >= 0x1p-900) {
+      if ((path == SmallPath::kSinShort ? r < limit : r <= limit) && r >= lowest) {
         check(r);
         check(-r);
       }
@@ -140,8 +156,10 @@ void check_small(bool tangent) {
   std::printf("  worst error %.3f of the bound\n", worst);
 }
 
-TEST(TrigPi, SinSmallPathWithinItsBudget) { check_small(false); }
-TEST(TrigPi, TanSmallPathWithinItsBudget) { check_small(true); }
+TEST(TrigPi, SinSmallPathWithinItsBudget) { check_small(SmallPath::kSin); }
+TEST(TrigPi, SinShortPathWithinItsBudget) { check_small(SmallPath::kSinShort); }
+TEST(TrigPi, TanSmallPathWithinItsBudget) { check_small(SmallPath::kTan); }
+TEST(TrigPi, CosSmallPathWithinItsBudget) { check_small(SmallPath::kCos); }
 
 // The share of ordinary arguments that reach an accurate path (all four
 // directions), or the last step directly: at most 1 in 1000 on [-10, 10],
