@@ -207,7 +207,7 @@ double sinh_small_accurate(double x, acc_value* val) {
   double r = x2 * g - (s - x);
   double b = ((x2l * g) + hh) + x2 * ((l * x) + f);
   double o = r + b;
-  double as = abs_of(s), t = (bits(x) & kSignMask) ? -1.0 : 1.0;
+  double as = abs_of(s), t = vl::unit_with_sign(bits(x));
   double out;
   if constexpr (kMode == kValue) {
     *val = acc_value{s, o, kSmallEps, 0};
@@ -234,7 +234,7 @@ template <acc_mode kMode>
     return h + h;
   }
   double ax = from_bits(a);
-  double t = (bits(x) & kSignMask) ? -1.0 : 1.0;
+  double t = vl::unit_with_sign(bits(x));
   vl::exp_reduced R = vl::exp_reduce(ax);
   int64_t k = R.k, km = -k;
   int64_t e = k >> 12, em = km >> 12;
@@ -309,7 +309,7 @@ extern "C" double vl_cr_sinh(double x) {
     return h + h;
   }
   double ax = from_bits(a);
-  double t = (bits(x) & kSignMask) ? -1.0 : 1.0;
+  double t = vl::unit_with_sign(bits(x));
   vl::exp_reduced R = vl::exp_reduce(ax);
   int64_t k = R.k;
   int64_t e = R.e;

@@ -267,7 +267,7 @@ template <acc_mode kMode>
   double l = x + hh;
   double mm = hh - (l - x);
   double o = mm + f3;
-  double s = (bits(x) & kSignMask) ? -1.0 : 1.0;
+  double s = vl::unit_with_sign(bits(x));
   double out;
   if constexpr (kMode == kValue) {
     *val = acc_value{l, o, kSmallEps, 0};

@@ -14,6 +14,12 @@ __extension__ typedef unsigned __int128 u128;
 static inline uint64_t bits(double x) { return std::bit_cast<uint64_t>(x); }
 static inline double from_bits(uint64_t u) { return std::bit_cast<double>(u); }
 
+// +1 or -1 as bit 63 of b is clear or set, without a branch (a sign taken
+// from data would otherwise cost a mispredicted jump on mixed signs).
+static inline double unit_with_sign(uint64_t b) {
+  return from_bits((b & 0x8000000000000000ULL) | 0x3ff0000000000000ULL);
+}
+
 // 2^k for -1022 <= k <= 1023, built from its exponent bits.
 static inline double pow2i(int64_t k) { return from_bits(static_cast<uint64_t>(k + 1023) << 52); }
 

@@ -221,7 +221,7 @@ template <bool Last>
   VL_COUNT_PATH(1);
   double a = vl::from_bits(vl::bits(x) & 0x7fffffffffffffffULL);
   AsinhArg y = asinh_arg(a);
-  double sg = (vl::bits(x) >> 63) ? -1.0 : 1.0;
+  double sg = vl::unit_with_sign(vl::bits(x));
   double r;
   if (vl::log1p_dd_accurate(y.yh, y.c, approx, y.kextra, sg, &r) || !Last) return r;
   return asinh_last(x);
@@ -240,7 +240,7 @@ constexpr double kAsinhLogFrom = 0x1.8p-4;
 // accurate path otherwise.
 inline bool asinh_fast(double x, double* approx, double* res) {
   double a = vl::from_bits(vl::bits(x) & 0x7fffffffffffffffULL);
-  double sg = (vl::bits(x) >> 63) ? -1.0 : 1.0;
+  double sg = vl::unit_with_sign(vl::bits(x));
   if (a < kAsinhLogFrom) return vl::odd_series_fast(a, sg, vl::kAsinhSeries, vl::kAsinhSeriesErr, approx, res);
   vl::LogFast v;
   if (a < 0x1p+26) {

@@ -171,7 +171,7 @@ constexpr double kAtanhLogFrom = 0x1.8p-4;
 inline bool atanh_fast(double x, double* approx, double* res) {
   double a = vl::from_bits(vl::bits(x) & 0x7fffffffffffffffULL);
   if (a < kAtanhLogFrom) {
-    double sg = (vl::bits(x) >> 63) ? -1.0 : 1.0;
+    double sg = vl::unit_with_sign(vl::bits(x));
     double v;
     bool ok = vl::odd_series_fast(a, sg, vl::kAtanhSeries, vl::kAtanhSeriesErr, &v, res);
     *approx = 2.0 * v;

@@ -108,7 +108,7 @@ static inline cos_fast_result cos_fast(double x) {
   vl::trig_fast_reduction rd = vl::trig_reduce_fast(a);
   // cos(2 pi (h/2 + k/4 + theta)): bits 10 and 9 of e give the sign, bits 9
   // and 8 (quarter turn, fold) each exchange cosine and sine.
-  double sg = (((rd.e >> 10) ^ (rd.e >> 9)) & 1) ? -1.0 : 1.0;
+  double sg = vl::unit_with_sign(((rd.e >> 10) ^ (rd.e >> 9)) << 63);
   bool cosine_comb = ((rd.e >> 9) & 1) == ((rd.e >> 8) & 1);
 
   vl::dd S, C;

@@ -147,7 +147,7 @@ extern "C" double vl_cr_cospi(double x) {
     uint64_t n = (e + 512) >> 10;
     double m = static_cast<double>(static_cast<int64_t>(e) - static_cast<int64_t>(n << 10));
     double ad = std::fabs(m * 0x1p-10 + 2.0 * t);
-    double s = (n & 1) ? -1.0 : 1.0;
+    double s = vl::unit_with_sign(n << 63);
     if (ad <= 0x1p-29) return vl::fmadd(ad, -0x1p-28 * s, s);
     vl::dd c = vl::pi_cos_small(ad);
     double res;

@@ -139,7 +139,7 @@ static inline sin_fast_result sin_fast(double x) {
   vl::trig_fast_reduction rd = vl::trig_reduce_fast(a);
   // Bit 10 of e: half a turn, a sign.  Bits 9 and 8: a quarter turn and the
   // fold each exchange sine and cosine.
-  double sg = (((rd.e >> 10) & 1) ^ neg) ? -1.0 : 1.0;
+  double sg = vl::unit_with_sign((((rd.e >> 10) & 1) ^ neg) << 63);
   bool sine_comb = ((rd.e >> 9) & 1) == ((rd.e >> 8) & 1);
 
   vl::dd S, C;

@@ -205,7 +205,7 @@ extern "C" double vl_cr_sinpi(double x) {
     // pi_cos_small.
     double m = static_cast<double>(static_cast<int64_t>(low) - 512);
     double ad = std::fabs(m * 0x1p-10 + 2.0 * t);
-    double s = (((e >> 10) ^ neg) & 1) ? -1.0 : 1.0;
+    double s = vl::unit_with_sign(((e >> 10) ^ neg) << 63);
     if (ad <= 0x1p-29) return vl::fmadd(ad, -0x1p-28 * s, s);
     vl::dd c = vl::pi_cos_small(ad);
     double res;
