@@ -22,7 +22,7 @@
 //     up to 2^53 and to the last step (2^-185) up to about 2^93, which
 //     computes it always.
 //   Fast path: below 0x1.8p-4, asinh's Taylor series to a^19 (vl::
-//     odd_series_fast, src/log/invhyp_eval.h: c1 a^3 in double-double, the
+//     odd_series_fast, src/kit/vl_series.h: c1 a^3 in double-double, the
 //     rest in double; no division, no root), tested with the bound
 //     kAsinhSeriesErr a^5 + 2^-100 a derived there.  From 0x1.8p-4 (asinh a
 //     >= 0.0936), log's fast evaluation (vl::log_fast_sum, src/log/
@@ -78,7 +78,7 @@
 //   rounding of c, 2^-105 absolute).
 //   Fast path below 0x1.8p-4: kAsinhSeriesErr = 2^-52 a^5 covers 0.877
 //   units of 2^-52 a^5 and 2^-100 a the terms proportional to a and a^3
-//   (2^-102.8 a) (src/log/invhyp_eval.h, tools/log/log_err_budget.cpp).
+//   (2^-102.8 a) (src/kit/vl_series.h, tools/log/log_err_budget.cpp).
 //   From 0x1.8p-4 to 2^26: S as above (2^-100.9 S), z.hi + z.lo = sh + a
 //   exactly, zl = z.lo + sl rounded (|zl| <= 2^-52 z + 2^-51.4 S <= 2^-50
 //   z, so 2^-102 z): z within 2^-100.5 z, log z within 2^-100.5 absolute;
@@ -122,9 +122,9 @@
 #include <velloran.h>
 
 #include "../kit/vl_kit.h"
+#include "../kit/vl_series.h"
 #include "../kit/vl_wide.h"
 #include "log1p_eval.h"
-#include "invhyp_eval.h"
 #include "log_fast_eval.h"
 #include "log_core.h"
 
@@ -232,7 +232,7 @@ template <bool Last>
 // so does x (1 - 2^-60), rounded once.
 inline double asinh_tiny(double x) { return fmadd(x, -0x1p-60, x); }
 
-// Below this a the fast path sums asinh's series (src/log/invhyp_eval.h);
+// Below this a the fast path sums asinh's series (src/kit/vl_series.h);
 // from it (asinh a >= 0.0936), log(a + S).
 constexpr double kAsinhLogFrom = 0x1.8p-4;
 

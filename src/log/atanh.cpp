@@ -11,7 +11,7 @@
 // one correction of the rounded quotient (atanh_arg), given as yh and c =
 // yl/(1 + yh).
 //   Fast path: below 0x1.8p-4, atanh's Taylor series to a^19 (vl::
-//     odd_series_fast, src/log/invhyp_eval.h: c1 a^3 in double-double, the
+//     odd_series_fast, src/kit/vl_series.h: c1 a^3 in double-double, the
 //     rest in double; no division), tested with the bound kAtanhSeriesErr
 //     a^5 + 2^-100 a derived there.  From 0x1.8p-4 (atanh a >= 0.0940),
 //     log's fast evaluation (vl::log_fast_sum, src/log/log_fast_eval.h) of z
@@ -52,7 +52,7 @@
 //   1), so the argument costs 0.59 units = 2^-100.8 of the value.
 //   Fast path below 0x1.8p-4: kAtanhSeriesErr = 2.5 2^-52 a^5 covers 2.345
 //   units of 2^-52 a^5 and 2^-100 a the terms proportional to a and a^3
-//   (2^-102.8 a) (src/log/invhyp_eval.h, tools/log/log_err_budget.cpp).
+//   (2^-102.8 a) (src/kit/vl_series.h, tools/log/log_err_budget.cpp).
 //   From 0x1.8p-4: y = qh + ql within 2^-101.6 y as above, 1 + qh = z.hi +
 //   z.lo exactly, zl = z.lo + ql rounded (|zl| <= 2^-52 z + 2^-51.4 y <=
 //   2^-50 z, so 2^-102 z): z within 2^-101 z, log z within 2^-101 absolute;
@@ -92,9 +92,9 @@
 #include <velloran.h>
 
 #include "../kit/vl_kit.h"
+#include "../kit/vl_series.h"
 #include "../kit/vl_wide.h"
 #include "log1p_eval.h"
-#include "invhyp_eval.h"
 #include "log_fast_eval.h"
 #include "log_core.h"
 
@@ -162,7 +162,7 @@ template <bool Last>
 // zero; so does x (1 + 2^-60), rounded once.
 inline double atanh_tiny(double x) { return fmadd(x, 0x1p-60, x); }
 
-// Below this a the fast path sums atanh's series (src/log/invhyp_eval.h);
+// Below this a the fast path sums atanh's series (src/kit/vl_series.h);
 // from it (atanh a >= 0.0940), log(1 + y)/2 by log's fast evaluation.
 constexpr double kAtanhLogFrom = 0x1.8p-4;
 

@@ -47,7 +47,7 @@ constexpr double kLog10FastErr = 0x1.3p-69;
 // tools/log/log_err_budget.cpp: 17.53 units of 2^-72).
 constexpr double kLogDdFastErr = 0x1.2p-68;
 
-// ---- asinh and atanh, fast path below 0x1.8p-4 (src/log/invhyp_eval.h) -----
+// ---- asinh and atanh, fast path below 0x1.8p-4 (src/kit/vl_series.h) -----
 // f(a) = a + a^3 (c1 + c2 a^2 + ... + c9 a^16) + ..., the Taylor
 // coefficients: c1 as a double-double (nearest double, then the nearest to
 // the rest), c2 .. c9 the nearest doubles.  asinh: c_k = (-1)^k (2k)!/(4^k
@@ -61,12 +61,11 @@ constexpr double kAtanhSeries[10] = {
     0x1.5555555555555p-2, 0x1.5555555555555p-56, 0x1.999999999999ap-3, 0x1.2492492492492p-3,
     0x1.c71c71c71c71cp-4, 0x1.745d1745d1746p-4,  0x1.3b13b13b13b14p-4, 0x1.1111111111111p-4,
     0x1.e1e1e1e1e1e1ep-5, 0x1.af286bca1af28p-5};
-// The fast bounds, in units of a^5 (src/log/invhyp_eval.h; checked by
+// The fast bounds, in units of a^5 (src/kit/vl_series.h; checked by
 // tools/log/log_err_budget.cpp: 0.877 and 2.346 units of 2^-52 a^5), and
-// the part proportional to a (2^-102.8 a counted).
+// the part proportional to a (2^-102.8 a counted) is vl::kOddSeriesErrLin.
 constexpr double kAsinhSeriesErr = 0x1p-52;
 constexpr double kAtanhSeriesErr = 0x1.4p-51;
-constexpr double kInvHypSeriesErrLin = 0x1p-100;
 
 // ---- acosh, fast path for 1 < x < 0x1.0078p+0 (src/log/acosh.cpp) ---------
 // acosh(1 + t) = sqrt(2t) (1 + c1 t + t^2 (c2 + c3 t + ... + c7 t^5) + ...),

@@ -6,6 +6,12 @@
 // folded half of the quadrant (sine and cosine exchanged again).  The value
 // is then sin(2 pi x_j) cos(2 pi v) + cos(2 pi x_j) sin(2 pi v) or its cosine
 // counterpart, x_j a table point (kTrigSincosTable) and v the small remainder.
+//   Small arguments, 2^-26 < |x| < kTrigSeriesLimit = 0x1.8p-4: the odd
+//   Taylor series x + c1 x^3 + ... + c9 x^19 on the exact argument
+//   (vl::odd_series_fast, src/kit/vl_series.h; c1 = -1/6 as a double-double,
+//   kSinSeries), with a bound relative to |x|^5 that shrinks with the value
+//   (the table path's absolute bound sent nearly every argument below 2^-15
+//   to the accurate path); when its test declines, the accurate path.
 //   Fast path: trig_reduce_fast, the polynomials of the remainder and the
 //   combination in double-double (trig_fast_sincos, trig_fast_sine_comb,
 //   trig_fast_cosine_comb), accepted when both ends of the error interval
@@ -23,6 +29,12 @@
 // boundaries in every direction (and a subnormal x raises underflow).
 //
 // Error budget.
+//   Small arguments: kSinSeriesErr |x|^5 + 2^-100 |x| (src/kit/vl_series.h
+//   derives the terms for |Q| <= 1/120: 0.0968 units of 2^-52 |x|^5 against
+//   kSinSeriesErr = 0.125; tools/trig/trig_err_budget.cpp checks it, and
+//   TrigSeries.SinWithinItsBudget measures it against MPFR).  At |x| near
+//   0x1.8p-4 that is 2^-68.7 |x|: about 2^-15 of those arguments reach the
+//   accurate path, fewer below.
 //   Fast path, absolute: kTrigTwoPiUp = 6.297 >= 2 pi times the reduction's
 //   eps (trig_reduce_fast: kTrigReduceEpsSmall g_hi = 0x1.12p-104 g_hi turn
 //   below 2 pi, kTrigReduceEpsLarge = 0x1.01p-76 turn above; a turn moves the
@@ -67,7 +79,9 @@
 // path alone and the last step alone (sin.HardCasesBothSigns,
 // sin.AccuratePathHardCases, sin.LastStepHardCases).
 //
-// Provenance.  kTrigInvTwoPiBits, kTrigSincosTable, kTrigCosExtTable,
+// Provenance.  kSinSeries: tools/trig/gen_trig_series.cpp (GMP and MPFR:
+// the nearest doubles to (-1)^k/(2k + 1)!), src/trig/trig_series_consts.h.
+// kTrigInvTwoPiBits, kTrigSincosTable, kTrigCosExtTable,
 // kTrigSinExtTable: tools/trig/gen_trig_tables.cpp (MPFR; the corrections c_j
 // from its search, tools/trig/trig_table_corrections.txt).  The polynomial
 // coefficients kTrigFastSin3 ... kTrigFastCos6, kTrigTwoPiLo,
@@ -173,6 +187,15 @@ extern "C" double vl_cr_sin(double x) {
     // an ulp toward zero, so this single rounding is correct in every
     // direction.
     return vl::fmadd(x, -0x1p-54, x);
+  }
+  if (ab < vl::bits(vl::kTrigSeriesLimit)) {
+    // The series with its relative bound (the table's absolute bound is
+    // loose for small values).
+    double approx, res;
+    if (vl::odd_series_fast(vl::from_bits(ab), vl::unit_with_sign(b), vl::kSinSeries, vl::kSinSeriesErr, &approx,
+                            &res))
+      return res;
+    return sin_accurate(x);
   }
   sin_fast_result r = sin_fast(x);
   // Both ends of [hi + lo - err, hi + lo + err], rounded in the current

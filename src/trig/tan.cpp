@@ -9,6 +9,11 @@
 // 256-row table shared with sine and cosine (kTrigSincosTable) and t a
 // remainder of at most about 2^-11 turn, computed as the quotient of the sine
 // and cosine of the whole angle obtained by the addition formulas.
+//   Small arguments, kTanTinyBits < |x| < kTrigSeriesLimit = 0x1.8p-4: the
+//   odd Taylor series x + x^3/3 + ... + c9 x^19 on the exact argument
+//   (vl::odd_series_fast, src/kit/vl_series.h; c1 = 1/3 as a
+//   double-double, kTanSeries), with a bound relative to |x|^5; when its
+//   test declines, the accurate path.
 //   Fast path (tan_fast): the turn fraction formed with more bits of 1/(2 pi)
 //   than the sine and cosine use above 2 pi (tan_reduce_long, trig_core.h),
 //   since its error must stay small relative to a remainder that can be as
@@ -35,6 +40,13 @@
 // rounded once is correct in every direction (underflow for a subnormal x).
 //
 // Error budget.
+//   Small arguments: kTanSeriesErr |x|^5 + 2^-100 |x| (src/kit/vl_series.h
+//   derives the terms for |Q| <= 2/15 + 2 (17/315) x^2 <= 0.1339, the
+//   coefficients being positive with ratios below 1/2: 1.559 units of 2^-52
+//   |x|^5 against kTanSeriesErr = 0x1.ap-52 = 1.625; tools/trig/
+//   trig_err_budget.cpp checks it, TrigSeries.TanWithinItsBudget measures it
+//   against MPFR).  At |x| near 0x1.8p-4 that is 2^-64.9 |x|: about 2^-11 of
+//   those arguments reach the accurate path, far fewer below.
 //   Fast path: relative error of q + ql below kTanErrFactor = 0x1.1ap-66
 //   (2^-65.86).  Derived term by term for every row of kTrigSincosTable by
 //   tools/trig/trig_err_budget.cpp (its output, tools/trig/trig_err_budget.txt,
@@ -116,6 +128,9 @@
 // (tan.HardCasesBothSigns, tan.AccuratePathHardCases, tan.LastStepHardCases).
 //
 // Provenance.  kTanRecipTable: tools/trig/gen_tan_tables.cpp (GMP).
+// kTanSeries: tools/trig/gen_trig_series.cpp (GMP and MPFR: the nearest
+// doubles to the Taylor coefficients, from the Bernoulli numbers),
+// src/trig/trig_series_consts.h.
 // kTrigInvTwoPiBits, kTrigSincosTable, kTrigCosExtTable,
 // kTrigSinExtTable: tools/trig/gen_trig_tables.cpp (MPFR; the corrections c_j
 // from its search, tools/trig/trig_table_corrections.txt).  The polynomial
@@ -220,6 +235,14 @@ extern "C" double vl_cr_tan(double x) {
     // and so does x (1 + 2^-54): this one rounding is correct in every
     // direction (and raises underflow for a subnormal x).
     return fmadd(x, 0x1p-54, x);
+  }
+  if (ab < vl::bits(vl::kTrigSeriesLimit)) {
+    // The series with its relative bound.
+    double approx, res;
+    if (vl::odd_series_fast(vl::from_bits(ab), vl::unit_with_sign(b), vl::kTanSeries, vl::kTanSeriesErr, &approx,
+                            &res))
+      return res;
+    return tan_accurate(x);
   }
   uint64_t neg = b >> 63;
   double ax = vl::from_bits(ab);

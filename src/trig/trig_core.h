@@ -51,6 +51,7 @@
 #include <cstdint>
 
 #include "../kit/vl_kit.h"
+#include "../kit/vl_series.h"
 #include "../kit/vl_wide.h"
 #include "trig_data.h"
 
@@ -543,6 +544,18 @@ wide trig_wide_tan(double x);
 // below with a relative error bound (pi_sin_small, pi_tan_small).
 // ---------------------------------------------------------------------------
 #include "trig_pi_consts.h"
+
+// ---------------------------------------------------------------------------
+// sin and tan for 2^-27 <= |x| < kTrigSeriesLimit: their odd Taylor series
+// with an exact argument (vl::odd_series_fast, src/kit/vl_series.h), the
+// coefficients of trig_series_consts.h, and these bounds per |x|^5 (the
+// budget in src/kit/vl_series.h with |Q| <= 1/120 and the tails of
+// tools/trig/trig_err_budget.cpp: 0.097 and 1.555 units of 2^-52 |x|^5).
+// ---------------------------------------------------------------------------
+#include "trig_series_consts.h"
+static constexpr double kTrigSeriesLimit = 0x1.8p-4;
+static constexpr double kSinSeriesErr = 0x1p-55;
+static constexpr double kTanSeriesErr = 0x1.ap-52;
 
 // floor(y) for y >= 0 finite, on the bit pattern: the library's floor may
 // raise inexact for a non-integer y (glibc's does on x86-64), which an exact

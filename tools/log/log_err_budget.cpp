@@ -24,6 +24,7 @@
 #include <string>
 
 #include "src/log/log_consts.h"
+#include "tools/common/odd_series_budget.h"
 #include "tools/log/log_rules.h"
 
 namespace {
@@ -163,44 +164,17 @@ void check_log_dd() {
   verdict("asinh, acosh", "kLogDdFastErr", total + t_trunc + t_small + t_sum + ends, vl::kLogDdFastErr);
 }
 
-// asinh and atanh below 0x1.8p-4 (src/log/invhyp_eval.h): a + c1 a^3 +
-// a^5 Q(a^2), relative to a^5, units of 2^-52 a^5; qmax bounds |Q| on the
-// range, tail the series' tail over a^5.
-void check_invhyp_series(const char* fn, const char* cname, double qmax, const ub& tail, double constant) {
-  unit_scale = 0x1p52;
-  std::printf("%s fast path, 2^-27 <= a < 0x1.8p-4 (src/log/invhyp_eval.h), units of 2^-52 a^5:\n", fn);
-  const ub u = pow2(-52), q(qmax);
-  // r5: x2h twice, a3h, r5; R = r5 Q; Q's evaluation 3.1 units.
-  ub t_r = u * ub(8.11) * q;
-  term("R against a^5 Q(a^2): r5 (4), R (1), Q's evaluation (3.1), times |Q|", t_r);
-  term("the series' tail", tail);
-  ub t_c = pow2(-53) * q;
-  term("c2 .. c9 rounded to nearest", t_c);
-  ub rq = q * (ub(1) + pow2(-48));
-  ub t_s = u * rq * ub(3);
-  term("plow + R, s.lo + (..) and the ends rounded (each 2^-52 |R|)", t_s);
-  ub total = t_r + tail + t_c + t_s;
-  // The bound is err r5 rounded once, r5 >= a^5 (1 - 2^-49.9).
-  // constant (1 - 2^-49) (1 - 2^-52), rounded downward (a lower bound).
-  ub eff(constant);
-  mpfr_mul_d(eff.v, eff.v, 1 - 0x1p-49, MPFR_RNDD);
-  mpfr_mul_d(eff.v, eff.v, 1 - 0x1p-52, MPFR_RNDD);
-  std::printf("  %-66s %8.4f\n", "total", in_units(total));
-  bool ok = mpfr_cmp(total.v, eff.v) <= 0;
-  std::printf("%s: %s = %a = %.4f units (%.4f after r5's and l's roundings): %s\n\n", fn, cname, constant,
-              constant * unit_scale, in_units(eff), ok ? "holds" : "FAIL");
-  if (!ok) failures++;
-  unit_scale = 0x1p72;
-}
-
 void check_invhyp() {
   const double t = 0x1.8p-4 * 0x1.8p-4;  // a^2 < t = 2^-6.83
   const ub t8 = ub(t) * ub(t) * ub(t) * ub(t) * ub(t) * ub(t) * ub(t) * ub(t);  // a^16
   // asinh: alternating, |Q| <= c2 = 0.075 (+ margin); tail |c10| a^21.
-  check_invhyp_series("asinh", "kAsinhSeriesErr", 0.0754, ub(0.0084) * t8, vl::kAsinhSeriesErr);
+  if (!odd_series_budget("asinh", "kAsinhSeriesErr", 0.0754, mpfr_get_d((ub(0.0084) * t8).v, MPFR_RNDU),
+                         vl::kAsinhSeriesErr))
+    failures++;
   // atanh: Q <= 0.2 + (1/7) t/(1 - t); tail a^21/(21 (1 - t)).
-  check_invhyp_series("atanh", "kAtanhSeriesErr", 0.2013, t8 * ub(1.0 / 21 / (1 - t) * 1.0001),
-                      vl::kAtanhSeriesErr);
+  if (!odd_series_budget("atanh", "kAtanhSeriesErr", 0.2013,
+                         mpfr_get_d((t8 * ub(1.0 / 21 / (1 - t) * 1.0001)).v, MPFR_RNDU), vl::kAtanhSeriesErr))
+    failures++;
 }
 
 // acosh for 1 < x < 0x1.0078p+0 (src/log/acosh.cpp): sqrt(2t) (1 + m), m =

@@ -8,6 +8,8 @@
 #   tools/trig/trig_poly_coeffs.h         tools/trig/trig_poly_bounds.sollya (Sollya)
 #   src/trig/trig_pi_consts.h             tools/trig/gen_trig_pi.cpp (MPFR): pi and the
 #                                         small-path coefficients of sinpi, cospi, tanpi
+#   src/trig/trig_series_consts.h         tools/trig/gen_trig_series.cpp (GMP, MPFR): the
+#                                         small-argument series of sin and tan
 #   tools/trig/trigpi_hard_case_args.h    tools/trig/search_trigpi_hard_cases.cpp (MPFR):
 #                                         the listed arguments' distances re-derived
 #                                         (--check); the whole search with
@@ -36,7 +38,8 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT INT TERM
 mkdir -p "$out/src/trig" "$out/tools/trig"
 
-for g in gen_trig_tables gen_tan_tables gen_trig_wide search_tan_near_boundary gen_trig_pi search_trigpi_hard_cases; do
+for g in gen_trig_tables gen_tan_tables gen_trig_wide search_tan_near_boundary gen_trig_pi gen_trig_series \
+  search_trigpi_hard_cases; do
   $CXX -std=c++20 -O2 "$root/tools/trig/$g.cpp" -lmpfr -lgmp -o "$tmp/$g"
 done
 # Bound arithmetic rounded upwards at run time: no folding of it at compile time.
@@ -55,6 +58,7 @@ else
 fi
 "$tmp/gen_tan_tables" > "$out/src/trig/tan_tables.inc"
 "$tmp/gen_trig_pi" > "$out/src/trig/trig_pi_consts.h"
+"$tmp/gen_trig_series" > "$out/src/trig/trig_series_consts.h"
 if [ "${TRIG_FULL_SEARCH:-0}" = 1 ]; then
   params=$(sed -n 's|^// parameters: K=\([0-9]*\) S=\([0-9]*\) N=\([0-9]*\)$|\1 \2 \3|p' "$root/tools/trig/trigpi_hard_case_args.h")
   # shellcheck disable=SC2086

@@ -67,6 +67,7 @@
 #include "src/trig/trig_tables.inc"
 #include "trig_poly_coeffs.h"
 #include "trig_table_rules.h"
+#include "tools/common/odd_series_budget.h"
 
 namespace {
 
@@ -301,6 +302,30 @@ bool sincos_budget(double u) {
   return ok;
 }
 
+// sin and tan below kTrigSeriesLimit = 0x1.8p-4 (vl::odd_series_fast,
+// src/kit/vl_series.h): t = a^2 < (0x1.8p-4)^2 = 2^-6.83.
+//   sin: Q = c2 + c3 t + ... alternates with decreasing terms, |Q| <= c2 =
+//     1/120 (q = 0.008334); tail |c10| a^21 over a^5, |c10| = 1/21!
+//     (kSinSeriesNext).
+//   tan: every c_k > 0, c_{k+1}/c_k < 1/2, so Q <= c2 + 2 c3 t (q = 0.1339)
+//     and the tail is at most 2 c10 t^8 (c10 = kTanSeriesNext).
+bool check_trig_series() {
+  mpfr_t t8, t;
+  mpfr_inits2(200, t8, t, (mpfr_ptr)0);
+  mpfr_set_d(t, 0x1.8p-4, MPFR_RNDU);
+  mpfr_sqr(t, t, MPFR_RNDU);
+  mpfr_pow_ui(t8, t, 8, MPFR_RNDU);
+  double qtan = vl::kTanSeries[2] + 2 * vl::kTanSeries[3] * mpfr_get_d(t, MPFR_RNDU);
+  mpfr_mul_d(t, t8, std::fabs(vl::kSinSeriesNext), MPFR_RNDU);
+  bool ok = odd_series_budget("sin", "kSinSeriesErr", 0.008334, mpfr_get_d(t, MPFR_RNDU), vl::kSinSeriesErr);
+  mpfr_mul_d(t, t8, 2 * vl::kTanSeriesNext, MPFR_RNDU);
+  ok = odd_series_budget("tan", "kTanSeriesErr", qtan * (1 + 0x1p-40), mpfr_get_d(t, MPFR_RNDU),
+                         vl::kTanSeriesErr) &&
+       ok;
+  mpfr_clears(t8, t, (mpfr_ptr)0);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -310,6 +335,10 @@ int main(int argc, char** argv) {
   if (argc == 3) {
     kTanErrFactor = std::strtod(argv[1], nullptr);
     kTanNearQuarter = std::strtod(argv[2], nullptr);
+  }
+  if (!check_trig_series()) {
+    std::printf("FAIL: the series bound of sin or tan\n");
+    return 1;
   }
   std::printf("kTanErrFactor %a, kTanNearQuarter %a\n", kTanErrFactor, kTanNearQuarter);
   std::fesetround(FE_UPWARD);

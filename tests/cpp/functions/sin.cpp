@@ -39,9 +39,8 @@ FunctionDesc make() {
   s.beyond_accurate = {};
   s.symmetry = Symmetry::odd;
   s.bench_typical = make_sampler("[-10, 10]", [](Rng& r) { return uniform(r, -10.0, 10.0); });
-  // Below about 2^-15 the absolute bound of the fast path always fails.
-  s.bench_accurate =
-      make_sampler("|x| in [2^-25, 2^-16]", [](Rng& r) { return signed_log_uniform(r, 0x1p-25, 0x1p-16); });
+  // The accurate path is timed on the hard cases (no domain sends it a share
+  // of its arguments).
   s.bench_domains = {
       small_domain(),
       uniform_domain("[1, 100]", 1.0, 100.0),

@@ -1,0 +1,94 @@
+// Small odd series with an exact argument: f(a) = a + c1 a^3 + a^5 Q(a^2),
+// Q(t) = c2 + c3 t + ... + c9 t^7, for 2^-27 <= a < 0x1.8p-4, with c1 as a
+// double-double (c[0] + c[1]) and c2 .. c9 doubles (c[2] .. c[9]).  The fast
+// paths of sin, tan (src/trig/) and asinh, atanh (src/log/) for small
+// arguments: no reduction, no division, no table.
+//
+// Evaluation: a^2 = x2h + x2l exactly (a fused multiply-add); a^3 = a3h +
+// a3l (a3h = a x2h rounded, its error exactly, plus a x2l); c1 a^3 = p +
+// plow (p = a3h c1h rounded, its error exactly, plus a3h c1l + a3l c1h); r5
+// = a3h x2h ~ a^5; Q at t = x2h by Estrin's scheme; R = r5 Q; a + p = s.hi
+// + s.lo exactly (|p| < a/2); the result s.hi + lo, lo = s.lo + (plow + R).
+//
+// Error budget, for a series whose |Q| <= q on the range (t = a^2 <=
+// 2^-6.83, a^5 <= 2^-17.06; a rounding of v errs by at most 2^-52 |v| in any
+// direction; every value is normal: a >= 2^-27).
+//   In units of 2^-52 a^5:
+//     R against a^5 Q(a^2): x2h (twice), a3h, r5 and R rounded (5 units of
+//       relative 2^-52), Q's evaluation (its last two sums and q01, each
+//       near |Q|; the inner terms damped by t^2 <= 2^-13.66; t = x2h instead
+//       of a^2: below 0.01): 3.1, so 8.11 q;
+//     the series' tail after c9 t^7 (each function's own bound);
+//     the coefficients c2 .. c9 rounded to nearest (2^-53 relative): q/2;
+//     the sums plow + R, s.lo + (..) and the test's ends lo -+ l rounded,
+//       each 2^-52 of |R| (|R| <= q a^5 (1 + 2^-48)): 3 q (1 + 2^-48).
+//   The function's constant err (per a^5) must exceed that total after the
+//   roundings of r5 (>= a^5 (1 - 2^-49.9)) and of l = fma(err, r5,
+//   kOddSeriesErrLin a) (2^-52 of l).  tools/common/odd_series_budget.h
+//   computes the total with MPFR for each function's q and tail
+//   (tools/log/log_err_budget.cpp: asinh, atanh; tools/trig/
+//   trig_err_budget.cpp: sin, tan) and checks its constant.
+//   Proportional to a^3 and a: a^3 = a3h + a3l within 2^-102.4 a^3; c1 =
+//     c1h + c1l within 2^-106 |c1|; the products and sums of plow within
+//     2^-100.3 |c1| a^3, and plow's share of the later sums and ends (2^-102.3
+//     each): |c1| a^3 2^-99.5 <= 2^-107.9 a for |c1| <= 1/2; s.lo (|s.lo| <=
+//     2^-52 a) in the sum and the ends: 2^-103 a; together below 2^-102.8 a,
+//     covered by kOddSeriesErrLin a = 2^-100 a.
+#ifndef VL_SERIES_H
+#define VL_SERIES_H
+
+#include "vl_bits.h"
+#include "vl_exact.h"
+#include "vl_fma.h"
+
+namespace vl {
+
+// The bound's part proportional to a (2^-102.8 a counted above).
+static constexpr double kOddSeriesErrLin = 0x1p-100;
+
+// f(a) ~ hi + lo for 2^-27 <= a < 0x1.8p-4, with r5 ~ a^5 for the bound.
+struct OddSeries {
+  double hi, lo, r5;
+};
+
+static inline OddSeries odd_series_eval(double a, const double (&c)[10]) {
+  dd x2 = two_mul(a, a);
+  double t = x2.hi;
+  double a3h = a * t;
+  double a3e = fmadd(a, t, -a3h);  // exact
+  double a3l = a3e + a * x2.lo;    // a^3 ~ a3h + a3l
+  double p = a3h * c[0];
+  double pe = fmadd(a3h, c[0], -p);  // exact
+  double plow = pe + (a3h * c[1] + a3l * c[0]);  // c1 a^3 ~ p + plow
+  double r5 = a3h * t;                           // ~ a^5
+  double t2 = t * t;
+  double t4 = t2 * t2;
+  double q01 = fmadd(c[3], t, c[2]);
+  double q23 = fmadd(c[5], t, c[4]);
+  double q45 = fmadd(c[7], t, c[6]);
+  double q67 = fmadd(c[9], t, c[8]);
+  double q = fmadd(fmadd(q67, t2, q45), t4, fmadd(q23, t2, q01));
+  double R = r5 * q;
+  dd s = fast_two_sum(a, p);  // |p| < a/2
+  return OddSeries{s.hi, s.lo + (plow + R), r5};
+}
+
+// sg f(a) for 2^-27 <= a < 0x1.8p-4 (sg = +-1, exact products), c the
+// series, err its bound per a^5: true, with the result in *res, when both
+// ends of the error interval round alike; *approx is the unsigned value.
+static inline bool odd_series_fast(double a, double sg, const double (&c)[10], double err, double* approx,
+                                   double* res) {
+  OddSeries v = odd_series_eval(a, c);
+  *approx = v.hi + v.lo;
+  double l = fmadd(err, v.r5, kOddSeriesErrLin * a);
+  double h = v.hi * sg;
+  double lo = v.lo * sg;
+  double lo_end = (lo - l) + h;
+  double hi_end = (lo + l) + h;
+  *res = lo_end;
+  return lo_end == hi_end;
+}
+
+}  // namespace vl
+
+#endif  // VL_SERIES_H

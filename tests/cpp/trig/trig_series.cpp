@@ -1,0 +1,146 @@
+// The small-argument series of sin and tan (vl::odd_series_fast with
+// kSinSeries, kTanSeries; src/kit/vl_series.h, src/trig/trig_core.h):
+//   - the coefficients against their rationals (sin: (-1)^k/(2k + 1)!; tan:
+//     from tan' = 1 + tan^2, (2k + 1) a_(2k+1) = sum_(i+j=k-1) a_(2i+1)
+//     a_(2j+1), a_1 = 1: a derivation other than the generator's Bernoulli
+//     numbers), c1 the nearest double-double, the others the nearest doubles;
+//   - the value hi + lo's error against MPFR over 2^-27 <= a < 0x1.8p-4 in every
+//     direction, within the derived totals (0.0968 and 1.559 units of 2^-52
+//     a^5, tools/trig/trig_err_budget.txt) plus 2^-100 a, and the rounding
+//     test's result equal to MPFR's whenever it passes.
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "harness.h"
+#include "kit/vl_kit.h"
+#include "trig/trig_core.h"
+
+namespace {
+
+using namespace vlt;
+
+// The coefficients a_1, a_3, ..., a_(2n+1) of sin (tangent false) or tan.
+void rationals(bool tangent, int n, mpq_t* a) {
+  for (int k = 0; k <= n; k++) {
+    if (!tangent) {
+      mpz_t f;
+      mpz_init(f);
+      mpz_fac_ui(f, 2 * k + 1);
+      mpq_set_z(a[k], f);
+      mpq_inv(a[k], a[k]);
+      if (k % 2) mpq_neg(a[k], a[k]);
+      mpz_clear(f);
+      continue;
+    }
+    if (k == 0) {
+      mpq_set_ui(a[0], 1, 1);
+      continue;
+    }
+    mpq_t s, t;
+    mpq_inits(s, t, nullptr);
+    for (int i = 0; i <= k - 1; i++) {
+      mpq_mul(t, a[i], a[k - 1 - i]);
+      mpq_add(s, s, t);
+    }
+    mpq_set_ui(t, 2 * k + 1, 1);
+    mpq_div(a[k], s, t);
+    mpq_clears(s, t, nullptr);
+  }
+}
+
+void check_coefficients(bool tangent, const double (&c)[10]) {
+  mpq_t a[10];
+  for (auto& q : a) mpq_init(q);
+  rationals(tangent, 9, a);
+  mpfr_t v, hi, rest;
+  mpfr_inits2(400, v, hi, rest, nullptr);
+  for (int k = 1; k <= 9; k++) {
+    mpfr_set_q(v, a[k], MPFR_RNDN);
+    double h = mpfr_get_d(v, MPFR_RNDN);
+    if (k == 1) {
+      EXPECT_EQ(c[0], h) << (tangent ? "tan" : "sin") << " c1 hi";
+      mpfr_set_d(hi, h, MPFR_RNDN);
+      mpfr_sub(rest, v, hi, MPFR_RNDN);
+      EXPECT_EQ(c[1], mpfr_get_d(rest, MPFR_RNDN)) << (tangent ? "tan" : "sin") << " c1 lo";
+    } else {
+      EXPECT_EQ(c[k], h) << (tangent ? "tan" : "sin") << " c" << k;
+    }
+  }
+  mpfr_clears(v, hi, rest, nullptr);
+  for (auto& q : a) mpq_clear(q);
+}
+
+TEST(TrigSeries, CoefficientsAreTheNearestToTheirRationals) {
+  check_coefficients(false, vl::kSinSeries);
+  check_coefficients(true, vl::kTanSeries);
+}
+
+void check_series(bool tangent) {
+  const double(&c)[10] = tangent ? vl::kTanSeries : vl::kSinSeries;
+  const double err = tangent ? vl::kTanSeriesErr : vl::kSinSeriesErr;
+  const double total = tangent ? 1.559 * 0x1p-52 : 0.0968 * 0x1p-52;  // per a^5, derived
+  mpfr_t xm, y, v, r;
+  mpfr_inits2(300, xm, y, v, r, nullptr);
+  Rng rng(seed_for(tangent ? "trig/series-tan" : "trig/series-sin"));
+  long n = 0, bad = 0, wrong = 0;
+  double worst = 0;
+  std::string first;
+  auto check = [&](double a) {
+    mpfr_set_d(xm, a, MPFR_RNDN);
+    if (tangent)
+      mpfr_tan(y, xm, MPFR_RNDN);
+    else
+      mpfr_sin(y, xm, MPFR_RNDN);
+    for (int k = 0; k < 4; k++) {
+      std::fesetround(kModes[k]);
+      double approx, res;
+      bool ok = vl::odd_series_fast(a, 1.0, c, err, &approx, &res);
+      vl::OddSeries e = vl::odd_series_eval(a, c);
+      std::fesetround(FE_TONEAREST);
+      // |approx - f(a)| against total a^5 + 2^-100 a.
+      mpfr_set_d(v, e.hi, MPFR_RNDN);
+      mpfr_add_d(v, v, e.lo, MPFR_RNDN);
+      mpfr_sub(v, v, y, MPFR_RNDN);
+      mpfr_abs(v, v, MPFR_RNDN);
+      mpfr_set_d(r, a, MPFR_RNDN);
+      mpfr_pow_ui(r, r, 5, MPFR_RNDN);
+      mpfr_mul_d(r, r, total, MPFR_RNDN);
+      mpfr_set_d(xm, a, MPFR_RNDN);
+      mpfr_mul_2si(xm, xm, -100, MPFR_RNDN);
+      mpfr_add(r, r, xm, MPFR_RNDN);
+      double rel = mpfr_get_d(v, MPFR_RNDN) / mpfr_get_d(r, MPFR_RNDN);
+      if (rel > worst) worst = rel;
+      n++;
+      bool off = false;
+      if (ok) off = vl::bits(oracle_eval(tangent ? mpfr_tan : mpfr_sin, a, kModes[k]).y) != vl::bits(res);
+      if (off) wrong++;
+      if ((rel > 1.0 || off) && bad++ == 0) {
+        char buf[200];
+        std::snprintf(buf, sizeof buf, "a=%a (%s): error %.3g of the derived total, result %s", a, kModeNames[k],
+                      rel, off ? "wrong" : "right");
+        first = buf;
+      }
+    }
+  };
+  for (long i = 0; i < scaled(8000); i++) check(log_uniform(rng, 0x1p-27, vl::kTrigSeriesLimit));
+  for (long i = 0; i < scaled(8000); i++) check(uniform(rng, 0x1p-5, vl::kTrigSeriesLimit));
+  for (double e : {0x1p-27, vl::kTrigSeriesLimit})
+    for (int k = -4; k <= 4; k++) {
+      double a = e * (1.0 + k * 0x1p-52);
+      if (a >= 0x1p-27 && a < vl::kTrigSeriesLimit) check(a);
+    }
+  mpfr_clears(xm, y, v, r, nullptr);
+  EXPECT_EQ(bad, 0) << bad << " of " << n << " beyond the derived total or misrounded (" << wrong
+                    << " misrounded); first: " << first;
+  std::printf("  worst error %.3f of the derived total\n", worst);
+}
+
+TEST(TrigSeries, SinWithinItsBudget) { check_series(false); }
+TEST(TrigSeries, TanWithinItsBudget) { check_series(true); }
+
+}  // namespace
