@@ -14,6 +14,12 @@
 // the shifter: exact) is k = floor(x 2^12/ln 2 + 1/2 + d) with
 // |d| <= 2^-26 + 2^-29 in any rounding direction.  Hence
 //   |z| <= (1/2 + 2^-25.8) ln2/4096 < 0x1.64p-14.                     (R1)
+// Where the processor has a rounding instruction (vl_exact.h), k is instead
+// the nearest integer to y' = x kExpInvStep rounded once: |y' - x 2^12/ln 2|
+// <= 2^-52 |y'| + |x| |kExpInvStep - 2^12/ln 2| < 2^-28.8 + 2^-29.8 for
+// |x| < 5678 (|y'| < 2^23.2, kExpInvStep within 2^-53 relative), so
+//   |z| <= (1/2 + 2^-28.2) ln2/4096 < 0x1.64p-14                      (R1')
+// as well; the two ways may pick different k at a tie, each within (R1).
 // k C1 is exact (C1 = kExpLn2StepHi has 29 significant bits, |k| < 2^23.2),
 // and kExpLn2StepHi - kExpLn2StepMid - kExpLn2StepLo lies within 2^-155 of
 // ln2/4096.
@@ -107,8 +113,13 @@ struct exp_reduced {
 };
 
 static inline exp_reduced exp_reduce(double x) {
+#ifdef VL_ROUND_INSTRUCTION
+  // The nearest integer to y' = x kExpInvStep rounded (see (R1')).
+  double kd = roundeven_exact(x * kExpInvStep);
+#else
   double y = x * kExpInvStep + kExpShifterHalf;
   double kd = from_bits(bits(y) & ~((1ULL << 26) - 1)) - kExpShifter;
+#endif
   int64_t k = static_cast<int64_t>(kd);
   return exp_reduced{kd, k, k >> 12};
 }

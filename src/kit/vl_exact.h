@@ -59,9 +59,29 @@ static inline dd dd_add(dd a, dd b) {
   return dd{su.hi, t};
 }
 
-// t rounded to the nearest integer, ties to even, on the bit pattern: the
-// result does not depend on the rounding direction.
+// The processor's rounding instruction (SSE4.1 roundsd; AVX and FMA imply
+// it) with an immediate rounding mode and the precision exception
+// suppressed: the result does not depend on the rounding direction in force
+// and no flag is raised for a finite operand.
+#if (defined(__x86_64__) || defined(_M_X64)) && (defined(__SSE4_1__) || defined(__AVX__) || defined(VL_HARDWARE_FMA)) && \
+    (defined(__GNUC__) || defined(__clang__))
+#define VL_ROUND_INSTRUCTION 1
+#endif
+
+// t rounded to the nearest integer, ties to even: the result does not
+// depend on the rounding direction, and no flag is raised (t finite).  By
+// the rounding instruction (immediate 8) where there is one, else on the bit
+// pattern; the two agree on every finite t.
 static inline double roundeven_exact(double t) {
+#ifdef VL_ROUND_INSTRUCTION
+  double r;
+#if defined(__AVX__) || defined(VL_HARDWARE_FMA)
+  __asm__("vroundsd $8, %1, %1, %0" : "=x"(r) : "x"(t));
+#else
+  __asm__("roundsd $8, %1, %0" : "=x"(r) : "x"(t));
+#endif
+  return r;
+#else
   uint64_t b = bits(t);
   uint64_t E = (b >> 52) & 0x7ff;
   uint64_t sign = b & 0x8000000000000000ULL;
@@ -77,6 +97,7 @@ static inline double roundeven_exact(double t) {
   uint64_t half = u >> 1;
   if (f > half || (f == half && (g & u) != 0)) return from_bits(g + u);
   return from_bits(g);
+#endif
 }
 
 }  // namespace vl

@@ -106,6 +106,8 @@ TEST(KitFma, DoubleDoubleProductAndSumAreAccurate) {
   mpfr_clear(got);
 }
 
+// Where the processor has a rounding instruction (the native build) this
+// tests that instruction's form, elsewhere the bit-pattern form.
 TEST(KitFma, RoundevenExactIgnoresTheRoundingDirection) {
   vlt::Rng r(vlt::seed_for("kit/roundeven"));
   std::vector<double> xs = {0.5, -0.5, 1.5, 2.5, -2.5, 0.49999999999999994, 0x1p52, 0x1p52 + 1, 0x1p51 + 0.5,
@@ -115,9 +117,12 @@ TEST(KitFma, RoundevenExactIgnoresTheRoundingDirection) {
     double want = std::nearbyint(x);  // round-to-nearest-even in the default mode
     for (int m : vlt::kModes) {
       std::fesetround(m);
+      std::feclearexcept(FE_ALL_EXCEPT);
       double got = vl::roundeven_exact(x);
+      int raised = std::fetestexcept(FE_ALL_EXCEPT);
       std::fesetround(FE_TONEAREST);
       ASSERT_EQ(bits(got), bits(want)) << std::hexfloat << x << " mode " << m;
+      ASSERT_EQ(raised, 0) << std::hexfloat << x << " mode " << m << ": a flag raised";
     }
   }
 }
