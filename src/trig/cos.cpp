@@ -78,22 +78,23 @@ double cos_accurate_t(double x) {
   double a = std::fabs(x);
   uint64_t flip = 0;
   uint64_t e, N;
-  vl::ext128 q;
-  vl::trig_reduce_accurate_folded(a, e, N, q);  // N: the row after the fold
+  double qh, ql;
+  vl::trig_reduce_accurate_dd(a, e, N, qh, ql);  // N: the row after the fold
   if (e & 1024) flip = 1;
-  int coslike = 1;
+  uint64_t coslike = 1;
   if (e & 512) {
     flip ^= 1;
     coslike = 0;
   }
   if (e & 256) coslike ^= 1;
 
-  // cos of the angle (cosine-like) or sin of it (sine-like).
-  vl::ext128 r = vl::trig_accurate_comb(q, N, !coslike);
-
-  if (kLast && !vl::ext128_round_test(r, vl::kTrigAccurateBound)) return cos_last(x);
-  if (flip) r.sign = 1 - r.sign;
-  return vl::ext128_to_double(r);
+  // cos of the angle (cosine-like) or sin of it (sine-like), signed.
+  vl::dd r = vl::trig_accurate_value(qh, ql, N, coslike ^ 1);
+  if (flip) r = vl::dd{-r.hi, -r.lo};
+  double y;
+  if (vl::trig_acc_round(r, vl::kTrigAccErr, y)) return y;
+  if (kLast) return cos_last(x);
+  return r.lo + r.hi;
 }
 
 double cos_accurate(double x) { return cos_accurate_t<true>(x); }

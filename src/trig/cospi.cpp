@@ -68,16 +68,18 @@ double cospi_accurate_t(double x) {
   double t;
   vl::trig_pi_fraction(a, e, t);
   uint64_t flip = (e >> 10) & 1;
-  int coslike = 1;
+  uint64_t coslike = 1;
   if (e & 512) {
     flip ^= 1;
     coslike = 0;
   }
   if (e & 256) coslike ^= 1;
-  vl::ext128 r = vl::trig_pi_accurate(e, t, !coslike);
-  if (kLast && !vl::ext128_round_test(r, vl::kTrigAccurateBound)) return cospi_last(x);
-  if (flip) r.sign = 1 - r.sign;
-  return vl::ext128_to_double(r);
+  vl::dd r = vl::trig_pi_accurate(e, t, coslike ^ 1);
+  if (flip) r = vl::dd{-r.hi, -r.lo};
+  double y;
+  if (vl::trig_acc_round(r, vl::kTrigAccErr, y)) return y;
+  if (kLast) return cospi_last(x);
+  return r.lo + r.hi;
 }
 
 double cospi_accurate(double x) { return cospi_accurate_t<true>(x); }

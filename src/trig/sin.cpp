@@ -111,19 +111,20 @@ double sin_accurate_t(double x) {
   double a = std::fabs(x);
   uint64_t flip = vl::bits(x) >> 63;
   uint64_t e, N;
-  vl::ext128 q;
-  vl::trig_reduce_accurate_folded(a, e, N, q);  // N: the row after the fold
+  double qh, ql;
+  vl::trig_reduce_accurate_dd(a, e, N, qh, ql);  // N: the row after the fold
   if (e & 1024) flip ^= 1;
-  int sinelike = 1;
+  uint64_t sinelike = 1;
   if (e & 512) sinelike = 0;
   if (e & 256) sinelike ^= 1;
 
-  // sin of the angle (sine-like) or cos of it (cosine-like).
-  vl::ext128 r = vl::trig_accurate_comb(q, N, sinelike);
-
-  if (kLast && !vl::ext128_round_test(r, vl::kTrigAccurateBound)) return sin_last(x);
-  if (flip) r.sign = 1 - r.sign;
-  return vl::ext128_to_double(r);
+  // sin of the angle (sine-like) or cos of it (cosine-like), signed.
+  vl::dd r = vl::trig_accurate_value(qh, ql, N, sinelike);
+  if (flip) r = vl::dd{-r.hi, -r.lo};
+  double y;
+  if (vl::trig_acc_round(r, vl::kTrigAccErr, y)) return y;
+  if (kLast) return sin_last(x);
+  return r.lo + r.hi;
 }
 
 double sin_accurate(double x) { return sin_accurate_t<true>(x); }

@@ -139,13 +139,15 @@ double sinpi_accurate_t(double x) {
   double t;
   vl::trig_pi_fraction(a, e, t);
   if (e & 1024) flip ^= 1;
-  int sinelike = 1;
+  uint64_t sinelike = 1;
   if (e & 512) sinelike = 0;
   if (e & 256) sinelike ^= 1;
-  vl::ext128 r = vl::trig_pi_accurate(e, t, sinelike);
-  if (kLast && !vl::ext128_round_test(r, vl::kTrigAccurateBound)) return sinpi_last(x);
-  if (flip) r.sign = 1 - r.sign;
-  return vl::ext128_to_double(r);
+  vl::dd r = vl::trig_pi_accurate(e, t, sinelike);
+  if (flip) r = vl::dd{-r.hi, -r.lo};
+  double y;
+  if (vl::trig_acc_round(r, vl::kTrigAccErr, y)) return y;
+  if (kLast) return sinpi_last(x);
+  return r.lo + r.hi;
 }
 
 double sinpi_accurate(double x) { return sinpi_accurate_t<true>(x); }

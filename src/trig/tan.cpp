@@ -173,13 +173,14 @@ double tan_accurate_t(double x) {
   uint64_t neg = vl::bits(x) >> 63;
   double a = std::fabs(x);
   uint64_t b;
-  vl::ext128 q;
-  vl::tan_accurate_angle(a, b, q);
-  vl::ext128 Qv = vl::tan_accurate_value(b, q, neg);
-
-  if (kLast && !vl::ext128_round_test(Qv, kTanAccurateBound)) return tan_last(x);
-  Qv.sign ^= neg;
-  return vl::ext128_to_double(Qv);
+  double qh, ql;
+  vl::tan_accurate_angle_dd(a, b, qh, ql);
+  vl::dd Q = vl::tan_accurate_quotient(b, qh, ql, neg);
+  if (neg) Q = vl::dd{-Q.hi, -Q.lo};
+  double y;
+  if (vl::trig_acc_round(Q, vl::kTanAccErr, y)) return y;
+  if (kLast) return tan_last(x);
+  return Q.lo + Q.hi;
 }
 
 double tan_accurate(double x) { return tan_accurate_t<true>(x); }

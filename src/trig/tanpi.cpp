@@ -104,11 +104,12 @@ double tanpi_accurate_t(double x) {
   double t;
   vl::trig_pi_fraction(a, e, t);
   double v = (e & 256) ? 0x1p-11 - t : t;  // exact (trig_pi_fold)
-  vl::ext128 q = (v == 0.0) ? vl::ext128{0, 0, -1076, 0} : vl::ext128_from_double(v);
-  vl::ext128 Qv = vl::tan_accurate_value(e, q, neg);
-  if (kLast && !vl::ext128_round_test(Qv, vl::kTanAccurateBound)) return tanpi_last(x);
-  Qv.sign ^= neg;
-  return vl::ext128_to_double(Qv);
+  vl::dd Q = vl::tan_accurate_quotient(e, v, 0.0, neg);
+  if (neg) Q = vl::dd{-Q.hi, -Q.lo};
+  double y;
+  if (vl::trig_acc_round(Q, vl::kTanAccErr, y)) return y;
+  if (kLast) return tanpi_last(x);
+  return Q.lo + Q.hi;
 }
 
 double tanpi_accurate(double x) { return tanpi_accurate_t<true>(x); }

@@ -499,6 +499,40 @@ void trig_accurate_polys(const ext128& q, ext128& cp, ext128& sp);
 // (tests/cpp/trig/trig_reduce.cpp measures it against MPFR).
 ext128 trig_accurate_comb(const ext128& q, uint64_t row, bool sine_comb);
 
+// The accurate paths in double-double (trig_core.cpp).
+// trig_reduce_accurate_dd: trig_reduce_accurate_folded with the remainder as
+//   a double-double qh + ql (its leading 53 bits and the next 53, truncated).
+// tan_accurate_angle_dd: tan_accurate_angle likewise.
+// trig_accurate_value: sin(2 pi (row/2048 + q)) (sine_comb) or
+//   cos(2 pi (row/2048 + q)), q = qh + ql in [0, 2^-11], as a double-double
+//   within kTrigAccErr relative (the budget below).
+// tan_accurate_quotient: tan of the angle of turn index b and remainder q
+//   (reflected as in tan_accurate_value), sign in `neg`, within kTanAccErr.
+void trig_reduce_accurate_dd(double a, uint64_t& N, uint64_t& row, double& qh, double& ql);
+void tan_accurate_angle_dd(double ax, uint64_t& b, double& qh, double& ql);
+vl::dd trig_accurate_value(double qh, double ql, uint64_t row, uint64_t sine_comb);
+vl::dd tan_accurate_quotient(uint64_t b, double qh, double ql, uint64_t& neg);
+
+// Relative error bounds of trig_accurate_value and tan_accurate_quotient:
+// kTrigAccBudget and kTanAccBudget are the bounds derived below (28 and 65
+// units of 2^-104, the tests measure the values against them), kTrigAccErr
+// and kTanAccErr (64 and 128 units) what the rounding test trig_acc_round is
+// given: they also cover the roundings of the test itself.
+static constexpr double kTrigAccBudget = 0x1.cp-100;
+static constexpr double kTanAccBudget = 0x1.04p-98;
+static constexpr double kTrigAccErr = 0x1p-98;
+static constexpr double kTanAccErr = 0x1p-97;
+
+// The accurate paths' rounding test on r = hi + lo of relative error bound
+// K (hi != 0): both ends of hi + lo -+ K |hi| rounded in the current
+// direction (trig_dd_round); K covers the roundings of the test itself.
+static inline bool trig_acc_round(vl::dd r, double K, double& y) {
+  double low = (r.lo - K * std::fabs(r.hi)) + r.hi;
+  double high = (r.lo + K * std::fabs(r.hi)) + r.hi;
+  y = low;
+  return low == high;
+}
+
 // The tangent's accurate reduction of ax = |x| (above its tiny limit): the
 // 11-bit turn index b of ax/(2 pi) modulo 1 and the remainder r below 2^-11
 // turn; when bit 8 of b is set, q = 2^-11 - r (the angle reflected within
@@ -850,11 +884,10 @@ static inline bool trig_pi_odd_special(double x, uint64_t ab, double& y) {
 // trig_accurate_polys and ext128_add pass through: the value is then the
 // table row's entry).  The caller chooses the combination and the sign from
 // bits 10, 9 and 8 of e as sin and cos do.
-static inline ext128 trig_pi_accurate(uint64_t e, double t, bool sine_comb) {
+static inline dd trig_pi_accurate(uint64_t e, double t, uint64_t sine_comb) {
   double v;
   uint64_t row = trig_pi_fold(e, t, v);
-  ext128 q = (v == 0.0) ? ext128{0, 0, -1076, 0} : ext128_from_double(v);
-  return trig_accurate_comb(q, row, sine_comb);
+  return trig_accurate_value(v, 0.0, row, sine_comb);
 }
 
 // Last steps: sin(pi x), cos(pi x), tan(pi x) in wide arithmetic, within
