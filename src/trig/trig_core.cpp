@@ -495,38 +495,39 @@ void tan_accurate_angle_dd(double ax, uint64_t& b, double& qh, double& ql) {
 }
 
 // sin(2 pi q) ~ Sh + Sl and cos(2 pi q) ~ Ch + Cl for q = qh + ql in
-// [0, 2^-11] (|ql| <= 2^-52 qh):
+// [0, 2^-11] (0 <= ql < 2^-52 qh, or ql = 0):
 //   cos(2 pi q) = 1 + W,  W = c2 z + c4 z^2 + z^3 (c6 + c8 z),
 //   sin(2 pi q) = q (s1 + V),  V = s3 z + s5 z^2 + z^3 (s7 + s9 z),
 // z = q^2 = zh + zl and z^2 = z2h + z2l as double-doubles, the products by
-// c2, c4, s3, s5 as double-doubles, the cubic terms in double.  Below
-// q = 2^-120 only S = s1 q is formed (C = 1): every intermediate result of
-// the full evaluation then stays far above the subnormal range (z^3 >=
-// 2^-720), and no operation raises underflow.
+// c2, c4, s3, s5 and by q as double-doubles (the residual of the leading
+// product exact, mul_residual, the cross terms rounded), the cubic terms in
+// double.  Below q = 2^-120 only S = s1 q is formed (C = 1): every
+// intermediate result of the full evaluation then stays far above the
+// subnormal range (z^3 >= 2^-720), and no operation raises underflow.
 static inline void trig_acc_polys(double qh, double ql, double& Sh, double& Sl, double& Ch, double& Cl) {
-  using vl::fmadd;
+  using vl::mul_residual;
   const double(*cp)[2] = data::kTrigAccCosPoly;
   const double(*sp)[2] = data::kTrigAccSinPoly;
   if (qh < 0x1p-120) {
     double s1h = sp[0][0], s1l = sp[0][1];
     double qb = vl::barrier(qh);
     Sh = qb * s1h;
-    Sl = fmadd(qb, s1l, fmadd(ql, s1h, fmadd(qb, s1h, -vl::barrier(Sh))));
+    Sl = mul_residual(qb, s1h, Sh) + (qb * s1l + ql * s1h);
     Ch = 1.0;
     Cl = 0.0;
     return;
   }
   double qb = vl::barrier(qh);  // the operations below stay in this branch
   double zh = qb * qb;
-  double zl = fmadd(qb + qb, ql, fmadd(qb, qb, -vl::barrier(zh)));
+  double zl = mul_residual(qb, qb, zh) + (qb + qb) * ql;
   double z2h = zh * zh;
-  double z2l = fmadd(zh + zh, zl, fmadd(zh, zh, -vl::barrier(z2h)));
+  double z2l = mul_residual(zh, zh, z2h) + (zh + zh) * zl;
   double z3 = z2h * zh;
   // cosine: W = a1 + a2 + t.
   double a1h = zh * cp[1][0];
-  double a1l = fmadd(zh, cp[1][0], -vl::barrier(a1h)) + (zh * cp[1][1] + zl * cp[1][0]);
+  double a1l = mul_residual(zh, cp[1][0], a1h) + (zh * cp[1][1] + zl * cp[1][0]);
   double a2h = z2h * cp[2][0];
-  double a2l = fmadd(z2h, cp[2][0], -vl::barrier(a2h)) + (z2h * cp[2][1] + z2l * cp[2][0]);
+  double a2l = mul_residual(z2h, cp[2][0], a2h) + (z2h * cp[2][1] + z2l * cp[2][0]);
   double t = z3 * (zh * cp[4][0] + cp[3][0]);
   double Wh = a1h + a2h;
   double Wl = (((a1h - Wh) + a2h) + a1l) + (a2l + t);
@@ -534,32 +535,32 @@ static inline void trig_acc_polys(double qh, double ql, double& Sh, double& Sl, 
   Cl = ((1.0 - Ch) + Wh) + Wl;
   // sine: Y = s1 + V, V = b1 + b2 + ts, S = q Y.
   double b1h = zh * sp[1][0];
-  double b1l = fmadd(zh, sp[1][0], -vl::barrier(b1h)) + (zh * sp[1][1] + zl * sp[1][0]);
+  double b1l = mul_residual(zh, sp[1][0], b1h) + (zh * sp[1][1] + zl * sp[1][0]);
   double b2h = z2h * sp[2][0];
-  double b2l = fmadd(z2h, sp[2][0], -vl::barrier(b2h)) + (z2h * sp[2][1] + z2l * sp[2][0]);
+  double b2l = mul_residual(z2h, sp[2][0], b2h) + (z2h * sp[2][1] + z2l * sp[2][0]);
   double ts = z3 * (zh * sp[4][0] + sp[3][0]);
   double Vh = b1h + b2h;
   double Vl = (((b1h - Vh) + b2h) + b1l) + (b2l + ts);
   double Yh = sp[0][0] + Vh;
   double Yl = ((sp[0][0] - Yh) + Vh) + (sp[0][1] + Vl);
   Sh = qb * Yh;
-  Sl = fmadd(qb, Yl, fmadd(ql, Yh, fmadd(qb, Yh, -vl::barrier(Sh))));
+  Sl = mul_residual(qb, Yh, Sh) + (qb * Yl + ql * Yh);
 }
 
 // m1 (Ch + Cl) + g m2 (Sh + Sl) for the double-double table entries m1, m2
-// and g = +-1 (exact): both products as double-doubles (the high product's
-// residual exact, the cross terms rounded), the sum with the larger high
-// part first (its difference with the sum exact by Sterbenz's lemma, both
-// products being non-negative for the sine, and the subtracted one below
-// 0.0022 < 0.707 / 4 for the cosine).
+// and g = +-1 (exact): both products as double-doubles (the residual of the
+// leading product exact, the cross terms rounded), the sum with the larger
+// high part first (its difference with the sum exact by Sterbenz's lemma,
+// both products being non-negative for the sine, and the subtracted one
+// below 0.0022 < 0.707 / 4 for the cosine), then renormalised.
 static inline vl::dd trig_acc_comb(const double* m1, const double* m2, double g, double Sh, double Sl, double Ch,
                                    double Cl) {
-  using vl::fmadd;
+  using vl::mul_residual;
   double P1h = m1[0] * Ch;
-  double P1l = fmadd(m1[0], Cl, fmadd(m1[1], Ch, fmadd(m1[0], Ch, -vl::barrier(P1h))));
+  double P1l = mul_residual(m1[0], Ch, P1h) + (m1[0] * Cl + m1[1] * Ch);
   double p2 = m2[0] * Sh;
   double P2h = g * p2;
-  double P2l = g * fmadd(m2[0], Sl, fmadd(m2[1], Sh, fmadd(m2[0], Sh, -vl::barrier(p2))));
+  double P2l = g * (mul_residual(m2[0], Sh, p2) + (m2[0] * Sl + m2[1] * Sh));
   bool first = std::fabs(P1h) >= std::fabs(P2h);
   double big = first ? P1h : P2h;
   double small = first ? P2h : P1h;
@@ -582,7 +583,6 @@ vl::dd trig_accurate_value(double qh, double ql, uint64_t row, uint64_t sine_com
 }
 
 vl::dd tan_accurate_quotient(uint64_t b, double qh, double ql, uint64_t& neg) {
-  using vl::fmadd;
   // Half a turn is a period; an odd quarter turn gives -cot of the rest; the
   // upper half of a quadrant, reflected, exchanges tan and cot once more.
   // The angle row/2048 + q lies in [0, 1/8] turn: its sine and cosine are
@@ -605,8 +605,9 @@ vl::dd tan_accurate_quotient(uint64_t b, double qh, double ql, uint64_t& neg) {
   // divided by Vh through the same reciprocal.
   double y = 1.0 / V.hi;
   double Qh = U.hi * y;
-  double r = fmadd(-Qh, V.hi, U.hi);
-  double r2 = fmadd(-Qh, V.lo, r + U.lo);
+  double p = Qh * V.hi;
+  double r = (U.hi - p) - vl::mul_residual(Qh, V.hi, p);  // U.hi - p exact (Sterbenz)
+  double r2 = (r + U.lo) - Qh * V.lo;
   return vl::dd{Qh, r2 * y};
 }
 

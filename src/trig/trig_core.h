@@ -514,12 +514,12 @@ vl::dd trig_accurate_value(double qh, double ql, uint64_t row, uint64_t sine_com
 vl::dd tan_accurate_quotient(uint64_t b, double qh, double ql, uint64_t& neg);
 
 // Relative error bounds of trig_accurate_value and tan_accurate_quotient:
-// kTrigAccBudget and kTanAccBudget are the bounds derived below (28 and 65
+// kTrigAccBudget and kTanAccBudget are the bounds derived below (35 and 74
 // units of 2^-104, the tests measure the values against them), kTrigAccErr
 // and kTanAccErr (64 and 128 units) what the rounding test trig_acc_round is
 // given: they also cover the roundings of the test itself.
-static constexpr double kTrigAccBudget = 0x1.cp-100;
-static constexpr double kTanAccBudget = 0x1.04p-98;
+static constexpr double kTrigAccBudget = 0x1.18p-99;
+static constexpr double kTanAccBudget = 0x1.28p-98;
 static constexpr double kTrigAccErr = 0x1p-98;
 static constexpr double kTanAccErr = 0x1p-97;
 
