@@ -8,8 +8,9 @@
 //   an integer n the value is (-1)^n cos(pi d), d = |x| - n exact, rounded
 //   as (-1)^n (1 - |d| 2^-28) (as for |x| <= 2^-29 below).  Elsewhere the
 //   fast path of cos (trig_pi_fast: table row, polynomials of the remainder,
-//   combination in double-double, absolute bounds).  Accurate path: trig_pi_accurate in
-//   ext128; last step: trig_wide_cospi, rounded by wide_round.
+//   combination in double-double, absolute bounds).  Accurate path:
+//   trig_pi_accurate (trig_accurate_value in double-double, as sinpi);
+//   last step: trig_wide_cospi, rounded by wide_round.
 //
 // Special cases (checked against mpfr_cospi in all four directions).  NaN
 // gives NaN; +-inf NaN with invalid.  cospi is even.  Integers n give
@@ -25,8 +26,9 @@
 // = 0x1.81p-69 + 2^-75 (cosine-like) or kTrigPiErrSineComb = 0x1.55p-69 +
 // 2^-75 (sine-like) absolute, as for sinpi (the reduction's eps of cos
 // being 0 here); beyond 2^-6 of a
-// half-integer the value is at least sin(pi 2^-6) > 2^-4.36 (as for sinpi).  Accurate path: 35 units of 2^-128
-// relative, tested at kTrigAccurateBound = 41.  Last step: 2^-185.5
+// half-integer the value is at least sin(pi 2^-6) > 2^-4.36 (as for sinpi).
+// Accurate path: kTrigAccBudget = 35 units of 2^-104 = 2^-98.87 relative
+// (trig_core.h), tested at kTrigAccErr = 2^-98.  Last step: 2^-185.5
 // relative, declared 2^-180 (trig_core.cpp).
 //
 // Hard cases.  As sinpi (sinpi.cpp): tools/trig/search_trigpi_hard_cases.cpp

@@ -20,8 +20,10 @@
 //   the remainder's sine and cosine from trig_pi_sincos), with absolute
 //   bounds.
 //   Both are accepted when the two ends of their error interval round alike.
-//   Accurate path: the same row and remainder in ext128 (trig_pi_accurate,
-//   i.e. trig_accurate_comb), accepted within kTrigAccurateBound units.
+//   Accurate path: the same row and exact remainder in double-double
+//   (trig_pi_accurate, i.e. trig_accurate_value, shared with sin and cos),
+//   accepted when both ends of hi + lo -+ kTrigAccErr |hi| (2^-98 relative)
+//   round alike (trig_acc_round).
 //   Last step: pi |x| = k pi/2 + rho pi/2 with |rho| <= 1/2 exact, the series
 //   of sin/cos in wide arithmetic (trig_wide_sinpi), rounded by wide_round.
 //
@@ -80,9 +82,10 @@
 //   in 1500 reaches the accurate path next to the small path's border, and
 //   fewer farther away (rows from 2^-10 to 2^-6 of an integer sent 0.66%
 //   before the small path covered them).
-//   Accurate path: within 35 units of 2^-128 relative (trig_core.h: the
-//   remainder is exact here, so its 3.52 units are not even used), tested
-//   at kTrigAccurateBound = 41.
+//   Accurate path: within kTrigAccBudget = 35 units of 2^-104 = 2^-98.87
+//   relative (derived in trig_core.h, summarised in sin.cpp; the remainder
+//   is exact here, so its 0.51 units are not even used), tested at
+//   kTrigAccErr = 2^-98.
 //   Last step: within 44 u < 2^-185.5 relative (trig_core.cpp at
 //   trig_wide_reduce_pi: the reduced argument errs by 1.5 u, u = 2^-191),
 //   declared 2^-180 (kTrigWideErrUnits) to wide_round.

@@ -1,6 +1,8 @@
-// Shared routines of sin, cos and tan, compiled once per variant: the
-// accurate reductions, the ext128 polynomials and combination of the accurate
-// paths, the tangent's reduction and integer reciprocal, and the last step.
+// Shared routines of sin, cos, tan, sinpi, cospi and tanpi, compiled once
+// per variant: the accurate reductions, the double-double accurate
+// evaluation of the six functions (and the former ext128 one with the
+// tangent's integer reciprocal, no longer called by the functions), and the
+// last step.
 // Declarations and the fast-path routines: trig_core.h.
 #include "trig_core.h"
 
