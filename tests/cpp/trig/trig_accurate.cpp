@@ -79,6 +79,62 @@ double share(vl::dd r, mpfr_srcptr y, double budget) {
   return s;
 }
 
+// The double-double constants of the accurate evaluation against MPFR: the
+// rows kTrigAccTable {s_hi, s_lo, c_hi, c_lo} are sin and cos of 2 pi j/2048
+// and the coefficients kTrigAccCosPoly, kTrigAccSinPoly the Taylor
+// coefficients (-1)^k (2 pi)^n/n! (n = 2k, resp. 2k + 1), each with hi the
+// nearest double to the value and lo the nearest double to the rest, so
+// within 2^-106 relative (the budget at kTrigAccBudget counts on that).
+void check_dd(mpfr_srcptr v, double hi, double lo, const std::string& what, long& bad, std::string& first) {
+  mpfr_t r;
+  mpfr_init2(r, 700);
+  bool ok = hi == mpfr_get_d(v, MPFR_RNDN);
+  mpfr_sub_d(r, v, hi, MPFR_RNDN);  // exact at 700 bits
+  ok = ok && lo == mpfr_get_d(r, MPFR_RNDN);
+  mpfr_sub_d(r, r, lo, MPFR_RNDN);
+  mpfr_div(r, r, v, MPFR_RNDN);
+  mpfr_abs(r, r, MPFR_RNDN);
+  ok = ok && mpfr_cmp_ui_2exp(r, 1, -106) <= 0;
+  if (!ok && bad++ < 6) first += "  " + what + "\n";
+  mpfr_clear(r);
+}
+
+TEST(TrigAccurate, DoubleDoubleRowsAndCoefficients) {
+  FullExponentRange range;
+  mpfr_t t, s, c;
+  mpfr_inits2(700, t, s, c, (mpfr_ptr)0);
+  long bad = 0;
+  std::string first;
+  EXPECT_EQ(vl::data::kTrigAccTable[0][0], 0.0);
+  EXPECT_EQ(vl::data::kTrigAccTable[0][1], 0.0);
+  EXPECT_EQ(vl::data::kTrigAccTable[0][2], 1.0);
+  EXPECT_EQ(vl::data::kTrigAccTable[0][3], 0.0);
+  for (int j = 1; j < 256; j++) {
+    mpfr_const_pi(t, MPFR_RNDN);
+    mpfr_mul_ui(t, t, j, MPFR_RNDN);
+    mpfr_div_2ui(t, t, 10, MPFR_RNDN);
+    mpfr_sin_cos(s, c, t, MPFR_RNDN);
+    const double* r = vl::data::kTrigAccTable[j];
+    check_dd(s, r[0], r[1], "sin row " + std::to_string(j), bad, first);
+    check_dd(c, r[2], r[3], "cos row " + std::to_string(j), bad, first);
+  }
+  for (int k = 0; k < 5; k++) {
+    for (int odd = 0; odd < 2; odd++) {
+      unsigned n = 2 * k + odd;
+      mpfr_const_pi(t, MPFR_RNDN);
+      mpfr_mul_2ui(t, t, 1, MPFR_RNDN);
+      mpfr_pow_ui(t, t, n, MPFR_RNDN);
+      mpfr_fac_ui(s, n, MPFR_RNDN);
+      mpfr_div(t, t, s, MPFR_RNDN);
+      if (k & 1) mpfr_neg(t, t, MPFR_RNDN);
+      const double* e = odd ? vl::data::kTrigAccSinPoly[k] : vl::data::kTrigAccCosPoly[k];
+      check_dd(t, e[0], e[1], std::string(odd ? "sine" : "cosine") + " coefficient " + std::to_string(n), bad, first);
+    }
+  }
+  mpfr_clears(t, s, c, (mpfr_ptr)0);
+  EXPECT_EQ(bad, 0) << first;
+}
+
 // trig_accurate_value on every row and on the remainders above: sin and cos
 // of the angle row/2048 + q turns within kTrigAccBudget relative, as a
 // renormalised pair (|lo| <= 2^-52 |hi|).
