@@ -550,8 +550,8 @@ ext128 trig_accurate_comb(const ext128& q, uint64_t row, bool sine_comb);
 //     dropped: 6 u^2 relative; z^2 likewise; their effect on W and V is
 //     scaled by 2^-17.7 and below 2^-118.
 //   Cosine, C = 1 + W, |W| <= 19.74 z < 2^-17.7, absolute: the parts of W
-//     (c2 z as a double-double within 14 u^2 of 2^-17.7, c4 z^2 within 40 u^2
-//     of 2^-38, t = z^3 (c6 + c8 z) within 5 u of 2^-59.58: 2^-109.3) and the
+//     (c2 z as a double-double within 20 u^2 of 2^-17.7, c4 z^2 within 40 u^2
+//     of 2^-38, t = z^3 (c6 + c8 z) within 8 u of 2^-59.58: 2^-108.6) and the
 //     sums of Wl (3 roundings of quantities below 2^-59.5: 2^-110); then
 //     (1 - Ch) exact, its sum with Wh rounded (below ulp(1) = 2^-52:
 //     2^-104) and Cl (below 2^-51.98: 2^-103.98).  With the Taylor tail
@@ -594,9 +594,13 @@ ext128 trig_accurate_comb(const ext128& q, uint64_t row, bool sine_comb);
 //     With 34.22 + 16.93 for U and V: kTanAccBudget = 74 units (2^-97.79);
 //     the test's roundings (|lo| <= 4.1 u |hi|) add 4.2 units: kTanAccErr =
 //     2^-97 = 128 units, a margin of 1.63.
-// TrigAccurate.ValueWithinItsBudgetOnEveryRow, .TanQuotientWithinItsBudget
-// and TrigReduce.AccurateValueWithinItsBudget measure the values against
-// MPFR in all four directions (worst about 0.1 of the budgets).
+// tools/trig/trig_err_budget.cpp sums these terms again with upward rounding
+// (coefficients from the tables, Taylor tails from MPFR: 33.9, 16.9 and
+// 72.8 units, tools/trig/trig_err_budget.txt) and checks them against the
+// four constants below.  TrigAccurate.ValueWithinItsBudgetOnEveryRow,
+// .TanQuotientWithinItsBudget and TrigReduce.AccurateValueWithinItsBudget
+// measure the values against MPFR in all four directions (worst about 0.12
+// of the budgets).
 // ---------------------------------------------------------------------------
 void trig_reduce_accurate_dd(double a, uint64_t& N, uint64_t& row, double& qh, double& ql);
 void tan_accurate_angle_dd(double ax, uint64_t& b, double& qh, double& ql);
