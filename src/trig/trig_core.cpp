@@ -560,9 +560,11 @@ static inline vl::dd trig_acc_comb(const double* m1, const double* m2, double g,
   using vl::mul_residual;
   double P1h = m1[0] * Ch;
   double P1l = mul_residual(m1[0], Ch, P1h) + (m1[0] * Cl + m1[1] * Ch);
+  // g applies to rounded values (barrier: never moved into the product or
+  // the sum, where a negation would change their directed rounding).
   double p2 = m2[0] * Sh;
-  double P2h = g * p2;
-  double P2l = g * (mul_residual(m2[0], Sh, p2) + (m2[0] * Sl + m2[1] * Sh));
+  double P2h = g * vl::barrier(p2);
+  double P2l = g * vl::barrier(mul_residual(m2[0], Sh, p2) + (m2[0] * Sl + m2[1] * Sh));
   bool first = std::fabs(P1h) >= std::fabs(P2h);
   double big = first ? P1h : P2h;
   double small = first ? P2h : P1h;

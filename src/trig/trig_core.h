@@ -621,8 +621,12 @@ static constexpr double kTanAccErr = 0x1p-97;
 // K (hi != 0): both ends of hi + lo -+ K |hi| rounded in the current
 // direction (trig_dd_round); K covers the roundings of the test itself.
 static inline bool trig_acc_round(vl::dd r, double K, double& y) {
-  double low = (r.lo - K * std::fabs(r.hi)) + r.hi;
-  double high = (r.lo + K * std::fabs(r.hi)) + r.hi;
+  // barrier: a sign the caller gave r stays on r (never moved into the
+  // sums below, whose directed rounding it would change).
+  double hi = vl::barrier(r.hi), lo = vl::barrier(r.lo);
+  double err = K * std::fabs(hi);
+  double low = (lo - err) + hi;
+  double high = (lo + err) + hi;
   y = low;
   return low == high;
 }
