@@ -43,6 +43,35 @@ static inline dd two_mul(double a, double b) {
   return dd{p, e};
 }
 
+// a*b - p exactly, for p the product a*b rounded in any direction, a and b
+// normal or zero with a*b = 0 or 2^-900 <= |a*b| < 2^1023 (so the residual
+// is zero or a normal double: a multiple of 2^(ea + eb) >= 2^-1006, with ea,
+// eb the exponents of the last bits of a and b, below ulp(p)).  Where fmadd
+// is the processor's instruction, fmadd(a, b, -p); elsewhere with integers,
+// far cheaper than the general integer fmadd: P = ma mb exactly (the 53-bit
+// integer significands, P < 2^106), p = mp 2^(k + ea + eb) with k = 52, 53
+// or 54, and a*b - p = (P - mp 2^k) 2^(ea + eb), an integer below 2^k in
+// magnitude that is a double (the error of a rounded product always is), so
+// its conversion and the scaling by a power of two are exact.  No flag.
+static inline double mul_residual(double a, double b, double p) {
+#if defined(__FMA__) || defined(__ARM_FEATURE_FMA) || defined(VL_HARDWARE_FMA)
+  return fmadd(a, b, -barrier(p));
+#else
+  uint64_t ba = bits(a), bb = bits(b), bp = bits(p);
+  int64_t Ea = static_cast<int64_t>((ba >> 52) & 0x7ff), Eb = static_cast<int64_t>((bb >> 52) & 0x7ff);
+  if (Ea == 0 || Eb == 0) return 0.0;  // a zero operand: p is a zero as well
+  int64_t Ep = static_cast<int64_t>((bp >> 52) & 0x7ff);
+  uint64_t ma = (ba & 0x000fffffffffffffULL) | (1ULL << 52);
+  uint64_t mb = (bb & 0x000fffffffffffffULL) | (1ULL << 52);
+  uint64_t mp = (bp & 0x000fffffffffffffULL) | (1ULL << 52);
+  u128 P = static_cast<u128>(ma) * mb;
+  unsigned k = static_cast<unsigned>(Ep + 1075 - Ea - Eb);  // 52, 53 or 54
+  int64_t d = static_cast<int64_t>(P - (static_cast<u128>(mp) << k));  // |d| < 2^k, wraps exactly
+  double r = int_to_double(((ba ^ bb) >> 63) ? -d : d);                   // exact
+  return r * pow2i(Ea + Eb - 2150);                                       // exact: 2^(ea + eb) >= 2^-1006
+#endif
+}
+
 // (ah + al)*(bh + bl) with al*bl dropped; relative error about 2^-104.
 static inline dd dd_mul(dd a, dd b) {
   double h = a.hi * b.hi;

@@ -5,8 +5,9 @@
 // (quarter turn, fold) each exchange the cosine-like and the sine-like
 // combination of a table row (kTrigSincosTable) with the polynomials of the
 // remainder.  Fast path in double-double with a rounding test; accurate path
-// in ext128 (trig_reduce_accurate_folded, trig_accurate_comb) with a rounding
-// test of kTrigAccurateBound = 41 units of 2^-128; otherwise the last step
+// in double-double (trig_reduce_accurate_dd, trig_accurate_value, as for the
+// sine) with a rounding test at kTrigAccErr = 2^-98 relative
+// (trig_acc_round); otherwise the last step
 // (trig_wide_cos): reduction modulo pi/2 with 192 significant bits and the
 // series in wide arithmetic, rounded by wide_round.  Cosine is even, so only
 // |x| matters.
@@ -20,9 +21,10 @@
 // absolute, kTrigTwoPiUp times the reduction's eps plus kTrigErrCosineComb =
 // 0x1.81p-69 (cosine-like) or kTrigErrSineComb = 0x1.55p-69 (sine-like),
 // both held row by row (tools/trig/trig_table_rules.h; the whole interval is
-// checked row by row in tools/trig/trig_err_budget.txt); accurate path within 35 units of
-// 2^-128 relative (sine-like) and 19.2 (cosine-like), tested with 41
-// (kTrigAccurateBound, derived in trig_core.h); last step within 2^-188.4
+// checked row by row in tools/trig/trig_err_budget.txt); accurate path within
+// 34.22 units of 2^-104 relative (sine-like) and 16.93 (cosine-like), below
+// kTrigAccBudget = 35 units = 2^-98.87 (derived in trig_core.h, summarised
+// in sin.cpp), tested at kTrigAccErr = 2^-98; last step within 2^-188.4
 // relative (trig_core.cpp), declared 2^-180 (kTrigWideErrUnits).
 //
 // Hard cases.  As for the sine: the last step settles every argument the
@@ -35,8 +37,11 @@
 // cos.LastStepHardCases).
 //
 // Provenance.  kTrigInvTwoPiBits, kTrigSincosTable, kTrigCosExtTable,
-// kTrigSinExtTable: tools/trig/gen_trig_tables.cpp (MPFR; the corrections c_j
-// from its search, tools/trig/trig_table_corrections.txt).  The polynomial
+// kTrigSinExtTable, kTrigAccTable (sin and cos of 2 pi j/2048 as
+// double-doubles) and kTrigAccCosPoly, kTrigAccSinPoly (the Taylor
+// coefficients (-1)^k (2 pi)^n/n! as double-doubles):
+// tools/trig/gen_trig_tables.cpp (MPFR; the corrections c_j from its search,
+// tools/trig/trig_table_corrections.txt).  The polynomial
 // coefficients kTrigFastSin3 ... kTrigFastCos6, kTrigTwoPiLo,
 // kTrigFastCosOffset and kTrigExtCosPoly, kTrigExtSinPoly are frozen values
 // (the fit that first produced them is not reproduced):
@@ -78,22 +83,23 @@ double cos_accurate_t(double x) {
   double a = std::fabs(x);
   uint64_t flip = 0;
   uint64_t e, N;
-  vl::ext128 q;
-  vl::trig_reduce_accurate_folded(a, e, N, q);  // N: the row after the fold
+  double qh, ql;
+  vl::trig_reduce_accurate_dd(a, e, N, qh, ql);  // N: the row after the fold
   if (e & 1024) flip = 1;
-  int coslike = 1;
+  uint64_t coslike = 1;
   if (e & 512) {
     flip ^= 1;
     coslike = 0;
   }
   if (e & 256) coslike ^= 1;
 
-  // cos of the angle (cosine-like) or sin of it (sine-like).
-  vl::ext128 r = vl::trig_accurate_comb(q, N, !coslike);
-
-  if (kLast && !vl::ext128_round_test(r, vl::kTrigAccurateBound)) return cos_last(x);
-  if (flip) r.sign = 1 - r.sign;
-  return vl::ext128_to_double(r);
+  // cos of the angle (cosine-like) or sin of it (sine-like), signed.
+  vl::dd r = vl::trig_accurate_value(qh, ql, N, coslike ^ 1);
+  if (flip) r = vl::dd{-r.hi, -r.lo};
+  double y;
+  if (vl::trig_acc_round(r, vl::kTrigAccErr, y)) return y;
+  if (kLast) return cos_last(x);
+  return r.lo + r.hi;
 }
 
 double cos_accurate(double x) { return cos_accurate_t<true>(x); }

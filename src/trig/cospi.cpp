@@ -11,8 +11,9 @@
 //   pi_cos_small (1 - c with c's leading term in double-double, an absolute
 //   bound; |x| <= 2^-6 goes there before the reduction).  Elsewhere the
 //   fast path of cos (trig_pi_fast: table row, polynomials of the remainder,
-//   combination in double-double, absolute bounds).  Accurate path: trig_pi_accurate in
-//   ext128; last step: trig_wide_cospi, rounded by wide_round.
+//   combination in double-double, absolute bounds).  Accurate path:
+//   trig_pi_accurate (trig_accurate_value in double-double, as sinpi);
+//   last step: trig_wide_cospi, rounded by wide_round.
 //
 // Special cases (checked against mpfr_cospi in all four directions).  NaN
 // gives NaN; +-inf NaN with invalid.  cospi is even.  Integers n give
@@ -48,8 +49,9 @@
 // = 0x1.81p-69 + 2^-75 (cosine-like) or kTrigPiErrSineComb = 0x1.55p-69 +
 // 2^-75 (sine-like) absolute, as for sinpi (the reduction's eps of cos
 // being 0 here); beyond 2^-6 of a
-// half-integer the value is at least sin(pi 2^-6) > 2^-4.36 (as for sinpi).  Accurate path: 35 units of 2^-128
-// relative, tested at kTrigAccurateBound = 41.  Last step: 2^-185.5
+// half-integer the value is at least sin(pi 2^-6) > 2^-4.36 (as for sinpi).
+// Accurate path: kTrigAccBudget = 35 units of 2^-104 = 2^-98.87 relative
+// (trig_core.h), tested at kTrigAccErr = 2^-98.  Last step: 2^-185.5
 // relative, declared 2^-180 (trig_core.cpp).
 //
 // Hard cases.  As sinpi (sinpi.cpp): tools/trig/search_trigpi_hard_cases.cpp
@@ -92,16 +94,18 @@ double cospi_accurate_t(double x) {
   double t;
   vl::trig_pi_fraction(a, e, t);
   uint64_t flip = (e >> 10) & 1;
-  int coslike = 1;
+  uint64_t coslike = 1;
   if (e & 512) {
     flip ^= 1;
     coslike = 0;
   }
   if (e & 256) coslike ^= 1;
-  vl::ext128 r = vl::trig_pi_accurate(e, t, !coslike);
-  if (kLast && !vl::ext128_round_test(r, vl::kTrigAccurateBound)) return cospi_last(x);
-  if (flip) r.sign = 1 - r.sign;
-  return vl::ext128_to_double(r);
+  vl::dd r = vl::trig_pi_accurate(e, t, coslike ^ 1);
+  if (flip) r = vl::dd{-r.hi, -r.lo};
+  double y;
+  if (vl::trig_acc_round(r, vl::kTrigAccErr, y)) return y;
+  if (kLast) return cospi_last(x);
+  return r.lo + r.hi;
 }
 
 double cospi_accurate(double x) { return cospi_accurate_t<true>(x); }

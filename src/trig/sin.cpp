@@ -15,9 +15,13 @@
 //   Fast path: trig_reduce_fast, the polynomials of the remainder and the
 //   combination in double-double (trig_fast_sincos, trig_fast_sine_comb,
 //   trig_fast_cosine_comb), accepted when both ends of the error interval
-//   round alike.  Accurate path: trig_reduce_accurate_folded and
-//   trig_accurate_comb in ext128 (trig_core.cpp), accepted when both ends of
-//   an interval of kTrigAccurateBound = 41 units of 2^-128 round alike.
+//   round alike.  Accurate path (trig_core.cpp): trig_reduce_accurate_dd
+//   (the turn fraction on 192 bits, index and fold taken on it, the
+//   remainder as a double-double) and trig_accurate_value (Taylor
+//   polynomials of the remainder with double-double low-order terms, the
+//   addition formula with a double-double row of kTrigAccTable, a
+//   renormalised double-double result), accepted when both ends of hi + lo
+//   -+ kTrigAccErr |hi| (2^-98 relative) round alike (trig_acc_round).
 //   Last step otherwise (trig_wide_sin, trig_core.cpp): the argument reduced
 //   modulo pi/2 with 192 significant bits and the series in wide arithmetic,
 //   rounded by wide_round.
@@ -56,13 +60,19 @@
 //   (worst 0.980 of it above 2 pi, 0.990 below).  (Until this bound, the
 //   reduction's eps was added in turns, not scaled by 2 pi, which fell 1%
 //   short in the worst case of one row for |x| >= 2^51.)
-//   Accurate path, relative, in units of 2^-128 of the result's mantissa
-//   (derived at kTrigAccurateBound in trig_core.h): sin(2 pi q) within 18.0
-//   units (remainder 3.52, polynomial 1.19, Horner sum 1.3 and product 12),
-//   cos(2 pi q) within 2.0; with the table rows (1) and the products (12)
-//   and sum (4) of the combination, 35 units sine-like and 19.2 cosine-like.
-//   The rounding test uses kTrigAccurateBound = 41 (six units of margin;
-//   TrigReduce.AccurateValueWithinItsBudget measures the value against MPFR).
+//   Accurate path, relative (derived term by term at kTrigAccBudget in
+//   trig_core.h, u = 2^-52, units of 2^-104 = u^2): the remainder qh + ql
+//   (192-bit reduction and fold, truncated to 106 bits) within 0.51 units;
+//   Taylor tails 2^-105.28 absolute (cosine) and 2^-108.73 relative (sine);
+//   cos(2 pi q) = 1 + W within 2.5 units, sin(2 pi q) = q (s1 + V) within
+//   9.85 (of which the product by q 7.36); the products with the
+//   double-double row (within 2^-106) 8.79 and 22.54 units, their sum and
+//   renormalisation 11.68: 34.22 units sine-like, 16.93 cosine-like, below
+//   kTrigAccBudget = 35 units = 2^-98.87.  The rounding test uses kTrigAccErr
+//   = 2^-98 = 64 units (its own roundings 1.03 units; margin 1.78).
+//   TrigReduce.AccurateValueWithinItsBudget and
+//   TrigAccurate.ValueWithinItsBudgetOnEveryRow measure the value against
+//   MPFR in all four directions (worst about 0.12 of the budget).
 //   Last step: within 2^-188.4 relative (trig_core.cpp, at
 //   trig_wide_reduce), declared 2^-180 (kTrigWideErrUnits) to wide_round.
 //
@@ -82,8 +92,11 @@
 // Provenance.  kSinSeries: tools/trig/gen_trig_series.cpp (GMP and MPFR:
 // the nearest doubles to (-1)^k/(2k + 1)!), src/trig/trig_series_consts.h.
 // kTrigInvTwoPiBits, kTrigSincosTable, kTrigCosExtTable,
-// kTrigSinExtTable: tools/trig/gen_trig_tables.cpp (MPFR; the corrections c_j
-// from its search, tools/trig/trig_table_corrections.txt).  The polynomial
+// kTrigSinExtTable, kTrigAccTable (sin and cos of 2 pi j/2048 as
+// double-doubles) and kTrigAccCosPoly, kTrigAccSinPoly (the Taylor
+// coefficients (-1)^k (2 pi)^n/n! as double-doubles):
+// tools/trig/gen_trig_tables.cpp (MPFR; the corrections c_j from its search,
+// tools/trig/trig_table_corrections.txt).  The polynomial
 // coefficients kTrigFastSin3 ... kTrigFastCos6, kTrigTwoPiLo,
 // kTrigFastCosOffset and kTrigExtCosPoly, kTrigExtSinPoly are frozen values
 // (the fit that first produced them is not reproduced):
@@ -125,19 +138,20 @@ double sin_accurate_t(double x) {
   double a = std::fabs(x);
   uint64_t flip = vl::bits(x) >> 63;
   uint64_t e, N;
-  vl::ext128 q;
-  vl::trig_reduce_accurate_folded(a, e, N, q);  // N: the row after the fold
+  double qh, ql;
+  vl::trig_reduce_accurate_dd(a, e, N, qh, ql);  // N: the row after the fold
   if (e & 1024) flip ^= 1;
-  int sinelike = 1;
+  uint64_t sinelike = 1;
   if (e & 512) sinelike = 0;
   if (e & 256) sinelike ^= 1;
 
-  // sin of the angle (sine-like) or cos of it (cosine-like).
-  vl::ext128 r = vl::trig_accurate_comb(q, N, sinelike);
-
-  if (kLast && !vl::ext128_round_test(r, vl::kTrigAccurateBound)) return sin_last(x);
-  if (flip) r.sign = 1 - r.sign;
-  return vl::ext128_to_double(r);
+  // sin of the angle (sine-like) or cos of it (cosine-like), signed.
+  vl::dd r = vl::trig_accurate_value(qh, ql, N, sinelike);
+  if (flip) r = vl::dd{-r.hi, -r.lo};
+  double y;
+  if (vl::trig_acc_round(r, vl::kTrigAccErr, y)) return y;
+  if (kLast) return sin_last(x);
+  return r.lo + r.hi;
 }
 
 double sin_accurate(double x) { return sin_accurate_t<true>(x); }

@@ -24,8 +24,10 @@
 //   the remainder's sine and cosine from trig_pi_sincos), with absolute
 //   bounds.
 //   Both are accepted when the two ends of their error interval round alike.
-//   Accurate path: the same row and remainder in ext128 (trig_pi_accurate,
-//   i.e. trig_accurate_comb), accepted within kTrigAccurateBound units.
+//   Accurate path: the same row and exact remainder in double-double
+//   (trig_pi_accurate, i.e. trig_accurate_value, shared with sin and cos),
+//   accepted when both ends of hi + lo -+ kTrigAccErr |hi| (2^-98 relative)
+//   round alike (trig_acc_round).
 //   Last step: pi |x| = k pi/2 + rho pi/2 with |rho| <= 1/2 exact, the series
 //   of sin/cos in wide arithmetic (trig_wide_sinpi), rounded by wide_round.
 //
@@ -98,9 +100,10 @@
 //   in 1500 reaches the accurate path next to the small path's border, and
 //   fewer farther away (rows from 2^-10 to 2^-6 of an integer sent 0.66%
 //   before the small path covered them).
-//   Accurate path: within 35 units of 2^-128 relative (trig_core.h: the
-//   remainder is exact here, so its 3.52 units are not even used), tested
-//   at kTrigAccurateBound = 41.
+//   Accurate path: within kTrigAccBudget = 35 units of 2^-104 = 2^-98.87
+//   relative (derived in trig_core.h, summarised in sin.cpp; the remainder
+//   is exact here, so its 0.51 units are not even used), tested at
+//   kTrigAccErr = 2^-98.
 //   Last step: within 44 u < 2^-185.5 relative (trig_core.cpp at
 //   trig_wide_reduce_pi: the reduced argument errs by 1.5 u, u = 2^-191),
 //   declared 2^-180 (kTrigWideErrUnits) to wide_round.
@@ -158,13 +161,15 @@ double sinpi_accurate_t(double x) {
   double t;
   vl::trig_pi_fraction(a, e, t);
   if (e & 1024) flip ^= 1;
-  int sinelike = 1;
+  uint64_t sinelike = 1;
   if (e & 512) sinelike = 0;
   if (e & 256) sinelike ^= 1;
-  vl::ext128 r = vl::trig_pi_accurate(e, t, sinelike);
-  if (kLast && !vl::ext128_round_test(r, vl::kTrigAccurateBound)) return sinpi_last(x);
-  if (flip) r.sign = 1 - r.sign;
-  return vl::ext128_to_double(r);
+  vl::dd r = vl::trig_pi_accurate(e, t, sinelike);
+  if (flip) r = vl::dd{-r.hi, -r.lo};
+  double y;
+  if (vl::trig_acc_round(r, vl::kTrigAccErr, y)) return y;
+  if (kLast) return sinpi_last(x);
+  return r.lo + r.hi;
 }
 
 double sinpi_accurate(double x) { return sinpi_accurate_t<true>(x); }

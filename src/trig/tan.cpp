@@ -25,10 +25,13 @@
 //   Accurate path: the turn fraction to 192 bits, index and fold taken on it
 //   before it is rounded to a 128-bit remainder (tan_accurate_angle,
 //   trig_core.cpp), so that the remainder stays accurate relative to itself
-//   next to zeros and poles; the polynomials (trig_accurate_polys) and the
-//   addition formulas in ext128; the quotient through a 64-bit integer
-//   reciprocal (tan_recip64) refined by one 128-bit Newton step; a rounding
-//   test with kTanAccurateBound = 112 units of 2^-128 of the mantissa.
+//   next to zeros and poles, then taken as a double-double
+//   (tan_accurate_angle_dd); the sine and cosine of the angle by the
+//   double-double evaluation of sin and cos (trig_core.cpp) and their
+//   quotient in double-double (tan_accurate_quotient: Q_hi = U_hi (1/V_hi)
+//   and the residual U - Q_hi V, with the exact residual of Q_hi V_hi, divided
+//   through the same reciprocal); a rounding test at kTanAccErr = 2^-97
+//   relative (trig_acc_round).
 //   Last step when that test declines (trig_wide_tan, trig_core.cpp): the
 //   argument reduced modulo pi/2 with 192 significant bits, the sine and
 //   cosine series and their quotient by wide_div in wide arithmetic, rounded
@@ -95,21 +98,20 @@
 //   and TanPaths.ErrorWithinBoundAtTheBorders compare the fast quotient with
 //   MPFR in all four directions on every sampler and at the borders of the
 //   branches.
-//   Accurate quotient, in units of 2^-128 relative: the sine of the angle S
-//   within 35 units, its cosine C within 19.2 (the figures derived at
-//   kTrigAccurateBound in trig_core.h; the remainder here comes from
+//   Accurate quotient, relative, in units of 2^-104 = u^2 (derived at
+//   kTrigAccBudget in trig_core.h): the sine of the angle within 34.22 units,
+//   its cosine within 16.93 (the remainder here comes from
 //   tan_reduce_accurate, fraction to 2^-190 turn below 2 radians and 2^-191
-//   above, the same figures).  The integer reciprocal w of the top 64 bits d
-//   of the divisor V satisfies 2^127 (1 - 2.5 2^-63) <= w d <= 2^127 (three
-//   Newton steps from an 8-bit seed, each truncation costing at most two
-//   units of w; see tan_recip64 in trig_core.cpp), and the low word of V
-//   adds below 2^-63, so e = 1 - Y V lies in [-2^-63, 2.5 2^-63]; Y2 =
-//   Y (1 + e) leaves e^2 <= 6.25 2^-126 = 25 units.  The product Y V errs by
-//   12 units, which 1 - P (exact) passes to Y2; the product Y eps is 2^-61 of
-//   Y2 (its error is negligible), the sum Y + Y eps truncates 2 units and the
-//   final product U Y2 12 units.  In all 35 + 19.2 + 25 + 12 + 2 + 12 = 105.2
-//   units (second-order terms below 0.01): kTanAccurateBound = 112 leaves 6.8
-//   units of margin.
+//   above, within the 0.51 units those figures allow for), both renormalised
+//   (|lo| <= u |hi|).  The quotient U/V: Q_hi = U_hi (1/V_hi) within 2.0001 u
+//   of U_hi/V_hi; U_hi - Q_hi V_hi formed with one rounding (2 units), + U_lo
+//   (3.01), Q_hi V_lo (1.01), the difference U - Q_hi V (4.03); that residual
+//   divided by V_hi through the rounded reciprocal instead of by V (8.14) and
+//   the last product (4.04): 22.3 units.  In all 34.22 + 16.93 + 22.3 = 73.5
+//   units, below kTanAccBudget = 74 units = 2^-97.79; the rounding test uses
+//   kTanAccErr = 2^-97 = 128 units (its own roundings 4.2 units; margin
+//   1.63).  TrigAccurate.TanQuotientWithinItsBudget measures the quotient
+//   against MPFR in all four directions for every turn index.
 //   Last step: within 44 u = 2^-185.5 relative, u = 2^-191 (trig_core.cpp,
 //   at trig_wide_reduce), declared 2^-180 (kTrigWideErrUnits) to wide_round.
 //
@@ -127,13 +129,14 @@
 // trig_family_hard_cases(), in all four directions with both signs
 // (tan.HardCasesBothSigns, tan.AccuratePathHardCases, tan.LastStepHardCases).
 //
-// Provenance.  kTanRecipTable: tools/trig/gen_tan_tables.cpp (GMP).
-// kTanSeries: tools/trig/gen_trig_series.cpp (GMP and MPFR: the nearest
-// doubles to the Taylor coefficients, from the Bernoulli numbers),
-// src/trig/trig_series_consts.h.
-// kTrigInvTwoPiBits, kTrigSincosTable, kTrigCosExtTable,
-// kTrigSinExtTable: tools/trig/gen_trig_tables.cpp (MPFR; the corrections c_j
-// from its search, tools/trig/trig_table_corrections.txt).  The polynomial
+// Provenance.  kTanSeries: tools/trig/gen_trig_series.cpp (GMP and MPFR:
+// the nearest doubles to the Taylor coefficients, from the Bernoulli
+// numbers), src/trig/trig_series_consts.h.
+// kTrigInvTwoPiBits, kTrigSincosTable, kTrigAccTable,
+// kTrigAccCosPoly, kTrigAccSinPoly (and the former kTrigCosExtTable,
+// kTrigSinExtTable): tools/trig/gen_trig_tables.cpp (MPFR; the corrections
+// c_j from its search, tools/trig/trig_table_corrections.txt).  (The former
+// accurate quotient's kTanRecipTable: tools/trig/gen_tan_tables.cpp, GMP.)  The polynomial
 // coefficients kTrigFastSin3 ... kTrigFastCos6, kTrigTwoPiLo,
 // kTrigFastCosOffset and kTrigExtCosPoly, kTrigExtSinPoly are frozen values
 // (the fit that first produced them is not reproduced):
@@ -159,9 +162,7 @@ static constexpr uint64_t kTanTinyBits = 0x3e4d12ed0af1a27eULL;
 // kTrigSmallLimitBits), the polynomials of the remainder (kTrigFastSin3 ...
 // kTrigFastCos6, kTrigFastCosOffset) and the table rows of sine and cosine
 // (trig_core.h, trig_data.h).
-// kTanNearQuarter, kTanErrFactor and kTanAccurateBound are in trig_core.h
-// (shared with tanpi).
-using vl::kTanAccurateBound;
+// kTanNearQuarter and kTanErrFactor are in trig_core.h (shared with tanpi).
 using vl::kTanErrFactor;
 using vl::kTanNearQuarter;
 
@@ -188,13 +189,14 @@ double tan_accurate_t(double x) {
   uint64_t neg = vl::bits(x) >> 63;
   double a = std::fabs(x);
   uint64_t b;
-  vl::ext128 q;
-  vl::tan_accurate_angle(a, b, q);
-  vl::ext128 Qv = vl::tan_accurate_value(b, q, neg);
-
-  if (kLast && !vl::ext128_round_test(Qv, kTanAccurateBound)) return tan_last(x);
-  Qv.sign ^= neg;
-  return vl::ext128_to_double(Qv);
+  double qh, ql;
+  vl::tan_accurate_angle_dd(a, b, qh, ql);
+  vl::dd Q = vl::tan_accurate_quotient(b, qh, ql, neg);
+  if (neg) Q = vl::dd{-Q.hi, -Q.lo};
+  double y;
+  if (vl::trig_acc_round(Q, vl::kTanAccErr, y)) return y;
+  if (kLast) return tan_last(x);
+  return Q.lo + Q.hi;
 }
 
 double tan_accurate(double x) { return tan_accurate_t<true>(x); }

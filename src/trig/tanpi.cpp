@@ -14,9 +14,9 @@
 //   remainder in double-double and their quotient, with the relative bound
 //   kTanErrFactor (its decline within kTanNearQuarter = 2^-37 turn of a
 //   pole is never reached: those arguments take tanpi_pole).  Accurate path:
-//   the quotient of tan in ext128
-//   (tan_accurate_value) on the exact row and remainder, tested at
-//   kTanAccurateBound.  Last step: trig_wide_tanpi, rounded by wide_round.
+//   the double-double quotient of tan (tan_accurate_quotient, shared with
+//   tan) on the exact row and remainder, tested at kTanAccErr = 2^-97
+//   relative.  Last step: trig_wide_tanpi, rounded by wide_round.
 //
 // Special cases (checked against mpfr_tanpi in all four directions).  NaN
 // gives NaN; +-inf NaN with invalid; +-0 returns itself.  tanpi is odd, with
@@ -59,8 +59,9 @@
 //   Fast path: kTanErrFactor = 0x1.1ap-66 relative, the budget of tan
 //   (tan.cpp, tools/trig/trig_err_budget.cpp), whose reduction term delta
 //   is 0 here (H exact, I = 0): every other term is unchanged.
-//   Accurate path: the quotient's budget of tan (105.2 units of 2^-128,
-//   tested at kTanAccurateBound = 112), its reduction term being 0 here.
+//   Accurate path: the quotient's budget of tan (kTanAccBudget = 74 units of
+//   2^-104 = 2^-97.79, trig_core.h and tan.cpp; tested at kTanAccErr =
+//   2^-97), its reduction term being 0 here.
 //   Last step: within 44 u < 2^-185.5 relative (trig_core.cpp), declared
 //   2^-180 to wide_round.
 //
@@ -104,11 +105,12 @@ double tanpi_accurate_t(double x) {
   double t;
   vl::trig_pi_fraction(a, e, t);
   double v = (e & 256) ? 0x1p-11 - t : t;  // exact (trig_pi_fold)
-  vl::ext128 q = (v == 0.0) ? vl::ext128{0, 0, -1076, 0} : vl::ext128_from_double(v);
-  vl::ext128 Qv = vl::tan_accurate_value(e, q, neg);
-  if (kLast && !vl::ext128_round_test(Qv, vl::kTanAccurateBound)) return tanpi_last(x);
-  Qv.sign ^= neg;
-  return vl::ext128_to_double(Qv);
+  vl::dd Q = vl::tan_accurate_quotient(e, v, 0.0, neg);
+  if (neg) Q = vl::dd{-Q.hi, -Q.lo};
+  double y;
+  if (vl::trig_acc_round(Q, vl::kTanAccErr, y)) return y;
+  if (kLast) return tanpi_last(x);
+  return Q.lo + Q.hi;
 }
 
 double tanpi_accurate(double x) { return tanpi_accurate_t<true>(x); }

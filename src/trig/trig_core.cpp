@@ -1,6 +1,8 @@
-// Shared routines of sin, cos and tan, compiled once per variant: the
-// accurate reductions, the ext128 polynomials and combination of the accurate
-// paths, the tangent's reduction and integer reciprocal, and the last step.
+// Shared routines of sin, cos, tan, sinpi, cospi and tanpi, compiled once
+// per variant: the accurate reductions, the double-double accurate
+// evaluation of the six functions (and the former ext128 one with the
+// tangent's integer reciprocal, no longer called by the functions), and the
+// last step.
 // Declarations and the fast-path routines: trig_core.h.
 #include "trig_core.h"
 
@@ -453,6 +455,164 @@ vl::ext128 tan_accurate_value(uint64_t b, const vl::ext128& q, uint64_t& neg) {
   vl::ext128 Qv;
   vl::ext128_mul(Qv, Y2, U);
   return Qv;
+}
+
+// ---------------------------------------------------------------------------
+// The accurate value in double-double arithmetic (sin, cos, tan, sinpi,
+// cospi, tanpi): the remainder q = qh + ql (turns, 0 <= q <= 2^-11), the
+// sine and cosine of 2 pi q by their Taylor polynomials, and the addition
+// formulas with the double-double rows of kTrigAccTable.  The error budget
+// is written at kTrigAccErr in trig_core.h.
+// ---------------------------------------------------------------------------
+
+// The remainder of a normalised ext128 q (0 < q < 1) as a double-double
+// qh + ql: qh its leading 53 bits and ql the next 53, both truncated (so
+// 0 <= q - qh - ql < 2^-105 q); for the exponents that reach here (q >=
+// 2^-200) every scaling is exact.
+static inline void trig_ext_to_dd(const vl::ext128& q, double& qh, double& ql) {
+  if ((q.hi | q.lo) == 0) {
+    qh = 0.0;
+    ql = 0.0;
+    return;
+  }
+  // q = (hi 2^64 + lo) 2^(expo - 128); hi >> 11 has 53 bits, weight 2^(expo - 53).
+  double sh = vl::from_bits(static_cast<uint64_t>(1023 + q.expo - 53) << 52);
+  double sl = vl::from_bits(static_cast<uint64_t>(1023 + q.expo - 106) << 52);
+  uint64_t h = q.hi >> 11;
+  uint64_t l = ((q.hi & 0x7ffULL) << 42) | (q.lo >> 22);  // the next 53 bits
+  qh = static_cast<double>(static_cast<int64_t>(h)) * sh;
+  ql = static_cast<double>(static_cast<int64_t>(l)) * sl;
+}
+
+void trig_reduce_accurate_dd(double a, uint64_t& N, uint64_t& row, double& qh, double& ql) {
+  vl::ext128 q;
+  trig_reduce_accurate_folded(a, N, row, q);
+  trig_ext_to_dd(q, qh, ql);
+}
+
+void tan_accurate_angle_dd(double ax, uint64_t& b, double& qh, double& ql) {
+  vl::ext128 q;
+  tan_accurate_angle(ax, b, q);
+  trig_ext_to_dd(q, qh, ql);
+}
+
+// sin(2 pi q) ~ Sh + Sl and cos(2 pi q) ~ Ch + Cl for q = qh + ql in
+// [0, 2^-11] (0 <= ql < 2^-52 qh, or ql = 0):
+//   cos(2 pi q) = 1 + W,  W = c2 z + c4 z^2 + z^3 (c6 + c8 z),
+//   sin(2 pi q) = q (s1 + V),  V = s3 z + s5 z^2 + z^3 (s7 + s9 z),
+// z = q^2 = zh + zl and z^2 = z2h + z2l as double-doubles, the products by
+// c2, c4, s3, s5 and by q as double-doubles (the residual of the leading
+// product exact, mul_residual, the cross terms rounded), the cubic terms in
+// double.  Below q = 2^-120 only S = s1 q is formed (C = 1): every
+// intermediate result of the full evaluation then stays far above the
+// subnormal range (z^3 >= 2^-720), and no operation raises underflow.
+static inline void trig_acc_polys(double qh, double ql, double& Sh, double& Sl, double& Ch, double& Cl) {
+  using vl::mul_residual;
+  const double(*cp)[2] = data::kTrigAccCosPoly;
+  const double(*sp)[2] = data::kTrigAccSinPoly;
+  if (qh < 0x1p-120) {
+    double s1h = sp[0][0], s1l = sp[0][1];
+    double qb = vl::barrier(qh);
+    Sh = qb * s1h;
+    Sl = mul_residual(qb, s1h, Sh) + (qb * s1l + ql * s1h);
+    Ch = 1.0;
+    Cl = 0.0;
+    return;
+  }
+  double qb = vl::barrier(qh);  // the operations below stay in this branch
+  double zh = qb * qb;
+  double zl = mul_residual(qb, qb, zh) + (qb + qb) * ql;
+  double z2h = zh * zh;
+  double z2l = mul_residual(zh, zh, z2h) + (zh + zh) * zl;
+  double z3 = z2h * zh;
+  // cosine: W = a1 + a2 + t.
+  double a1h = zh * cp[1][0];
+  double a1l = mul_residual(zh, cp[1][0], a1h) + (zh * cp[1][1] + zl * cp[1][0]);
+  double a2h = z2h * cp[2][0];
+  double a2l = mul_residual(z2h, cp[2][0], a2h) + (z2h * cp[2][1] + z2l * cp[2][0]);
+  double t = z3 * (zh * cp[4][0] + cp[3][0]);
+  double Wh = a1h + a2h;
+  double Wl = (((a1h - Wh) + a2h) + a1l) + (a2l + t);
+  Ch = 1.0 + Wh;
+  Cl = ((1.0 - Ch) + Wh) + Wl;
+  // sine: Y = s1 + V, V = b1 + b2 + ts, S = q Y.
+  double b1h = zh * sp[1][0];
+  double b1l = mul_residual(zh, sp[1][0], b1h) + (zh * sp[1][1] + zl * sp[1][0]);
+  double b2h = z2h * sp[2][0];
+  double b2l = mul_residual(z2h, sp[2][0], b2h) + (z2h * sp[2][1] + z2l * sp[2][0]);
+  double ts = z3 * (zh * sp[4][0] + sp[3][0]);
+  double Vh = b1h + b2h;
+  double Vl = (((b1h - Vh) + b2h) + b1l) + (b2l + ts);
+  double Yh = sp[0][0] + Vh;
+  double Yl = ((sp[0][0] - Yh) + Vh) + (sp[0][1] + Vl);
+  Sh = qb * Yh;
+  Sl = mul_residual(qb, Yh, Sh) + (qb * Yl + ql * Yh);
+}
+
+// m1 (Ch + Cl) + g m2 (Sh + Sl) for the double-double table entries m1, m2
+// and g = +-1 (exact): both products as double-doubles (the residual of the
+// leading product exact, the cross terms rounded), the sum with the larger
+// high part first (its difference with the sum exact by Sterbenz's lemma,
+// both products being non-negative for the sine, and the subtracted one
+// below 0.0022 < 0.707 / 4 for the cosine), then renormalised.
+static inline vl::dd trig_acc_comb(const double* m1, const double* m2, double g, double Sh, double Sl, double Ch,
+                                   double Cl) {
+  using vl::mul_residual;
+  double P1h = m1[0] * Ch;
+  double P1l = mul_residual(m1[0], Ch, P1h) + (m1[0] * Cl + m1[1] * Ch);
+  // g applies to rounded values (barrier: never moved into the product or
+  // the sum, where a negation would change their directed rounding).
+  double p2 = m2[0] * Sh;
+  double P2h = g * vl::barrier(p2);
+  double P2l = g * vl::barrier(mul_residual(m2[0], Sh, p2) + (m2[0] * Sl + m2[1] * Sh));
+  bool first = std::fabs(P1h) >= std::fabs(P2h);
+  double big = first ? P1h : P2h;
+  double small = first ? P2h : P1h;
+  double Rh = big + small;
+  double Rl = ((big - Rh) + small) + (P1l + P2l);
+  // Renormalised, so that |lo| <= 2^-52 |hi| (Rh - Rs exact by Sterbenz's
+  // lemma, |Rl| < 2^-50 |Rh|).
+  double Rs = Rh + Rl;
+  return vl::dd{Rs, (Rh - Rs) + Rl};
+}
+
+vl::dd trig_accurate_value(double qh, double ql, uint64_t row, uint64_t sine_comb) {
+  double Sh, Sl, Ch, Cl;
+  trig_acc_polys(qh, ql, Sh, Sl, Ch, Cl);
+  const double* T = data::kTrigAccTable[row];
+  // sine-like: s_A C + c_A S; cosine-like: c_A C - s_A S.
+  const double* m1 = sine_comb ? T : T + 2;
+  const double* m2 = sine_comb ? T + 2 : T;
+  return trig_acc_comb(m1, m2, sine_comb ? 1.0 : -1.0, Sh, Sl, Ch, Cl);
+}
+
+vl::dd tan_accurate_quotient(uint64_t b, double qh, double ql, uint64_t& neg) {
+  // Half a turn is a period; an odd quarter turn gives -cot of the rest; the
+  // upper half of a quadrant, reflected, exchanges tan and cot once more.
+  // The angle row/2048 + q lies in [0, 1/8] turn: its sine and cosine are
+  // both non-negative.
+  uint64_t usetan = 1;
+  if (b & 512) {
+    neg ^= 1;
+    usetan = 0;
+  }
+  if (b & 256) usetan ^= 1;
+  uint64_t row = (b & 256) ? 511 - (b & 511) : (b & 511);
+  double Sh, Sl, Ch, Cl;
+  trig_acc_polys(qh, ql, Sh, Sl, Ch, Cl);
+  const double* T = data::kTrigAccTable[row];
+  vl::dd S = trig_acc_comb(T, T + 2, 1.0, Sh, Sl, Ch, Cl);
+  vl::dd C = trig_acc_comb(T + 2, T, -1.0, Sh, Sl, Ch, Cl);
+  vl::dd U = usetan ? S : C;
+  vl::dd V = usetan ? C : S;
+  // U/V: Qh = Uh (1/Vh), and the residual (Uh - Qh Vh) + (Ul - Qh Vl)
+  // divided by Vh through the same reciprocal.
+  double y = 1.0 / V.hi;
+  double Qh = U.hi * y;
+  double p = Qh * V.hi;
+  double r = (U.hi - p) - vl::mul_residual(Qh, V.hi, p);  // U.hi - p exact (Sterbenz)
+  double r2 = (r + U.lo) - Qh * V.lo;
+  return vl::dd{Qh, r2 * y};
 }
 
 // ---------------------------------------------------------------------------

@@ -21,7 +21,7 @@
 //                          (tan) or a turn index and remainder (tanpi);
 //   trig_pi_fraction, trig_pi_index, trig_pi_fold, trig_pi_sincos,
 //   trig_pi_fast, pi_sin_small, pi_tan_small, pi_tiny, trig_dd_round,
-//   trig_pi_accurate
+//   trig_pi_accurate, trig_acc_round
 //                          sinpi, cospi and tanpi: the exact turn fraction of
 //                          |x|/2 (with two floors, or with one below 2^52),
 //                          the fast value of sin and cos, the small paths
@@ -32,10 +32,15 @@
 // step):
 //   trig_reduce_accurate_folded   the 192-bit turn fraction, index and fold
 //                          taken on it, remainder rounded to 128 bits after;
-//   trig_accurate_polys, trig_accurate_comb   ext128 sine and cosine;
 //   tan_accurate_angle     the tangent's accurate reduction;
-//   tan_recip64            the integer reciprocal of its quotient;
-//   tan_accurate_value     the tangent's accurate quotient (tan, tanpi);
+//   trig_reduce_accurate_dd, tan_accurate_angle_dd   the same remainders as
+//                          double-doubles;
+//   trig_accurate_value, tan_accurate_quotient   the accurate values of the
+//                          six functions in double-double (their error
+//                          budget at kTrigAccBudget below);
+//   trig_accurate_polys, trig_accurate_comb, tan_recip64, tan_accurate_value
+//                          the former ext128 evaluation (no longer called by
+//                          the functions; kept with its tests);
 //   trig_wide_sin, trig_wide_cos, trig_wide_tan   the last step, with
 //                          trig_wide_reduce and trig_wide_series;
 //   trig_wide_sinpi, trig_wide_cospi, trig_wide_tanpi   the last step of the
@@ -446,9 +451,12 @@ static inline bool tan_fast_rows(uint64_t bi, double u, double I, double near, d
 }
 
 // ---------------------------------------------------------------------------
-// Error budget of the accurate value, in units of 2^-128 relative (one unit =
-// 2^-128; an ext128 with mantissa in [1/2, 1) then errs by less than that
-// many units of its last mantissa bit).
+// Error budget of the former ext128 accurate value (trig_accurate_comb, no
+// longer called by the functions: their accurate value is trig_accurate_value,
+// budget at kTrigAccBudget below; the reduction's figures for q hold for
+// both), in units of 2^-128 relative (one unit = 2^-128; an ext128 with
+// mantissa in [1/2, 1) then errs by less than that many units of its last
+// mantissa bit).
 //   ext128_mul: the dropped partial products and halves stay below 3 units of
 //     2^-128 of a product of mantissas >= 1/4: 12 units.  A product by the
 //     table entry 1 (row 0) loses one bit of the low word only: 2 units.
@@ -473,9 +481,8 @@ static inline bool tan_fast_rows(uint64_t bi, double u, double I, double near, d
 //     within max + 4 = 35 units.
 //   cosine combination: cos(A) cp - sin(A) sp >= cos(1/8 turn) with
 //     sin(A) sp < 0.0022: 1.0031 * 15 + 0.0031 * 31 + 4 = 19.2 units.
-// The accurate paths of sin and cos accept their value when both ends of an
-// interval of kTrigAccurateBound = 41 units round alike (six units of
-// margin).
+// That value was accepted when both ends of an interval of
+// kTrigAccurateBound = 41 units rounded alike (six units of margin).
 static constexpr uint64_t kTrigAccurateBound = 41;
 
 // Accurate reduction of a = |x|, a finite and non-zero, with the fold of the
@@ -499,6 +506,131 @@ void trig_accurate_polys(const ext128& q, ext128& cp, ext128& sp);
 // for every double argument: the budget at kTrigAccurateBound above
 // (tests/cpp/trig/trig_reduce.cpp measures it against MPFR).
 ext128 trig_accurate_comb(const ext128& q, uint64_t row, bool sine_comb);
+
+// ---------------------------------------------------------------------------
+// The accurate paths in double-double (trig_core.cpp), shared by the six
+// functions:
+//   trig_reduce_accurate_dd   trig_reduce_accurate_folded with the remainder
+//                             as a double-double qh + ql (its leading 53 bits
+//                             and the next 53, truncated);
+//   tan_accurate_angle_dd     tan_accurate_angle likewise;
+//   trig_accurate_value       sin(2 pi (row/2048 + q)) (sine_comb) or
+//                             cos(2 pi (row/2048 + q)), q = qh + ql in
+//                             [0, 2^-11], a renormalised double-double within
+//                             kTrigAccBudget relative;
+//   tan_accurate_quotient     tan of the angle of turn index b and remainder
+//                             q (reflected as in tan_accurate_value), sign in
+//                             `neg`, within kTanAccBudget relative.
+// sinpi, cospi and tanpi call the last two on their exact remainder (ql = 0).
+//
+// Why about 2^-98: far below the fast paths' bounds (about 2^-68 relative),
+// so that the accurate path decides every value farther than about 2^-97
+// relative from a rounding boundary, and far above the 2^-180 from which the
+// last step (wide_round) decides.  The values the fast paths leave lie
+// within about 2^-68 of a boundary, spread over that distance: about
+// 2^-97 / 2^-68 = 2^-29 of the accurate path's calls reach the last step
+// (which costs a few microseconds), a negligible share; the hard cases
+// closer than 2^-97 relative take the last step, as they must.
+//
+// Error budget, relative, in units of 2^-104 = u^2 (u = 2^-52: every
+// operation rounds in the current direction, within u of its result; every
+// bound below counts that directed size).  q <= 2^-11 turn, z = q^2 <= 2^-22.
+//   Remainder: the 192-bit reduction and the fold (trig_reduce_accurate_folded:
+//     2^-191 turn, at most 1.52 2^-128 relative to the smallest remainder of a
+//     double, 2^-63.6 turn) and the truncation to 106 bits (< 2^-105):
+//     eps_q < 0.51 units, relative on sin(2 pi q) (x cot x <= 1), below 2^-121
+//     absolute on cos(2 pi q).  0 for the pi functions (q exact).
+//   Polynomials, Taylor's: the first omitted terms bound the alternating
+//     tails, (2 pi 2^-11)^10/10! = 2^-105.28 absolute for the cosine and
+//     (2 pi 2^-11)^10/11! = 2^-108.73 relative for the sine.  Coefficients:
+//     the double-doubles c2, c4, s1, s3, s5 within 2^-106 relative (s1: 0.25
+//     units, the others weigh 2^-16.6 less); c6, s7 as doubles within 2^-53
+//     of terms below 2^-59.6 and 2^-62.4 of the value: 2^-112.6, 2^-115.4;
+//     c8, s9 far less.
+//   z = zh + zl: residual exact, (qh + qh) ql and the sum rounded, ql^2
+//     dropped: 6 u^2 relative; z^2 likewise; their effect on W and V is
+//     scaled by 2^-17.7 and below 2^-118.
+//   Cosine, C = 1 + W, |W| <= 19.74 z < 2^-17.7, absolute: the parts of W
+//     (c2 z as a double-double within 20 u^2 of 2^-17.7, c4 z^2 within 40 u^2
+//     of 2^-38, t = z^3 (c6 + c8 z) within 8 u of 2^-59.58: 2^-108.6) and the
+//     sums of Wl (3 roundings of quantities below 2^-59.5: 2^-110); then
+//     (1 - Ch) exact, its sum with Wh rounded (below ulp(1) = 2^-52:
+//     2^-104) and Cl (below 2^-51.98: 2^-103.98).  With the Taylor tail
+//     (2^-105.28) and c6 (2^-112.6): 2.47 units absolute, 2.5 relative
+//     (C >= 0.99998).
+//   Sine, S = q Y, Y = s1 + V, |V| <= 41.34 z < 2^-16.6: V's own roundings
+//     below 2^-108; (s1h - Yh) exact, its sum with Vh rounded (below ulp(Yh)
+//     = 2^-50: 2^-102), s1l + Vl (2^-103.85), Yl (below 2^-49.6: 2^-101.6):
+//     2^-100.6 absolute, 1.69 units relative to Y >= 6.283.  The product:
+//     residual exact, qh Yl (0.84 u of S) and ql Yh (u) rounded, their sum
+//     (1.84 u) and the sum with the residual (2.84 u) rounded, ql Yl dropped
+//     (0.84 u^2): 7.36 units.  With the Taylor tail (0.04), s1 (0.25) and
+//     eps_q (0.51): eps_S = 9.85 units, and |Sl| <= 2.84 u |Sh|.
+//   Row products, m (C or S) with the double-double row m (within 2^-106,
+//     0.25 units): residual exact, m_hi C_lo (1.01 u) and m_lo C_hi (0.5 u)
+//     rounded, their sum (1.51 u) and the sum with the residual (2.51 u)
+//     rounded, m_lo C_lo dropped: 6.04 units for C; for S (2.84 u for S_lo)
+//     2.84 + 0.5 + 3.34 + 4.34 + 1.42 = 12.44 units.  P1 = m1 C within
+//     0.25 + 2.5 + 6.04 = 8.79 units, P2 = m2 S within 0.25 + 9.85 + 12.44 =
+//     22.54 units.
+//   Sum and renormalisation: big - Rh exact (Sterbenz), its sum with small
+//     rounded (below u |R|: 1 unit), P1l + P2l (below 4.34 u |R|: 4.34), Rl
+//     (below 5.34 u |R|: 5.34), the renormalisation's (Rh - Rs) + Rl (below
+//     u: 1): 11.68 units for the sine combination, 8.04 for the cosine one.
+//   Sine combination (both terms non-negative): max(8.79, 22.54) + 11.68 =
+//     34.22 units.  Cosine combination, c_A C - s_A S >= 0.7049 with s_A S <=
+//     0.00217: 8.79 (1.0031) + 22.54 (0.0031) + 8.04 = 16.93 units.
+//   kTrigAccBudget = 35 units (2^-98.87).  The rounding test adds its own
+//     roundings: lo -+ K |hi| within u (|lo| + K |hi|) (1.03 units), K |hi|
+//     within u of itself, |hi| >= |R| (1 - u): kTrigAccErr = 2^-98 = 64 units
+//     covers 35 + 1.03 with a margin of 1.78.
+//   Tangent quotient U/V (U, V the sine and cosine combinations in either
+//     order, |U_lo| <= u |U_hi|, |V_lo| <= u |V_hi|): y = 1/V_hi and
+//     Q_hi = U_hi y within 2.0001 u of U_hi/V_hi; U_hi - p exact (Sterbenz,
+//     p = Q_hi V_hi rounded), minus its exact residual rounded (below
+//     2 u |U|: 2 units), + U_lo (3.01 u: 3.01), Q_hi V_lo rounded (1.01),
+//     the difference (U - Q_hi V, below 4.03 u |U|: 4.03); the division of
+//     that residual by V_hi through y instead of by V (2.02 u of a residual of
+//     4.03 u: 8.14) and the last product (below 4.04 u: 4.04): 22.3 units.
+//     With 34.22 + 16.93 for U and V: kTanAccBudget = 74 units (2^-97.79);
+//     the test's roundings (|lo| <= 4.1 u |hi|) add 4.2 units: kTanAccErr =
+//     2^-97 = 128 units, a margin of 1.63.
+// tools/trig/trig_err_budget.cpp sums these terms again with upward rounding
+// (coefficients from the tables, Taylor tails from MPFR: 33.9, 16.9 and
+// 72.8 units, tools/trig/trig_err_budget.txt) and checks them against the
+// four constants below.  TrigAccurate.ValueWithinItsBudgetOnEveryRow,
+// .TanQuotientWithinItsBudget and TrigReduce.AccurateValueWithinItsBudget
+// measure the values against MPFR in all four directions (worst about 0.12
+// of the budgets).
+// ---------------------------------------------------------------------------
+void trig_reduce_accurate_dd(double a, uint64_t& N, uint64_t& row, double& qh, double& ql);
+void tan_accurate_angle_dd(double ax, uint64_t& b, double& qh, double& ql);
+vl::dd trig_accurate_value(double qh, double ql, uint64_t row, uint64_t sine_comb);
+vl::dd tan_accurate_quotient(uint64_t b, double qh, double ql, uint64_t& neg);
+
+// Relative error bounds of trig_accurate_value and tan_accurate_quotient:
+// kTrigAccBudget and kTanAccBudget are the bounds derived above (35 and 74
+// units of 2^-104; the tests measure the values against them), kTrigAccErr
+// and kTanAccErr (64 and 128 units) what the rounding test trig_acc_round is
+// given: they also cover the roundings of the test itself.
+static constexpr double kTrigAccBudget = 0x1.18p-99;
+static constexpr double kTanAccBudget = 0x1.28p-98;
+static constexpr double kTrigAccErr = 0x1p-98;
+static constexpr double kTanAccErr = 0x1p-97;
+
+// The accurate paths' rounding test on r = hi + lo of relative error bound
+// K (hi != 0): both ends of hi + lo -+ K |hi| rounded in the current
+// direction (trig_dd_round); K covers the roundings of the test itself.
+static inline bool trig_acc_round(vl::dd r, double K, double& y) {
+  // barrier: a sign the caller gave r stays on r (never moved into the
+  // sums below, whose directed rounding it would change).
+  double hi = vl::barrier(r.hi), lo = vl::barrier(r.lo);
+  double err = K * std::fabs(hi);
+  double low = (lo - err) + hi;
+  double high = (lo + err) + hi;
+  y = low;
+  return low == high;
+}
 
 // The tangent's accurate reduction of ax = |x| (above its tiny limit): the
 // 11-bit turn index b of ax/(2 pi) modulo 1 and the remainder r below 2^-11
@@ -922,18 +1054,16 @@ static inline bool trig_pi_odd_special(double x, uint64_t ab, double& y) {
   return true;
 }
 
-// The accurate value (ext128, within kTrigAccurateBound units of 2^-128
-// relative, see above) of the sine-like (sine_comb) or cosine-like
-// combination of the row and remainder that trig_pi_fold gives for e and t,
-// the remainder converted exactly (zero stays a zero mantissa, which
-// trig_accurate_polys and ext128_add pass through: the value is then the
+// The accurate value (trig_accurate_value: a double-double within
+// kTrigAccBudget relative, see above) of the sine-like (sine_comb) or
+// cosine-like combination of the row and remainder that trig_pi_fold gives
+// for e and t, the remainder exact (ql = 0; a zero remainder gives the
 // table row's entry).  The caller chooses the combination and the sign from
 // bits 10, 9 and 8 of e as sin and cos do.
-static inline ext128 trig_pi_accurate(uint64_t e, double t, bool sine_comb) {
+static inline dd trig_pi_accurate(uint64_t e, double t, uint64_t sine_comb) {
   double v;
   uint64_t row = trig_pi_fold(e, t, v);
-  ext128 q = (v == 0.0) ? ext128{0, 0, -1076, 0} : ext128_from_double(v);
-  return trig_accurate_comb(q, row, sine_comb);
+  return trig_accurate_value(v, 0.0, row, sine_comb);
 }
 
 // Last steps: sin(pi x), cos(pi x), tan(pi x) in wide arithmetic, within

@@ -20,11 +20,21 @@ VL_BEGIN_DATA
 //                       2^-62) and the doubles nearest sin and cos of 2 pi x_j,
 //                       each within 2^-16 ulp of the exact value;
 //   kTrigCosExtTable,   cos and sin of 2 pi j/2048 rounded to the nearest
-//   kTrigSinExtTable    128-bit mantissa (the sine of row 0 is zero).
+//   kTrigSinExtTable    128-bit mantissa (the sine of row 0 is zero);
+//   kTrigAccTable       sin and cos of 2 pi j/2048 as double-doubles
+//                       {s_hi, s_lo, c_hi, c_lo} (hi the nearest double, lo
+//                       the double nearest the rest: within 2^-106 relative);
+//   kTrigAccCosPoly,    the Taylor coefficients (-1)^k (2 pi)^(2k) / (2k)! of
+//   kTrigAccSinPoly     cos(2 pi q) in z = q^2 and (-1)^k (2 pi)^(2k+1) /
+//                       (2k+1)! of sin(2 pi q) / q, k = 0 ... 4, as
+//                       double-doubles {hi, lo} (within 2^-106 relative).
 extern const uint64_t kTrigInvTwoPiBits[20];
 extern const double kTrigSincosTable[256][3];
 extern const ext128 kTrigCosExtTable[256];
 extern const ext128 kTrigSinExtTable[256];
+extern const double kTrigAccTable[256][4];
+extern const double kTrigAccCosPoly[5][2];
+extern const double kTrigAccSinPoly[5][2];
 
 // The accurate-path polynomials (written in trig_data.cpp; frozen values
 // whose approximation errors tools/trig/trig_poly_bounds.sollya bounds),

@@ -1,7 +1,8 @@
 // Generates src/trig/trig_tables.inc: the bits of 1/(2 pi), the 256-row
 // table of points x_j = j/2048 + c_j (in turns) with their sine and cosine,
-// and the 128-bit-mantissa tables of cos and sin at j/2048 turns; included
-// by src/trig/trig_data.cpp.
+// the 128-bit-mantissa tables of cos and sin at j/2048 turns, the same as
+// double-doubles, and the Taylor coefficients of the accurate paths'
+// polynomials; included by src/trig/trig_data.cpp.
 //
 // Build and run (tools/trig/regen.sh does this with the corrections file):
 //   g++ -std=c++20 -O3 -march=native tools/trig/gen_trig_tables.cpp -lmpfr -lgmp -o /tmp/gen_trig_tables \
@@ -424,6 +425,61 @@ int main(int argc, char** argv) {
       mpfr_clears(s, c, t, (mpfr_ptr)0);
     }
     printf("};\n%s", which == 0 ? "\n" : "");
+  }
+
+  // kTrigAccTable: sin and cos of 2 pi j/2048 as double-doubles {s_hi, s_lo,
+  // c_hi, c_lo}, hi the double nearest the value and lo the double nearest
+  // the rest (so hi + lo is within 2^-106 relative of the value).
+  {
+    printf("\n// sin and cos of 2 pi j/2048 as double-doubles {s_hi, s_lo, c_hi, c_lo}: hi the\n");
+    printf("// double nearest the value, lo the double nearest the rest.\n");
+    printf("const double kTrigAccTable[256][4] = {\n");
+    for (int j = 0; j < 256; j++) {
+      mpfr_t s, c, t, r;
+      mpfr_inits2(600, s, c, t, r, (mpfr_ptr)0);
+      mpfr_const_pi(t, MPFR_RNDN);
+      mpfr_mul_ui(t, t, j, MPFR_RNDN);
+      mpfr_div_2ui(t, t, 10, MPFR_RNDN);
+      mpfr_sin_cos(s, c, t, MPFR_RNDN);
+      double v[4];
+      for (int w = 0; w < 2; w++) {
+        mpfr_ptr x = w == 0 ? s : c;
+        v[2 * w] = mpfr_get_d(x, MPFR_RNDN);
+        mpfr_sub_d(r, x, v[2 * w], MPFR_RNDN);  // exact at 600 bits
+        v[2 * w + 1] = mpfr_get_d(r, MPFR_RNDN);
+      }
+      printf("    {%s, %s, %s, %s},\n", hexd(v[0]).c_str(), hexd(v[1]).c_str(), hexd(v[2]).c_str(),
+             hexd(v[3]).c_str());
+      mpfr_clears(s, c, t, r, (mpfr_ptr)0);
+    }
+    printf("};\n");
+  }
+
+  // kTrigAccCosPoly, kTrigAccSinPoly: the Taylor coefficients of cos(2 pi q)
+  // in z = q^2, (-1)^k (2 pi)^(2k) / (2k)!, and of sin(2 pi q) / q,
+  // (-1)^k (2 pi)^(2k+1) / (2k+1)!, k = 0 ... 4, as double-doubles {hi, lo}
+  // rounded to nearest as above.
+  for (int which = 0; which < 2; which++) {
+    printf("\n// %s: (-1)^k (2 pi)^(2k%s) / (2k%s)!, k = 0 ... 4, as double-doubles {hi, lo}.\n",
+           which == 0 ? "kTrigAccCosPoly" : "kTrigAccSinPoly", which == 0 ? "" : "+1", which == 0 ? "" : "+1");
+    printf("const double %s[5][2] = {\n", which == 0 ? "kTrigAccCosPoly" : "kTrigAccSinPoly");
+    for (int k = 0; k < 5; k++) {
+      int n = 2 * k + which;
+      mpfr_t v, f, r;
+      mpfr_inits2(600, v, f, r, (mpfr_ptr)0);
+      mpfr_const_pi(v, MPFR_RNDN);
+      mpfr_mul_2ui(v, v, 1, MPFR_RNDN);
+      mpfr_pow_ui(v, v, n, MPFR_RNDN);
+      mpfr_fac_ui(f, n, MPFR_RNDN);  // exact: n! < 2^600
+      mpfr_div(v, v, f, MPFR_RNDN);
+      if (k & 1) mpfr_neg(v, v, MPFR_RNDN);
+      double hi = mpfr_get_d(v, MPFR_RNDN);
+      mpfr_sub_d(r, v, hi, MPFR_RNDN);
+      double lo = mpfr_get_d(r, MPFR_RNDN);
+      printf("    {%s, %s},\n", hexd(hi).c_str(), hexd(lo).c_str());
+      mpfr_clears(v, f, r, (mpfr_ptr)0);
+    }
+    printf("};\n");
   }
   return 0;
 }

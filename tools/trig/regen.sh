@@ -17,7 +17,9 @@
 #   tools/trig/trig_err_budget.txt        tools/trig/trig_err_budget.cpp (MPFR): the
 #                                         fast paths' error budgets, term by term, checked
 #                                         against kTanErrFactor and the row budget's
-#                                         kRowOtherRoundings (fails the run if they do not hold)
+#                                         kRowOtherRoundings, and the accurate paths' budget
+#                                         against kTrigAccBudget, kTanAccBudget and the
+#                                         rounding tests (fails the run if they do not hold)
 # The corrections c_j of the table rows come from
 # tools/trig/trig_table_corrections.txt, every row being re-checked exactly;
 # with TRIG_FULL_SEARCH=1 they are searched again (about 15 minutes of one

@@ -1,4 +1,5 @@
-// Error budgets of the fast paths of sin, cos and tan.
+// Error budgets of the fast paths of sin, cos and tan, and of the accurate
+// paths of the six functions.
 //
 // 1. The tangent (tan_fast in src/trig/tan.cpp): bounds every term, row by
 //    row of kTrigSincosTable, and checks that the total relative error of the
@@ -14,7 +15,11 @@
 //    reduction error eps (in turns) on the value, 2 pi eps times the
 //    largest |cos| (sine-like) or |sin| (cosine-like) of the row's angles,
 //    and prints the rows where it does not cover it.
-// Exits with status 1 (and prints FAIL) if 1. or the sum of 2. does not
+// 3. The accurate paths of the six functions (trig_accurate_value and
+//    tan_accurate_quotient): the budget derived in src/trig/trig_core.h,
+//    summed and checked against kTrigAccBudget, kTanAccBudget and the
+//    rounding tests' kTrigAccErr, kTanAccErr.
+// Exits with status 1 (and prints FAIL) if 1., the sum of 2. or 3. does not
 // hold.  tools/trig/regen.sh runs it and writes its output to
 // tools/trig/trig_err_budget.txt.
 //
@@ -326,6 +331,112 @@ bool check_trig_series() {
   return ok;
 }
 
+// 3. The accurate paths (trig_accurate_value and tan_accurate_quotient in
+// src/trig/trig_core.cpp): the budget derived at kTrigAccBudget in
+// src/trig/trig_core.h, term by term, with the coefficients' magnitudes
+// taken from the generated tables and the Taylor tails from MPFR; checks it
+// against kTrigAccBudget and kTanAccBudget, and those plus the rounding
+// test's own roundings against kTrigAccErr and kTanAccErr.  (Upward
+// rounding throughout: every figure is an upper bound; lower bounds, the
+// least C, Y and R, are formed as 1 - (upper bound) by negation.)
+bool accurate_budget(double u) {
+  const double Q = 0x1p-11, Z = 0x1p-22;
+  mpfr_t m;
+  mpfr_init2(m, 200);
+  mpfr_const_pi(m, MPFR_RNDU);
+  mpfr_mul_2ui(m, m, 1, MPFR_RNDU);
+  const double two_pi_up = mpfr_get_d(m, MPFR_RNDU);
+  const double x = two_pi_up * Q;  // 2 pi q <= x
+  double x10 = 1;
+  for (int k = 0; k < 10; k++) x10 *= x;
+  const double tail_c = x10 / 3628800;                                  // (2 pi q)^10/10!, absolute
+  const double tail_s = (x10 / 39916800) / -((x * x) / 6 - 1);          // relative to sin(2 pi q)
+  mpfr_clear(m);
+  auto mag = [](double c) { return std::fabs(c) * (1 + 0x1p-50); };
+  const double c2 = mag(kTrigAccCosPoly[1][0]), c4 = mag(kTrigAccCosPoly[2][0]), c6 = mag(kTrigAccCosPoly[3][0]),
+               c8 = mag(kTrigAccCosPoly[4][0]);
+  const double s1 = mag(kTrigAccSinPoly[0][0]), s3 = mag(kTrigAccSinPoly[1][0]), s5 = mag(kTrigAccSinPoly[2][0]),
+               s7 = mag(kTrigAccSinPoly[3][0]), s9 = mag(kTrigAccSinPoly[4][0]);
+  const double s1l = std::fabs(kTrigAccSinPoly[0][1]);
+  const double dd = 0x1p-106;  // a double-double constant's relative error
+  // Remainder: 1.52 2^-128 from the 192-bit reduction, 2^-105 from the
+  // truncation to 106 bits.
+  const double eps_q = 0x1p-105 + 1.52 * 0x1p-128;
+  // z = zh + zl within 6 u^2, |zl| <= 3.01 u z; z^2 likewise within 24 u^2.
+  const double ez = 6 * u * u, ez2 = 24 * u * u;
+  // A double-double product d (zh + zl) with d = dh + dl (|dl| <= u/2 |dh|),
+  // |zl| <= 3.01 u zh: cross terms 3.01 u and u/2 rounded, their sum
+  // rounded, the sum with the exact residual (below u) rounded, zl dl
+  // dropped; the constant's and z's own errors.
+  const double pz = u * u * (3.01 + 0.5 + 3.51 + 4.51 + 1.51) + dd + ez;
+  const double pz2 = u * u * (7.03 + 0.5 + 7.53 + 8.53 + 3.52) + dd + ez2;
+  // Cosine, absolute.
+  const double a1 = c2 * Z, a2 = c4 * Z * Z, t = Z * Z * Z * (c6 + c8 * Z);
+  const double Wl = 2 * u * a1 + 4.51 * u * a1 + 8.53 * u * a2 + t;
+  const double C_abs = u * 0x1p-52                            // (1 - Ch) + Wh rounded, below ulp(1)
+                       + u * (0x1p-52 + Wl)                   // Cl
+                       + 3 * u * Wl                           // the sums of Wl
+                       + 2 * u * u * a1                       // (a1h - Wh) + a2h
+                       + pz * a1 + pz2 * a2                   // the double-double products
+                       + 8 * u * t                            // t in double: 8 roundings of u at most
+                       + 0.5 * u * (c6 * Z * Z * Z + c8 * Z * Z * Z * Z)  // c6, c8 rounded to nearest
+                       + tail_c + x * x * eps_q;              // Taylor tail, the remainder's error
+  const double C_min = -(c2 * Z - 1);
+  const double C_rel = C_abs / C_min;
+  const double gam = (0x1p-52 + Wl) * (1 + u) / C_min;  // |Cl| / Ch
+  // Sine, relative: Y = s1 + V.
+  const double b1 = s3 * Z, b2 = s5 * Z * Z, ts = Z * Z * Z * (s7 + s9 * Z);
+  const double Vl = 2 * u * b1 + 4.51 * u * b1 + 8.53 * u * b2 + ts;
+  const double Yl = 0x1p-50 + s1l + Vl;  // |Yl|: the rounding error of Yh (Yh < 8) and s1l + Vl
+  const double Y_abs = u * 0x1p-50 + u * (s1l + Vl) + u * Yl + 3 * u * Vl + 2 * u * u * b1 + pz * b1 +
+                       pz2 * b2 + 8 * u * ts + 0.5 * u * (s7 * Z * Z * Z + s9 * Z * Z * Z * Z);
+  const double Y_min = -(b1 - s1);
+  const double rho = Yl * (1 + u) / Y_min;  // qh |Yl| / |S|
+  const double prod_S = u * (4 * rho + 4 * u);
+  const double eps_S = Y_abs / Y_min + prod_S + tail_s + dd + eps_q;
+  const double sig = rho + 2 * u;  // |Sl| / |Sh|
+  // Row products (rows within 2^-106, |m_lo| <= u/2 |m_hi|).
+  const double P1 = dd + C_rel + u * (3.5 * gam + 2.5 * u);
+  const double P2 = dd + eps_S + u * (3.5 * sig + 2.5 * u);
+  const double l1 = 1.5 * u + gam, l2 = 1.5 * u + sig;  // |P1l| / P1, |P2l| / P2
+  // Sine-like: both terms non-negative.
+  const double comb_s = u * u + u * (l1 > l2 ? l1 : l2) + u * (u + (l1 > l2 ? l1 : l2)) + u * u;
+  const double sine = (P1 > P2 ? P1 : P2) + comb_s;
+  // Cosine-like: c_A C - s_A S, c_A >= cos(1/8 turn) > 0.7071, s_A <= 0.7072,
+  // S <= 2 pi 2^-11.
+  const double P2max = 0.7072 * x, P1min = 0.7071 * C_min;
+  const double R_min = -(P2max - P1min);
+  const double r1 = 1 / (-(P2max / P1min - 1)), r2 = P2max / R_min;
+  const double lc = r1 * l1 + r2 * l2;
+  const double comb_c = u * u + u * lc + u * (u + lc) + u * u;
+  const double cosine = r1 * P1 + r2 * P2 + comb_c;
+  const double val = sine > cosine ? sine : cosine;
+  // Tangent quotient U/V, |U_lo| <= u |U_hi|, |V_lo| <= u |V_hi| (with the
+  // renormalisation's last rounding: factor 1 + u).
+  const double a = 2 * u * (1 + u) * (1 + u);                   // Q_hi against U_hi / V_hi
+  const double lo = u * (1 + u);
+  const double d = (2 * lo / (1 - lo) + a) * (1 + 2 * u);        // |U - Q_hi V| / |U_hi|
+  const double quot = u * a + u * (a + lo) + u * lo * (1 + a) + u * d + d * (u + lo) * (1 + u) + u * d * (1 + u);
+  const double tan = sine + cosine + quot + 2 * sine * cosine;
+  // The rounding tests: lo -+ K |hi| rounded (|lo| <= u |hi| for the values,
+  // <= (d + u) |hi| for the quotient), K |hi| rounded, |hi| >= |R| (1 - u).
+  const double K1 = vl::kTrigAccErr, K2 = vl::kTanAccErr;
+  const double need1 = vl::kTrigAccBudget * (1 + 2 * u) + u * (u + K1) * (1 + u) + K1 * u;
+  const double need2 = vl::kTanAccBudget * (1 + 2 * u) + u * (d + u + K2) * (1 + u) + K2 * u;
+  const double U = u * u;
+  std::printf("accurate paths (units of 2^-104), q <= 2^-11:\n");
+  std::printf("  Taylor tails: cosine %a absolute, sine %a relative\n", tail_c, tail_s);
+  std::printf("  cos(2 pi q) %.3f, sin(2 pi q) %.3f (its product by q %.3f), row products %.3f and %.3f\n",
+              C_rel / U, eps_S / U, prod_S / U, P1 / U, P2 / U);
+  std::printf("  sine-like %.3f, cosine-like %.3f; kTrigAccBudget %.3f: %s\n", sine / U, cosine / U,
+              vl::kTrigAccBudget / U, val <= vl::kTrigAccBudget ? "holds" : "FAIL");
+  std::printf("  tangent quotient %.3f, in all %.3f; kTanAccBudget %.3f: %s\n", quot / U, tan / U,
+              vl::kTanAccBudget / U, tan <= vl::kTanAccBudget ? "holds" : "FAIL");
+  std::printf("  with the rounding tests %.3f and %.3f; kTrigAccErr %.3f, kTanAccErr %.3f: %s\n", need1 / U, need2 / U,
+              K1 / U, K2 / U, (need1 <= K1 && need2 <= K2) ? "holds" : "FAIL");
+  return val <= vl::kTrigAccBudget && tan <= vl::kTanAccBudget && need1 <= K1 && need2 <= K2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -477,5 +588,6 @@ int main(int argc, char** argv) {
               worst, std::log2(worst), need, kTanErrFactor, need <= kTanErrFactor ? "holds" : "FAIL");
   bool ok = need <= kTanErrFactor;
   ok = sincos_budget(u) && ok;
+  ok = accurate_budget(u) && ok;
   return ok ? 0 : 1;
 }

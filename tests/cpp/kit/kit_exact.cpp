@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.h"
@@ -64,6 +65,57 @@ TEST(KitFma, ErrorFreeSteps) {
     }
   }
   EXPECT_EQ(bad, 0);
+  mpfr_clear(u);
+  mpfr_clear(v);
+}
+
+// mul_residual(a, b, p) = a*b - p exactly, with no flag, for p the product
+// rounded in each direction: random operands over the exponents the
+// precondition allows (|a b| from 2^-900 up), both signs, significands near
+// powers of two (products that round up into the next binade, k = 54) and
+// zero operands.  In a build without an FMA instruction this is the integer
+// route, elsewhere the fmadd.
+TEST(KitFma, MulResidualIsExactAndSilent) {
+  vlt::Rng r(vlt::seed_for("kit/mul-residual"));
+  mpfr_t u, v;
+  mpfr_init2(u, 300);
+  mpfr_init2(v, 300);
+  long bad = 0;
+  std::string first;
+  std::vector<std::pair<double, double>> cases = {
+      {0.0, 3.0}, {-0.0, 3.0}, {3.0, 0.0}, {0x1.fffffffffffffp+0, 0x1.fffffffffffffp+0},
+      {-0x1.fffffffffffffp+0, 0x1.0000000000001p+0}, {0x1p-450, 0x1p-450}, {0x1.8p-451, 0x1.8p-450},
+      {0x1.fffffffffffffp+511, 0x1.fffffffffffffp+510}, {0x1.6a09e667f3bcdp+0, 0x1.6a09e667f3bcdp+0}};
+  for (long i = 0; i < vlt::scaled(20000); i++) {
+    double a = rand_with_exponent(r, 600, 1500), b = rand_with_exponent(r, 600, 1500);
+    if (i % 4 == 1) a = from_bits(bits(a) | 0x000ffffffffff000ULL);  // significands next to 2
+    if (i % 4 == 2) b = from_bits(bits(b) | 0x000fffffffff0000ULL);
+    cases.push_back({a, b});
+  }
+  for (auto [a, b] : cases) {
+    double m = std::fabs(a * b);
+    if (m != 0 && !(m >= 0x1p-900 && m < 0x1p+1023)) continue;
+    for (int mode : vlt::kModes) {
+      std::fesetround(mode);
+      double p = a * b;
+      std::feclearexcept(FE_ALL_EXCEPT);
+      double e = vl::mul_residual(a, b, p);
+      int raised = std::fetestexcept(FE_ALL_EXCEPT);
+      std::fesetround(FE_TONEAREST);
+      mpfr_set_d(u, a, MPFR_RNDN);
+      mpfr_mul_d(u, u, b, MPFR_RNDN);  // exact at 300 bits
+      mpfr_sub_d(u, u, p, MPFR_RNDN);
+      mpfr_set_d(v, e, MPFR_RNDN);
+      if (mpfr_cmp(u, v) != 0 || raised != 0) {
+        if (bad++ < 6) {
+          char buf[200];
+          snprintf(buf, sizeof buf, "  a = %a, b = %a, mode %d: residual %a, flags %d\n", a, b, mode, e, raised);
+          first += buf;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(bad, 0) << first;
   mpfr_clear(u);
   mpfr_clear(v);
 }

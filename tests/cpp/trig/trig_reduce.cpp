@@ -361,12 +361,14 @@ TEST(TrigReduce, RandomArgumentsAllReductions) {
   EXPECT_TRUE(bad.empty()) << bad.size() << " failures, first: " << bad.front();
 }
 
-// The accurate value of sin and cos (reduction with the fold, polynomials and
-// table row), before the final rounding, stays within the 35 units of 2^-128
-// of its mantissa that the budget at vl::kTrigAccurateBound proves (the rounding
-// test of the accurate paths uses 41): on random arguments of every binade, next to multiples of pi/4 (results near
-// zero, where a remainder and its complement must keep their relative
-// accuracy) and at the borders.
+// The accurate value of sin and cos (reduction with the fold, remainder as a
+// double-double, polynomials and table row), before the final rounding,
+// stays within vl::kTrigAccBudget (28 units of 2^-104) relative, the bound
+// derived at that constant in trig_core.h (the rounding test of the accurate
+// paths is given 64 units): in all four rounding directions, on random
+// arguments of every binade, next to multiples of pi/4 (results near zero,
+// where a remainder and its complement must keep their relative accuracy)
+// and at the borders.
 TEST(TrigReduce, AccurateValueWithinItsBudget) {
   FullExponentRange range;
   vlt::Rng rng(vlt::seed_for("trig_reduce/accurate-value"));
@@ -395,47 +397,52 @@ TEST(TrigReduce, AccurateValueWithinItsBudget) {
     if (std::isfinite(a)) xs.push_back(a);
   }
   for (double a : xs) {
-    uint64_t e, row;
-    vl::ext128 q;
-    vl::trig_reduce_accurate_folded(a, e, row, q);
-    for (int cosine = 0; cosine < 2; cosine++) {
-      // sin(2 pi theta) of the angle within the quadrant, or its cosine: for
-      // sin(a) the combination is sine-like when bits 9 and 8 of e agree, for
-      // cos(a) when they differ; the sign follows bits 10 (and 9 for cos).
-      bool b9 = (e >> 9) & 1, b8 = (e >> 8) & 1;
-      bool sine_comb = cosine ? (b9 != b8) : (b9 == b8);
-      bool neg = cosine ? (((e >> 10) ^ (e >> 9)) & 1) : ((e >> 10) & 1);
-      vl::ext128 r = vl::trig_accurate_comb(q, row, sine_comb);
-      mpfr_set_d(v, a, MPFR_RNDN);
-      if (cosine)
-        mpfr_cos(y, v, MPFR_RNDN);
-      else
-        mpfr_sin(y, v, MPFR_RNDN);
-      if (neg) mpfr_neg(y, y, MPFR_RNDN);
-      mpfr_set_ui(v, r.hi, MPFR_RNDN);
-      mpfr_mul_2ui(v, v, 64, MPFR_RNDN);
-      mpfr_add_ui(v, v, r.lo, MPFR_RNDN);
-      if (r.sign) mpfr_neg(v, v, MPFR_RNDN);
-      mpfr_mul_2si(v, v, r.expo - 128, MPFR_RNDN);
-      mpfr_sub(v, v, y, MPFR_RNDN);
-      mpfr_mul_2si(v, v, 128 - r.expo, MPFR_RNDN);  // in units of the last mantissa bit
-      double units = std::fabs(mpfr_get_d(v, MPFR_RNDU));
-      if (!(r.hi >> 63) || !(units <= 35)) {
-        if (bad++ < 8) {
-          char buf[200];
-          snprintf(buf, sizeof buf, "  %s(%a): %.3g units\n", cosine ? "cos" : "sin", a, units);
-          first += buf;
+    for (int dir : kDirs) {
+      for (int cosine = 0; cosine < 2; cosine++) {
+        std::fesetround(dir);
+        uint64_t e, row;
+        double qh, ql;
+        vl::trig_reduce_accurate_dd(a, e, row, qh, ql);
+        // sin(2 pi theta) of the angle within the quadrant, or its cosine: for
+        // sin(a) the combination is sine-like when bits 9 and 8 of e agree, for
+        // cos(a) when they differ; the sign follows bits 10 (and 9 for cos).
+        bool b9 = (e >> 9) & 1, b8 = (e >> 8) & 1;
+        bool sine_comb = cosine ? (b9 != b8) : (b9 == b8);
+        bool neg = cosine ? (((e >> 10) ^ (e >> 9)) & 1) : ((e >> 10) & 1);
+        vl::dd r = vl::trig_accurate_value(qh, ql, row, sine_comb);
+        std::fesetround(FE_TONEAREST);
+        mpfr_set_d(v, a, MPFR_RNDN);
+        if (cosine)
+          mpfr_cos(y, v, MPFR_RNDN);
+        else
+          mpfr_sin(y, v, MPFR_RNDN);
+        if (neg) mpfr_neg(y, y, MPFR_RNDN);
+        mpfr_set_d(v, r.hi, MPFR_RNDN);
+        mpfr_add_d(v, v, r.lo, MPFR_RNDN);  // exact at 300 bits
+        mpfr_sub(v, v, y, MPFR_RNDN);
+        mpfr_div(v, v, y, MPFR_RNDN);
+        double rel = std::fabs(mpfr_get_d(v, MPFR_RNDU)) / vl::kTrigAccBudget;  // share of the budget
+        // The rounding test relies on a renormalised pair as well.
+        bool normalised = std::fabs(r.lo) <= 0x1p-52 * std::fabs(r.hi);
+        if (!(rel <= 1.0) || !normalised) {
+          if (bad++ < 8) {
+            char buf[200];
+            snprintf(buf, sizeof buf, "  %s(%a), direction %d: %.3g of the budget, lo/hi = %a\n",
+                     cosine ? "cos" : "sin", a, dir, rel, r.lo / r.hi);
+            first += buf;
+          }
         }
-      }
-      if (units > worst) {
-        worst = units;
-        worst_x = a;
+        if (rel > worst) {
+          worst = rel;
+          worst_x = a;
+        }
       }
     }
   }
   mpfr_clears(y, v, p, (mpfr_ptr)0);
   EXPECT_EQ(bad, 0) << first;
-  std::printf("  accurate value: worst error %.2f units (x = %a) over %zu arguments\n", worst, worst_x, xs.size());
+  std::printf("  accurate value: worst error %.3f of the budget 2^%.2f (x = %a) over %zu arguments\n", worst,
+              std::log2(vl::kTrigAccBudget), worst_x, xs.size());
 }
 
 }  // namespace
