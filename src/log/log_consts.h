@@ -47,6 +47,23 @@ constexpr double kLog10FastErr = 0x1.3p-69;
 // tools/log/log_err_budget.cpp: 17.53 units of 2^-72).
 constexpr double kLogDdFastErr = 0x1.2p-68;
 
+// ---- log, log2 and log10 next to 1 (src/log/log.cpp, log2.cpp, log10.cpp) ----
+// The window |x - 1| < kLogNearWindow of the near-1 fast path (log1p's
+// approximation of log(1 + z) at z = x - 1, exact there), chosen by the
+// accurate shares measured next to 1.
+constexpr double kLogNearWindow = 0x1p-5;
+// Below |z| = 2^-12 the near-1 bound is z (kLogNearErr0 + kLogNearErr1 |z|):
+// the polynomial's 2^-66.09 relative and the roundings' 5.00 units of 2^-53
+// z^2 (budget in src/log/log.cpp; checked by tools/log/log_err_budget.cpp).
+constexpr double kLogNearErr0 = 0x1p-66;
+constexpr double kLogNearErr1 = 0x1.5p-51;
+// The factors of log1p's relative bounds for log(1 + z)/log 2 and
+// log(1 + z)/log 10 evaluated by vl::log_near_scaled (src/log/log1p_eval.h):
+// 5/4 of 1/log 2 and of 1/log 10 rounded up (budgets in src/log/log2.cpp and
+// src/log/log10.cpp; checked by tools/log/log_err_budget.cpp).
+constexpr double kLog2NearErrScale = 0x1.d0p+0;
+constexpr double kLog10NearErrScale = 0x1.18p-1;
+
 // ---- asinh and atanh, fast path below 0x1.8p-4 (src/log/invhyp_eval.h) -----
 // f(a) = a + a^3 (c1 + c2 a^2 + ... + c9 a^16) + ..., the Taylor
 // coefficients: c1 as a double-double (nearest double, then the nearest to

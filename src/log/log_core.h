@@ -1,7 +1,7 @@
 // Shared code of the logarithm units (log, log2, log10, log1p), compiled once
 // per fused multiply-add variant in src/log/log_core.cpp:
-//   - log_f128, the 128-bit floating type of the accurate paths of log and
-//     log10, its operations and the 128-bit log x of both units;
+//   - log_f128, a 128-bit floating type, its operations and the 128-bit
+//     log x that settles log's few hardest arguments next to 1;
 //   - the last step of all four units in the kit's 192-bit arithmetic;
 // and, inline here, the sorting of special arguments of log and log10.  The
 // tables live in log_data.h, the constants of the double paths in
@@ -85,10 +85,6 @@ void log_f128_split3(const log_f128& v, double* t);
 // Horner form (vl::data::kLogAccurate*).
 log_f128 log_accurate_value(double x);
 
-// log10 x = log x * (1/log 10), the second factor rounded to 128 bits, for a
-// positive finite x that is not a power of ten (the accurate path of log10).
-log_f128 log10_accurate_value(double x);
-
 // ---------------------------------------------------------------------------
 // The last step: log, log2, log10 and log1p of a double in 192-bit
 // arithmetic (vl::wide), relative error below 2^-185 (log1p: 2^-184.8); the
@@ -155,14 +151,10 @@ static inline bool log_special(double x, double* res) {
   return false;
 }
 
-// The accurate paths of log and log10 test their 128-bit value with 2^31
-// units of 2^(expo - 127), and with 2^8 units next to 1 (|x - 1| <= 2^-30);
-// the bounds are derived in src/log/log.cpp and src/log/log10.cpp.
-constexpr uint64_t kLogAccurateUnits = 1ULL << 31;
+// log's accurate path tests the 128-bit value, next to 1 (|x - 1| <=
+// 2^-30) only, with 2^8 units of 2^(expo - 127); the bound is derived in
+// src/log/log.cpp.
 constexpr uint64_t kLogAccurateUnitsNearOne = 1ULL << 8;
-static inline uint64_t log_accurate_units(double x) {
-  return (x >= 0x1.ffffff8p-1 && x <= 0x1.00000004p+0) ? kLogAccurateUnitsNearOne : kLogAccurateUnits;
-}
 
 VL_END_SHARED
 

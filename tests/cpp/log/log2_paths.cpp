@@ -36,8 +36,9 @@ TEST(Log2Paths, FastAndAccuratePathsAgreeWhereTheFastTestPasses) {
       EXPECT_LT(st.fast_failed * 200, st.fast_passed) << st.fast_failed << " fast failures";
     }
     if (sm.name == "near 1, both sides") {
-      // Next to 1 the absolute error bound is too wide for tiny results.
-      EXPECT_GT(st.fast_failed, 0);
+      // Next to 1 the near-1 path's relative bound settles nearly every
+      // argument too.
+      EXPECT_LT(st.fast_failed * 200, st.fast_passed) << st.fast_failed << " fast failures next to 1";
     }
   }
   EXPECT_GT(total.fast_passed, 0);
