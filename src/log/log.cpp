@@ -1,17 +1,17 @@
 // Natural logarithm, correctly rounded in the current rounding direction.
 //
 // Method.
-//   Near-1 fast path, |x - 1| < kLogNearWindow = 2^-5: z = x - 1 is exact
-//   (Sterbenz) and log x = log(1 + z) is log1p's fast approximation g + h
-//   of its regimes |z| < 2^-4 (vl::log1p_fast_small, src/log/log1p_eval.h,
-//   shared with log1p, log2 and log10): z + z^2 (polynomial) below 2^-12,
-//   (z - z^2/2) as a double-double plus z^3 Q(z) above, with a bound
-//   relative to the value (below 2^-12: z (kLogNearErr0 + kLogNearErr1
-//   |z|), since the roundings' errors shrink like z^2; above: log1p's
-//   kLog1pErrMid |z|^3).  When both ends of the interval round alike the low
-//   end is returned.  The window was chosen by the accurate shares measured
-//   next to 1 (vl_bench --paths): beyond 2^-5 the absolute bound of the path
-//   below is as good as the |z|^3 bound.
+//   Near-1 fast path, |x - 1| < kLogNearWindow = 2^-6: z = x - 1 is exact
+//   (Sterbenz) and log x = log(1 + z) is log1p's evaluation of its regime
+//   2^-12 <= |x| < 2^-4 (vl::log1p_fast_mid, src/log/log1p_eval.h, shared
+//   with log1p, log2 and log10), used for every z of the window without a
+//   branch: (z - z^2/2) as the double-double g + rho plus z^3 Q(z), whose
+//   polynomial is certified on [-2^-4, 2^-4].  Its bound is relative to the
+//   value: kLog1pErrMid |z|^3 + kLogNearErrLin |z| (vl::log_near_eval).
+//   When both ends of the interval round alike the low end is returned.  The
+//   window was chosen by the accurate shares measured next to 1 (vl_bench
+//   --paths): the |z|^3 bound and the absolute bound of the path below meet
+//   near |z| = 2^-5.8; 2^-6 gave the smallest shares of 2^-6, 2^-5, 2^-4.
 //   Fast path away from 1: x = 2^e * t' with t' in [sqrt(2)/2, sqrt(2)); u =
 //   floor(512 t') selects r ~ 1/t' (vl::data::kLogFastInverse), a multiple
 //   of 2^-10 chosen so that z = r t' - 1 is an exact double (|z| <
@@ -42,8 +42,23 @@
 // argument can make the last step's rounding decline).
 //
 // Error budget.
-//   Fast path, absolute, in units of 2^-72 (|z| < 0x1.16p-9, so z^2 <
-//   2^-17.76 and |log(1 + z) - z| < 2^-18.76; every rounded value below is
+//   Near-1 fast path, relative (tools/log/log_err_budget.cpp computes every
+//   term, each rounding at its directed-mode size, and checks kLog1pErrMid
+//   and kLogNearErrLin read from log_consts.h; |Q| <= 0.36, |g| <= 1.04 |z|,
+//   |rho| <= 2^-52 |g|): the part in |z|^3, in units of 2^-52 |z|^3, is
+//   log1p's count of the same evaluation (src/log/log1p.cpp): polynomial
+//   0.09, z2 and z3 0.72, Q's sums 0.76, Q z3 and h 0.72, the rounding of
+//   the test's own ends h -+ l 0.36: 2.65 units against kLog1pErrMid = 2.75;
+//   the part in |z|, in units of 2^-104 |z| (the roundings of rho, whose
+//   size log1p's regime bounds by |x| >= 2^-12 and which here must stand
+//   alone): rho 1.04, h's rounding of rho 1.04, the ends 1.04: 3.12 units
+//   against kLogNearErrLin = 2^-100 = 16 units.  The bound's own roundings
+//   (z3, two products, a sum) take less than 2^-50 of it.
+//   tests/cpp/log/log_near_one.cpp measures the error of g + h against MPFR
+//   relative to the bound at the window's borders, in every binade of the
+//   window and at the hard cases, in all four directions.
+//   Fast path away from 1, absolute, in units of 2^-72 (|z| < 0x1.16p-9, so
+//   z^2 < 2^-17.76 and |log(1 + z) - z| < 2^-18.76; every rounded value below is
 //   under 2^-18 in magnitude, so each rounding errs by less than 2 units in
 //   the directed modes and 1 unit to nearest):
 //     polynomial z + z^2 P(z) against log(1 + z): 2^-70.27, 3.32 units
@@ -69,21 +84,6 @@
 //   tools/log/log_err_budget.txt.  tests/cpp/log/log_paths.cpp (LogPaths)
 //   checks the fast results against the accurate path and MPFR in all four
 //   directions.
-//   Near-1 fast path, relative (tools/log/log_err_budget.cpp computes every
-//   term, each rounding at its directed-mode size, and checks kLogNearErr0
-//   and kLogNearErr1 read from log_consts.h): below |z| = 2^-12 the
-//   polynomial's part, 2^-66.09 (1 + 2^-12) |z| (tools/log/log_poly.sollya,
-//   relative to log(1 + z)) = 0.94 units of 2^-66 |z|, and the roundings'
-//   part in units of 2^-53 z^2 (|h| <= (1/2 + 2^-12) z^2): z*z 1.00, the
-//   sums near 1/2 of the inner polynomial 2.00, the product h 1.00, the inner
-//   products 0.001, the rounding of the test's own ends h -+ l 1.00: 5.00
-//   units; kLogNearErr0 = 2^-66 and kLogNearErr1 = 5.25 units cover them
-//   after the three roundings of the bound itself (2^-50 of it).  Between
-//   2^-12 and 2^-5 log1p's budget of the same evaluation: 2.66 units of
-//   2^-52 |z|^3 with its ends, kLog1pErrMid = 2.75 units (src/log/log1p.cpp).
-//   tests/cpp/log/log_near_one.cpp measures the error of g + h against MPFR
-//   relative to the bound (worst 0.66 of it) at the window's borders, in
-//   every binade of the window and at the hard cases, in all four directions.
 //   Accurate path, relative to log x: log1p's terms (src/log/log1p.cpp,
 //   each rounding counted as 2^-52): below |x - 1| = 2^-10 its series
 //   within 2^-100.9 z^2 (the double-double Horner sum 2^-101 z^2, z^2 and
@@ -176,10 +176,9 @@ template <bool Last>
   return log_last(x);
 }
 
-// The fast path next to 1, for z = x - 1 (exact) with 2^-53 <= |z| <
-// kLogNearWindow: log1p's approximation of log(1 + z), with the near-1 bound
-// (kLogNearErr0, kLogNearErr1) below 2^-12.  True, with the result in *res,
-// when both ends round alike; *res is the low end otherwise too.
+// The near-1 approximation, for z = x - 1 (exact) with 2^-53 <= |z| <
+// kLogNearWindow: log1p's evaluation of log(1 + z) and its bound relative to
+// the value.
 inline vl::LogNear log_near_value(double z) { return vl::log_near_eval<false>(z, 1.0, 0.0, 1.0); }
 
 // The fast path away from 1 for a positive finite x other than 1: true, with

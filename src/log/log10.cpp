@@ -4,7 +4,7 @@
 // exponent and return their integer exponent.  Otherwise the natural
 // logarithm is formed as in the natural-logarithm unit (log.cpp) and divided
 // by log 10:
-//   Near-1 fast path, |x - 1| < kLogNearWindow = 2^-5: log1p's approximation
+//   Near-1 fast path, |x - 1| < kLogNearWindow = 2^-6: log1p's evaluation
 //   g + h of log(1 + z) at z = x - 1 (exact), as for log (src/log/log.cpp),
 //   times 1/log 10 = ch + cl (kLog10InvLn10Hi, kLog10InvLn10Lo): g ch as at +
 //   er exactly, G = fmadd(h, ch, fmadd(g, cl, er)), h cl dropped
@@ -53,17 +53,15 @@
 //   checks the fast results against the accurate path and MPFR in all four
 //   directions.
 //   Near-1 fast path, relative (tools/log/log_err_budget.cpp computes every
-//   term and checks kLog10NearErrScale, with kLogNearErr0, kLogNearErr1 and
-//   kLog1pErrMid, read from log_consts.h): log's count without the ends
-//   times |c| <= 0.4343, plus G's rounding, the dropped h cl (|cl| <=
-//   2^-55.1 |c|), u = g cl + er (below 2^-104 |z|) and ch + cl against c
-//   (2^-105 |c|), and the ends' rounding.  Below |z| = 2^-12: the
-//   polynomial's part 0.41 units of 2^-66 |z| against 2^-66 * 0.547 = 0.55,
-//   the roundings' part 2.66 units of 2^-53 z^2 against 5.25 * 0.547 = 2.87;
-//   from 2^-12 to 2^-5: 1.33 units of 2^-52 |z|^3 against 2.75 * 0.547 =
-//   1.50.  kLog10NearErrScale = 0x1.18p-1, 5/4 of 1/log 10 rounded up.
+//   term and checks kLog10NearErrScale with kLog1pErrMid and kLogNearErrLin,
+//   read from log_consts.h): log's count without the ends times |c| <=
+//   0.4343, plus G's rounding, the dropped h cl (|cl| <= 2^-55.1 |c|), u = g
+//   cl + er, ch + cl against c (2^-105 |c|), and the ends' rounding.  The
+//   part in |z|^3: 1.33 units of 2^-52 |z|^3 against 2.75 * 0.547 = 1.50;
+//   the part in |z|: 3.59 units of 2^-104 |z| against 16 * 0.547 = 8.75.
+//   kLog10NearErrScale = 0x1.18p-1, 5/4 of 1/log 10 rounded up.
 //   tests/cpp/log/log_near_one.cpp measures the error of at + G against MPFR
-//   relative to the bound (worst 0.53 of it).
+//   relative to the bound.
 //   Accurate path, relative: log's terms within 2^-99.5 |log x| (src/log/
 //   log.cpp; the series' 2^-100.9 z^2 is smaller); with S = |a| + |s| <=
 //   3.2 |log x| (|s| <= 2^-16.9 and |log x| >= 2^-17 when the factor part is
@@ -190,15 +188,15 @@ inline bool log10_fast(uint64_t ux, int64_t e, double* res) {
 }
 
 // The near-1 approximation for z = x - 1 (exact) with 2^-53 <= |z| <
-// kLogNearWindow: log(1 + z)/log 10 with the double-double 1/log 10 and
-// log1p's near-1 bound scaled by kLog10NearErrScale.
+// kLogNearWindow: log(1 + z)/log 10 with the double-double 1/log 10 and the
+// near-1 bound scaled by kLog10NearErrScale.
 inline vl::LogNear log10_near_value(double z) {
   return vl::log_near_eval<true>(z, vl::kLog10InvLn10Hi, vl::kLog10InvLn10Lo, vl::kLog10NearErrScale);
 }
 
 // The fast path that applies to a positive finite x that is not a power of
 // ten (pattern ux and exponent e from log10_split): next to 1 log(1 + z)/log
-// 10 at z = x - 1 (exact there) with log1p's relative bound scaled by
+// 10 at z = x - 1 (exact there) with the near-1 bound scaled by
 // kLog10NearErrScale, else log10_fast.  *res is the low end of the fast
 // interval when the test fails.
 inline bool log10_fast_any(double x, uint64_t ux, int64_t e, double* res) {

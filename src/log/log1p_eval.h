@@ -21,47 +21,22 @@ namespace log1p_detail {
 using vl::fmadd;
 using namespace vl::data;
 
-// The fast approximation g + h of log(1 + x) for 2^-53 <= |x| < 2^-4, with
-// its error bound l relative to x (|l| is the bound; l carries the sign of
-// x): x + x^2 (polynomial) below 2^-12, (x - x^2/2) as a double-double plus
-// x^3 Q(x) above.  log, log2 and log10 use it next to 1, where z = x - 1 is
-// exact (src/log/log.cpp), with kNear: below 2^-12 the bound is then
-// x (kLogNearErr0 + kLogNearErr1 |x|), the polynomial's part (relative to
-// x) and the roundings' part (proportional to x^2) kept apart, since the
-// latter shrink with x (budget in src/log/log.cpp).
-template <bool kNear>
-static inline double log1p_small_bound(double x) {
-  if constexpr (kNear) {
-    return x * (vl::kLogNearErr1 * vl::from_bits(vl::bits(x) & 0x7fffffffffffffffULL) + vl::kLogNearErr0);
-  } else {
-    return vl::kLog1pErrSmall * x;
-  }
-}
-
-template <bool kNear = false>
-static inline void log1p_fast_small(double x, double& g, double& h, double& l) {
-  uint64_t a2 = vl::bits(x) << 1;
-  double x2 = x * x;
-  if (a2 > 0x7e5fffffffffffffULL) {
-    double x4 = x2 * x2;
-    double hx = -0.5 * x;
-    double x3 = x * x2;
-    g = fmadd(hx, x, x);
-    double rho = fmadd(hx, x, x - g);
-    double Q = ((vl::kLog1pC7P * x + vl::kLog1pC7Q) * x2 + (vl::kLog1pC6P * x + vl::kLog1pC6Q)) * x4 +
-               ((vl::kLog1pC5P * x + vl::kLog1pC5Q) * x2 + (vl::kLog1pC4P * x + vl::kLog1pC4Q));
-    Q = Q * x4 + ((vl::kLog1pC3P * x + vl::kLog1pC3Q) * x2 + (vl::kLog1pC2P * x + vl::kLog1pC2Q));
-    h = Q * x3 + rho;
-    l = x3 * vl::kLog1pErrMid;
-  } else if (a2 > 0x7d4335ffffffffffULL) {
-    h = x2 * ((vl::kLog1pB5 * x - vl::kLog1pB4) * x2 + (vl::kLog1pB3 * x - vl::kLog1pB2));
-    g = x;
-    l = log1p_small_bound<kNear>(x);
-  } else {
-    h = x2 * (x * vl::kLog1pA3 - vl::kLog1pA2);
-    g = x;
-    l = log1p_small_bound<kNear>(x);
-  }
+// log(1 + x) for 2^-53 <= |x| < 2^-4 as g + h: (x - x^2/2) as the
+// double-double g + rho (g = fmadd(-x/2, x, x), rho its error rounded
+// once), plus x^3 Q(x) (the polynomial of log_poly.sollya certified on
+// [-2^-4, 2^-4]); x3 = x*x2 is returned for the bound.  log1p's regime
+// 2^-12 <= |x| < 2^-4, and log, log2 and log10 next to 1 at z = x - 1
+// (exact there; vl::log_near_eval below).
+static inline void log1p_fast_mid(double x, double x2, double& g, double& h, double& x3) {
+  double x4 = x2 * x2;
+  double hx = -0.5 * x;
+  x3 = x * x2;
+  g = fmadd(hx, x, x);
+  double rho = fmadd(hx, x, x - g);
+  double Q = ((vl::kLog1pC7P * x + vl::kLog1pC7Q) * x2 + (vl::kLog1pC6P * x + vl::kLog1pC6Q)) * x4 +
+             ((vl::kLog1pC5P * x + vl::kLog1pC5Q) * x2 + (vl::kLog1pC4P * x + vl::kLog1pC4Q));
+  Q = Q * x4 + ((vl::kLog1pC3P * x + vl::kLog1pC3Q) * x2 + (vl::kLog1pC2P * x + vl::kLog1pC2Q));
+  h = Q * x3 + rho;
 }
 
 // The fast approximation g + h of log(1 + x) + kextra log 2 with its error
@@ -74,7 +49,20 @@ static inline void log1p_fast_eval(double x, double& g, double& h, double& l, in
   uint64_t b = vl::bits(x);
   uint64_t a2 = b << 1;
   if (a2 <= 0x7f5fffffffffffffULL) {
-    log1p_fast_small(x, g, h, l);
+    double x2 = x * x;
+    if (a2 > 0x7e5fffffffffffffULL) {
+      double x3;
+      log1p_fast_mid(x, x2, g, h, x3);
+      l = x3 * vl::kLog1pErrMid;
+    } else if (a2 > 0x7d4335ffffffffffULL) {
+      h = x2 * ((vl::kLog1pB5 * x - vl::kLog1pB4) * x2 + (vl::kLog1pB3 * x - vl::kLog1pB2));
+      g = x;
+      l = vl::kLog1pErrSmall * x;
+    } else {
+      h = x2 * (x * vl::kLog1pA3 - vl::kLog1pA2);
+      g = x;
+      l = vl::kLog1pErrSmall * x;
+    }
     return;
   }
 
@@ -335,18 +323,20 @@ static inline Log1pTerms log_terms_scale(const Log1pTerms& t, double ch, double 
 // The near-1 fast approximation hi + lo of log(1 + z) times c = ch + cl (c =
 // 1 for log: ch = 1, cl = 0 give hi = g, lo = h exactly) for 2^-53 <= |z|
 // < 2^-4, and its bound err (|err| is the bound; err carries the sign of
-// z): log1p_fast_small<true>'s bound times kscale (1 for log; for log2 and
-// log10 derived in src/log/log2.cpp and src/log/log10.cpp and checked by
-// tools/log/log_err_budget.cpp).  g c as hi + er exactly, h ch + (g cl +
-// er) by two fused operations, h cl dropped.
+// z): kscale (kLog1pErrMid |z|^3 + kLogNearErrLin |z|), kscale 1 for log
+// (budgets in src/log/log.cpp, log2.cpp and log10.cpp, checked by
+// tools/log/log_err_budget.cpp).  g + h by log1p_fast_mid for every z, one
+// evaluation without branches; g c as hi + er exactly, h ch + (g cl + er) by
+// two fused operations, h cl dropped.
 struct LogNear {
   double hi, lo, err;
 };
 
 template <bool kScaled>
 static inline LogNear log_near_eval(double z, double ch, double cl, double kscale) {
-  double g, h, l;
-  log1p_fast_small<true>(z, g, h, l);
+  double g, h, z3;
+  log1p_fast_mid(z, z * z, g, h, z3);
+  double l = z3 * vl::kLog1pErrMid + z * vl::kLogNearErrLin;
   if constexpr (!kScaled) return LogNear{g, h, l};
   double at = g * ch;
   double er = fmadd(g, ch, -at);
@@ -409,7 +399,7 @@ static inline bool log1p_dd_accurate(double yh, double c, double approx, int kex
 
 using log1p_detail::Log1pTerms;
 using log1p_detail::log1p_accurate_terms;
-using log1p_detail::log1p_fast_small;
+using log1p_detail::log1p_fast_mid;
 using log1p_detail::log_accurate_terms;
 using log1p_detail::log_factor_terms;
 using log1p_detail::LogNear;

@@ -2,7 +2,7 @@
 //
 // Method.  x = 2^e * M with M = 1.m in [1, 2).  Powers of two return e
 // exactly.
-//   Near-1 fast path, |x - 1| < kLogNearWindow = 2^-5: log1p's approximation
+//   Near-1 fast path, |x - 1| < kLogNearWindow = 2^-6: log1p's evaluation
 //   g + h of log(1 + z) at z = x - 1 (exact), as for log (src/log/log.cpp),
 //   times 1/log 2 = ch + cl (kLog2A1Hi, kLog2A1Lo): g ch as at + er exactly,
 //   G = fmadd(h, ch, fmadd(g, cl, er)), h cl dropped (vl::log_near_eval,
@@ -40,17 +40,15 @@
 //
 // Error budget.
 //   Near-1 fast path, relative (tools/log/log_err_budget.cpp computes every
-//   term and checks kLog2NearErrScale, with kLogNearErr0, kLogNearErr1 and
-//   kLog1pErrMid, read from log_consts.h): log's count without the ends
-//   times |c| <= 1.4427, plus G's rounding, the dropped h cl (|cl| <= 2^-55.9
-//   |c|), u = g cl + er (below 2^-104 |z|) and ch + cl against c (2^-105
-//   |c|), and the ends' rounding.  Below |z| = 2^-12: the polynomial's part
-//   1.36 units of 2^-66 |z| against 2^-66 * 1.8125; the roundings' part 8.75
-//   units of 2^-53 z^2 against 5.25 * 1.8125 = 9.52; from 2^-12 to 2^-5:
-//   4.38 units of 2^-52 |z|^3 against 2.75 * 1.8125 = 4.98.
+//   term and checks kLog2NearErrScale with kLog1pErrMid and kLogNearErrLin,
+//   read from log_consts.h): log's count without the ends times |c| <=
+//   1.4427, plus G's rounding, the dropped h cl (|cl| <= 2^-55.9 |c|), u = g
+//   cl + er, ch + cl against c (2^-105 |c|), and the ends' rounding.  The
+//   part in |z|^3: 4.38 units of 2^-52 |z|^3 against 2.75 * 1.8125 = 4.98;
+//   the part in |z|: 11.61 units of 2^-104 |z| against 16 * 1.8125 = 29.
 //   kLog2NearErrScale = 0x1.dp+0, 5/4 of 1/log 2 rounded up.
 //   tests/cpp/log/log_near_one.cpp measures the error of at + G against MPFR
-//   relative to the bound (worst 0.53 of it).
+//   relative to the bound.
 //   Fast path away from 1, absolute, in units of 2^-72 (|B| <= 0x1.31p-11, |D| < 2^-21,
 //   |P| < 2^-23, |lo| < 2^-23; roundings at their directed-mode size, half
 //   of it to nearest):
@@ -289,7 +287,7 @@ template <bool Last>
 
 // The fast path next to 1, for z = x - 1 (exact) with 2^-53 <= |z| <
 // kLogNearWindow: log(1 + z)/log 2 with the double-double 1/log 2 (kLog2A1Hi,
-// kLog2A1Lo) and log1p's near-1 bound scaled by kLog2NearErrScale.
+// kLog2A1Lo) and the near-1 bound scaled by kLog2NearErrScale.
 inline vl::LogNear log2_near_value(double z) {
   return vl::log_near_eval<true>(z, vl::kLog2A1Hi, vl::kLog2A1Lo, vl::kLog2NearErrScale);
 }

@@ -49,16 +49,18 @@ constexpr double kLogDdFastErr = 0x1.2p-68;
 
 // ---- log, log2 and log10 next to 1 (src/log/log.cpp, log2.cpp, log10.cpp) ----
 // The window |x - 1| < kLogNearWindow of the near-1 fast path (log1p's
-// approximation of log(1 + z) at z = x - 1, exact there), chosen by the
+// evaluation of log(1 + z) at z = x - 1, exact there), chosen by the
 // accurate shares measured next to 1.
-constexpr double kLogNearWindow = 0x1p-5;
-// Below |z| = 2^-12 the near-1 bound is z (kLogNearErr0 + kLogNearErr1 |z|):
-// the polynomial's 2^-66.09 relative and the roundings' 5.00 units of 2^-53
-// z^2 (budget in src/log/log.cpp; checked by tools/log/log_err_budget.cpp).
-constexpr double kLogNearErr0 = 0x1p-66;
-constexpr double kLogNearErr1 = 0x1.5p-51;
-// The factors of log1p's relative bounds for log(1 + z)/log 2 and
-// log(1 + z)/log 10 evaluated by vl::log_near_scaled (src/log/log1p_eval.h):
+constexpr double kLogNearWindow = 0x1p-6;
+// The near-1 bound is kLog1pErrMid |z|^3 + kLogNearErrLin |z|: log1p's
+// count for the evaluation of its regime 2^-12 <= |x| < 2^-4, whose
+// polynomial is certified on [-2^-4, 2^-4], and the roundings of rho (the
+// error of z - z^2/2), 3.12 units of 2^-104 |z| with their effect on h and
+// the ends (budget in src/log/log.cpp; checked by
+// tools/log/log_err_budget.cpp).
+constexpr double kLogNearErrLin = 0x1p-100;
+// The factors of that bound for log(1 + z)/log 2 and log(1 + z)/log 10
+// evaluated by vl::log_near_eval (src/log/log1p_eval.h):
 // 5/4 of 1/log 2 and of 1/log 10 rounded up (budgets in src/log/log2.cpp and
 // src/log/log10.cpp; checked by tools/log/log_err_budget.cpp).
 constexpr double kLog2NearErrScale = 0x1.d0p+0;

@@ -406,98 +406,78 @@ void check_log1p_mid() {
 
 // log, log2 and log10 next to 1 (src/log/log1p_eval.h, log_near_eval; the
 // budgets in src/log/log.cpp, log2.cpp and log10.cpp): log1p's evaluation
-// at z = x - 1 (2^-53 <= |z| < kLogNearWindow <= 2^-4), times c = ch + cl
-// for log2 (1/log 2) and log10 (1/log 10), c = 1 for log (ch = 1, cl = 0:
-// no product, no term).  Below |z| = 2^-12 the bound is z (kLogNearErr0 +
-// kLogNearErr1 |z|) times kscale: each error is split into a part relative
-// to |z| (printed in units of 2^-66 |z|) and a part proportional to z^2
-// (units of 2^-53 z^2), and each part of the bound, after the three
-// roundings of z (c1 |z| + c0) and the product by kscale (< 2^-50 of it
-// together), must cover its own.  Above, log1p's mid bound kLog1pErrMid
-// |z|^3 times kscale (units of 2^-52 |z|^3).
-void check_log_near(const char* fn, double ch, double cl, double kscale, const char* cname) {
+// of its regime 2^-12 <= |x| < 2^-4 (log1p_fast_mid) at z = x - 1 for every
+// 2^-53 <= |z| < kLogNearWindow <= 2^-4, times c = ch + cl for log2 (1/log
+// 2) and log10 (1/log 10), c = 1 for log (ch = 1, cl = 0: no product, no
+// term).  The bound is kscale (kLog1pErrMid |z|^3 + kLogNearErrLin |z|);
+// each error is split into a part proportional to |z|^3 (units of 2^-52
+// |z|^3) and a part proportional to |z| (units of 2^-104 |z|), and each
+// part of the bound, after its own roundings (z3 = z*z2, the product by
+// kLog1pErrMid, the sum, the product by kscale: below 2^-50 of it
+// together), must cover its own.  |Q| <= 0.36; g = fmadd(-z/2, z, z) with
+// |g| <= 1.04 |z|, its error rho below ulp(g) <= 2^-52 1.04 |z|, rho
+// rounded once; |h| <= 0.36 |z|^3 + |rho|.
+void check_log_near(const char* fn, double ch, double cl, double kscale) {
   const bool scaled = cl != 0;
   const ub CH = absd(ch), CL = absd(cl), one(1);
-  const ub C = CH + CL;  // |c| (above)
-  const ub keep = one + pow2(-49);  // the bound's own roundings: l (1 - 2^-50) >= count, so count (1 + 2^-49) <= l
-  // |z| < 2^-12.
-  for (int tiny = 0; tiny < 2; tiny++) {
-    const double xmax = tiny ? 0x1.19bp-21 : 0x1p-12;
-    const ub X(xmax), hrel(0.5 + 0x1p-12);  // |h| <= hrel z^2
-    std::printf("%s next to 1, |z| < %a: the part relative to |z| (units of 2^-66 |z|)\n", fn, xmax);
-    unit_scale = 0x1p66;
-    ub poly = (tiny ? poly_bound("log1p tiny polynomial: relative") : poly_bound("log1p small polynomial: relative")) *
-              ub(1 + 0x1p-12) * C;
-    term("polynomial (log_poly.sollya), relative to log(1 + z), times |c|", poly);
-    ub rel = poly;
-    if (scaled) {
-      // u = fmadd(g, cl, er): |u| <= (|cl| + 2^-52 |ch|) |z|, rounded once;
-      // G = fmadd(h, ch, u) rounds once more a value that contains u.
-      ub umax = CL + pow2(-52) * CH;
-      ub t_u = pow2(-52) * umax * ub(2);
-      term("u = g cl + er rounded, and u's share of G's rounding", t_u);
-      ub t_c = pow2(-105) * C;
-      term("ch + cl against c (double-doubles of log_poly.sollya)", t_c);
-      // The ends' rounding: u and the bound's relative part.
-      ub t_e = pow2(-52) * (umax + ub(vl::kLogNearErr0) * ub(kscale));
-      term("the ends' rounding: u and the bound's relative part", t_e);
-      rel = rel + t_u + t_c + t_e;
-    } else {
-      ub t_e = pow2(-52) * ub(vl::kLogNearErr0);
-      term("the ends' rounding: the bound's relative part", t_e);
-      rel = rel + t_e;
-    }
-    verdict(fn, "kLogNearErr0 * scale", rel * keep, vl::kLogNearErr0 * kscale);
-    std::printf("%s next to 1, |z| < %a: the part proportional to z^2 (units of 2^-53 z^2)\n", fn, xmax);
-    unit_scale = 0x1p53;
-    ub t_x2 = pow2(-52) * hrel * C;
-    term("x2 = z*z rounded, times |c|", t_x2);
-    ub t_s = pow2(-53) * ub(tiny ? 1 : 2) * C;
-    term("the sums near 1/2 of the inner polynomial, times |c|", t_s);
-    ub t_m = pow2(-52) * hrel * (one + pow2(-20)) * C;
-    term("the product h rounded, times |c|", t_m);
-    ub t_in = pow2(-52) * X * ub(2) * C;
-    term("the inner products (z A3, B3 z, ...), times |c|", t_in);
-    ub sq = t_x2 + t_s + t_m + t_in;
-    ub bound_sq = ub(vl::kLogNearErr1) * ub(kscale);
-    if (scaled) {
-      ub t_g = pow2(-52) * hrel * CH * (one + pow2(-50));
-      term("G = fmadd(h, ch, u) rounded (h's share)", t_g);
-      ub t_hcl = hrel * CL;
-      term("h cl left out", t_hcl);
-      ub t_e = pow2(-52) * (hrel * CH * (one + pow2(-50)) + bound_sq * X);
-      term("the ends' rounding: G and the bound's z^2 part", t_e);
-      sq = sq + t_g + t_hcl + t_e;
-    } else {
-      ub t_e = pow2(-52) * (hrel + bound_sq * X);
-      term("the ends' rounding: h and the bound's z^2 part", t_e);
-      sq = sq + t_e;
-    }
-    verdict(fn, "kLogNearErr1 * scale", sq * keep, vl::kLogNearErr1 * kscale);
-  }
-  if (!scaled) return;  // log's mid regime is log1p's (check_log1p_mid)
-  // 2^-12 <= |z| < 2^-4, units of 2^-52 |z|^3: log1p's count without its
-  // ends, times |c|; |h| <= 0.36 |z|^3 + |rho| with |rho| <= 2^-52 |z| <=
-  // 2^-28 |z|^3.
-  std::printf("%s next to 1, 2^-12 <= |z| < 2^-4 (units of 2^-52 |z|^3):\n", fn);
-  unit_scale = 0x1p52;
+  const ub C = CH + CL;
+  const ub keep = one + pow2(-49);  // l (1 - 2^-50) >= count: count (1 + 2^-49) <= l suffices
   const ub q(0.36);
-  ub e0 = poly_bound("log1p middle polynomial: relative to x^3 Q") * q + pow2(-51) * (one + pow2(-52)) * q +
-          (pow2(-54) * ub(3) + pow2(-60) + pow2(-63) * ub(12)) + pow2(-52) * (q + pow2(-27)) * ub(2) + pow2(-80);
-  term("log1p's mid count without its ends (check_log1p_mid), times |c|", e0 * C);
-  ub hmax = q + pow2(-28);
-  ub umax = (CL + pow2(-52) * CH) * pow2(24);  // |u| <= (|cl| + 2^-52 |ch|) |z|, |z| >= 2^-12
-  ub t_u = pow2(-52) * umax;
-  term("u = g cl + er rounded", t_u);
-  ub t_g = pow2(-52) * (hmax * CH + umax);
-  term("G = fmadd(h, ch, u) rounded", t_g);
-  ub t_hcl = hmax * CL;
-  term("h cl left out", t_hcl);
-  ub t_c = pow2(-105) * C * pow2(24) * ub(1.04);
-  term("ch + cl against c, times |log(1 + z)| <= 2^24 |z|^3", t_c);
-  ub t_e = pow2(-52) * (hmax * CH + umax + ub(vl::kLog1pErrMid) * ub(kscale));
-  term("the ends' rounding", t_e);
-  verdict(fn, "kLog1pErrMid * scale", (e0 * C + t_u + t_g + t_hcl + t_c + t_e) * keep, vl::kLog1pErrMid * kscale);
+  const ub rho = pow2(-52) * ub(1.04);  // |rho| / |z|
+  std::printf("%s next to 1, |z| < 2^-4: the part in |z|^3 (units of 2^-52 |z|^3)\n", fn);
+  unit_scale = 0x1p52;
+  ub poly = poly_bound("log1p middle polynomial: relative to x^3 Q") * q * C;
+  term("polynomial against log(1 + z) - z + z^2/2 (log_poly.sollya), times |c|", poly);
+  ub t_x3 = pow2(-51) * (one + pow2(-52)) * q * C;
+  term("z2 and z3 = z*z2 rounded, times |Q| |c|", t_x3);
+  ub t_q = (pow2(-54) * ub(3) + pow2(-60) + pow2(-63) * ub(12)) * C;
+  term("Q's evaluation (3 sums near 1/3, the rest), times |c|", t_q);
+  ub t_h = pow2(-52) * q * ub(2) * C;
+  term("Q*z3 and h = Q z3 + rho rounded (the |z|^3 share), times |c|", t_h);
+  ub cube = poly + t_x3 + t_q + t_h;
+  const ub lcube = ub(vl::kLog1pErrMid) * ub(kscale);
+  if (scaled) {
+    ub t_g = pow2(-52) * q * CH;
+    term("G = fmadd(h, ch, u) rounded (the |z|^3 share)", t_g);
+    ub t_hcl = q * CL;
+    term("h cl left out (the |z|^3 share)", t_hcl);
+    ub t_e = pow2(-52) * (q * CH + lcube);
+    term("the ends' rounding (the |z|^3 share)", t_e);
+    cube = cube + t_g + t_hcl + t_e;
+  } else {
+    ub t_e = pow2(-52) * (q + lcube);
+    term("the ends' rounding (the |z|^3 share)", t_e);
+    cube = cube + t_e;
+  }
+  verdict(fn, "kLog1pErrMid * scale", cube * keep, vl::kLog1pErrMid * kscale);
+
+  std::printf("%s next to 1, |z| < 2^-4: the part in |z| (units of 2^-104 |z|)\n", fn);
+  unit_scale = 0x1p104;
+  ub t_rho = pow2(-52) * rho * C;
+  term("rho rounded, times |c|", t_rho);
+  ub t_hr = pow2(-52) * rho * C;
+  term("h = Q z3 + rho rounded (rho's share), times |c|", t_hr);
+  ub lin = t_rho + t_hr;
+  const ub llin = ub(vl::kLogNearErrLin) * ub(kscale);
+  if (scaled) {
+    ub umax = ub(1.04) * (CL + pow2(-52) * CH);  // |u| / |z|, u = fmadd(g, cl, er)
+    ub t_u = pow2(-52) * umax;
+    term("u = g cl + er rounded", t_u);
+    ub t_g = pow2(-52) * (rho * CH + umax);
+    term("G = fmadd(h, ch, u) rounded (rho's and u's share)", t_g);
+    ub t_hcl = rho * CL;
+    term("h cl left out (rho's share)", t_hcl);
+    ub t_c = pow2(-105) * C * ub(1.01);
+    term("ch + cl against c, times |log(1 + z)| <= 1.01 |z|", t_c);
+    ub t_e = pow2(-52) * (rho * CH + umax + llin);
+    term("the ends' rounding (the |z| share)", t_e);
+    lin = lin + t_u + t_g + t_hcl + t_c + t_e;
+  } else {
+    ub t_e = pow2(-52) * (rho + llin);
+    term("the ends' rounding (the |z| share)", t_e);
+    lin = lin + t_e;
+  }
+  verdict(fn, "kLogNearErrLin * scale", lin * keep, vl::kLogNearErrLin * kscale);
 }
 
 }  // namespace
@@ -513,9 +493,9 @@ int main() {
   check_log1p_main();
   check_log1p_small();
   check_log1p_mid();
-  check_log_near("log", 1.0, 0.0, 1.0, "1");
-  check_log_near("log2", vl::kLog2A1Hi, vl::kLog2A1Lo, vl::kLog2NearErrScale, "kLog2NearErrScale");
-  check_log_near("log10", vl::kLog10InvLn10Hi, vl::kLog10InvLn10Lo, vl::kLog10NearErrScale, "kLog10NearErrScale");
+  check_log_near("log", 1.0, 0.0, 1.0);
+  check_log_near("log2", vl::kLog2A1Hi, vl::kLog2A1Lo, vl::kLog2NearErrScale);
+  check_log_near("log10", vl::kLog10InvLn10Hi, vl::kLog10InvLn10Lo, vl::kLog10NearErrScale);
   std::printf("%s\n", failures ? "FAIL" : "all bounds hold");
   return failures ? 1 : 0;
 }
