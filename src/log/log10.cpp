@@ -21,7 +21,7 @@
 //   Accurate path: log's accurate terms a + s + s_lo (vl::log_accurate_terms,
 //   log1p's series or factor reduction; src/log/log.cpp) times the
 //   double-double 1/log 10 (vl::log_terms_scale): a ch = P + e and s ch = Q +
-//   eq exactly, L = ((e + eq) + (a cl + s cl)) + s_lo ch; the terms P, Q, L
+//   eq exactly, L = fmadd(s_lo, ch, fmadd(a + s, cl, e + eq)); the terms P, Q, L
 //   are rounded once by vl::log1p_terms_round when their error interval
 //   holds no rounding boundary; otherwise the last step log10_last evaluates
 //   log10 x on 192 bits (vl::log_wide_log10, log_core.cpp).
@@ -65,11 +65,12 @@
 //   Accurate path, relative: log's terms within 2^-99.5 |log x| (src/log/
 //   log.cpp; the series' 2^-100.9 z^2 is smaller); with S = |a| + |s| <=
 //   3.2 |log x| (|s| <= 2^-16.9 and |log x| >= 2^-17 when the factor part is
-//   not zero; |s| <= 2^-11 |a| in the series): e and eq exact, a cl and s cl
-//   rounded by <= 2^-105 S |c| each, the three sums of L (below 2^-50 S |c|)
-//   by <= 2^-102 S |c| each, s_lo ch by <= 2^-104 S |c|, s_lo cl (dropped)
-//   below 2^-104 S |c|, ch + cl against c 2^-105 |c|: in all <= 2^-99.5
-//   |log10 x| + 2^-100.1 S |c| <= 2^-97.9 |log10 x|, within the 2^-97 |R|
+//   not zero; |s| <= 2^-11 |a| in the series): e and eq exact (each below
+//   2^-52 S |c|), e + eq rounded by <= 2^-103 S |c|, a + s by 2^-52 S times
+//   |cl| <= 2^-53 |c|, the two fused operations (values below 2^-50 S |c|)
+//   by <= 2^-102 S |c| each, s_lo cl (dropped) below 2^-104 S |c|, ch + cl
+//   against c 2^-105 |c|: in all <= 2^-99.5 |log10 x| + 2^-100.3 S |c| <=
+//   2^-97.9 |log10 x|, within the 2^-97 |R|
 //   that vl::log1p_terms_round assumes (P dominates Q as a dominates s: the
 //   rounding of |a ch| and |s ch| is monotone).  tests/cpp/log/log_bounds.cpp
 //   measures the terms against MPFR.
@@ -121,10 +122,12 @@ using vl::data::kLog10FastNeglog;
 }
 
 // The accurate terms of log10 x: those of log x (y10 close to log10 x,
-// turned into a value close to log x that chooses the factors) times the
-// double-double 1/log 10.
+// turned into a value close to log x that chooses the factors: an error
+// below 2^-40 relative moves 2^16 log2 x by less than 2^-14 before its
+// rounding to N, as the fast path's own error does) times the double-double
+// 1/log 10.
 inline vl::Log1pTerms log10_terms(double x, double y10) {
-  double y = y10 / vl::kLog10InvLn10Hi;
+  double y = y10 * vl::kLog10Ln10;
   return vl::log_terms_scale(vl::log_accurate_terms(x, y), vl::kLog10InvLn10Hi, vl::kLog10InvLn10Lo);
 }
 

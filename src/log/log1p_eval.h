@@ -308,15 +308,16 @@ static inline bool log_series_round(const Log1pTerms& t, double z, double* res) 
 }
 
 // The terms t times c = ch + cl (a double-double, |cl| <= 2^-53 |ch|):
-// a ch and s ch exactly as P + e and Q + eq, the low products and sums
-// rounded once each, s_lo cl dropped.  P dominates Q as a dominates s.  The
-// added error (src/log/log10.cpp) is below 2^-100 (|a| + |s|) |c|.
+// a ch and s ch exactly as P + e and Q + eq, then L = s_lo ch + ((a + s) cl
+// + (e + eq)) by two fused operations (four roundings in all), s_lo cl
+// dropped.  P dominates Q as a dominates s.  The added error
+// (src/log/log10.cpp) is below 2^-100 (|a| + |s|) |c|.
 static inline Log1pTerms log_terms_scale(const Log1pTerms& t, double ch, double cl) {
   double P = t.a * ch;
   double e = fmadd(t.a, ch, -P);
   double Q = t.s * ch;
   double eq = fmadd(t.s, ch, -Q);
-  double L = ((e + eq) + (t.a * cl + t.s * cl)) + t.s_lo * ch;
+  double L = fmadd(t.s_lo, ch, fmadd(t.a + t.s, cl, e + eq));
   return Log1pTerms{P, Q, L};
 }
 

@@ -34,6 +34,9 @@ constexpr double kLogFastC6 = -0x1.55362255e0f63p-3;
 // rest), for log10's fast path.
 constexpr double kLog10InvLn10Hi = 0x1.bcb7b1526e50ep-2;
 constexpr double kLog10InvLn10Lo = 0x1.95355baaafad3p-57;
+// log 10 rounded to nearest: turns an approximation of log10 x into one of
+// log x for the choice of the accurate path's factors.
+constexpr double kLog10Ln10 = 0x1.26bb1bbb55516p+1;
 // The largest mantissa field m with 1.m < sqrt(2).
 constexpr uint64_t kLogSqrt2Mant = 0x6a09e667f3bccULL;
 // Absolute error bounds of s + l (log) and of at + g (log10); their budgets
