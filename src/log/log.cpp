@@ -231,6 +231,9 @@ extern "C" void vl_test_log_accurate_terms(double x, double* t) {
   t[1] = a.s;
   t[2] = a.s_lo;
 }
+// The 128-bit value (the hardest arguments next to 1) as three doubles of
+// exact sum.
+extern "C" void vl_test_log_value128_terms(double x, double* t) { vl::log_f128_split3(vl::log_accurate_value(x), t); }
 // The near-1 approximation of log x (|x - 1| < kLogNearWindow, x != 1):
 // hi, lo and the bound.
 extern "C" void vl_test_log_near_parts(double x, double* t) {

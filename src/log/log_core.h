@@ -60,7 +60,7 @@ log_f128 log_f128_e_log2(int64_t E, const log_f128& log2);
 // exact since a logarithm of a double has an exponent between -53 and 9.
 double log_f128_to_double(const log_f128& v);
 
-// The rounding test of the accurate paths: true, with the rounding of v in
+// The rounding test of log's 128-bit value: true, with the rounding of v in
 // *res, when every value within `units` units of 2^(v.expo - 127) of v lies
 // in the same cell between rounding boundaries (doubles and midpoints) as v,
 // i.e. when the 74 bits below the top 54 of the mantissa (the position of v
@@ -71,11 +71,12 @@ double log_f128_to_double(const log_f128& v);
 bool log_f128_round_test(const log_f128& v, uint64_t units, double* res);
 
 // v as three doubles whose exact sum is v (53 + 53 + 22 bits of the
-// mantissa), for the test hooks that measure the accurate paths' error.
+// mantissa), for the test hook that measures the 128-bit value's error.
 void log_f128_split3(const log_f128& v, double* t);
 
-// log x for a positive finite x != 1, as a log_f128 (the accurate path of
-// log; its error budget is in src/log/log.cpp).
+// log x for a positive finite x != 1, as a log_f128 (log's accurate path
+// uses it for its hardest arguments next to 1; its error budget is in
+// src/log/log.cpp).
 //
 // x = 2^E * x' with x' in (sqrt(2)/2, sqrt(2)] and i = floor(256 x'); R_i is
 // within a few 2^-64 above 256/i, so z = R_i x' - 1 lies in [-2^-8, 1/181],

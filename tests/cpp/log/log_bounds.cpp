@@ -20,6 +20,7 @@
 
 extern "C" void vl_test_log_accurate_terms(double, double*);
 extern "C" void vl_test_log10_accurate_terms(double, double*);
+extern "C" void vl_test_log_value128_terms(double, double*);
 
 namespace {
 
@@ -99,6 +100,27 @@ TEST(LogBounds, Log10AccurateValueWithinItsBound) {
                                          [](double x) { return x > 0 && x != 1.0 && std::isfinite(x); }, &wx);
   std::printf("log10 accurate value: worst relative error 2^%.2f at %a\n", std::log2(e), wx);
   EXPECT_LE(e, 0x1.12p-98) << "at x = " << std::hexfloat << wx;  // 2^-97.9
+}
+
+// The 128-bit value of log (which settles the arguments next to 1 that the
+// double terms leave) against MPFR: within 2^-98.6 relative over the whole
+// range, and within 2^-121.9 next to 1 (|x - 1| <= 2^-30), where its test
+// uses 2^-120 (log.cpp).
+TEST(LogBounds, Log128ValueWithinItsBound) {
+  const FunctionDesc* s = find_function("log");
+  ASSERT_NE(s, nullptr);
+  double wx = 0;
+  double e = max_relative_error_of_terms(*s, vl_test_log_value128_terms, scaled(3000),
+                                         [](double x) { return x > 0 && x != 1.0 && std::isfinite(x); }, &wx);
+  std::printf("log 128-bit value: worst relative error 2^%.2f at %a\n", std::log2(e), wx);
+  EXPECT_LE(e, 0x1.52p-99) << "at x = " << std::hexfloat << wx;  // 2^-98.6
+  FunctionDesc near = *s;
+  near.samplers = {make_sampler("1 + d, |d| log-uniform in [2^-53, 2^-30]",
+                                [](Rng& r) { return 1.0 + signed_log_uniform(r, 0x1p-53, 0x1p-30); })};
+  e = max_relative_error_of_terms(near, vl_test_log_value128_terms, scaled(3000),
+                                  [](double x) { return x != 1.0; }, &wx);
+  std::printf("log 128-bit value next to 1: worst relative error 2^%.2f at %a\n", std::log2(e), wx);
+  EXPECT_LE(e, 0x1.12p-122) << "at x = " << std::hexfloat << wx;  // 2^-121.9
 }
 
 }  // namespace
