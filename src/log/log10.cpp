@@ -4,18 +4,27 @@
 // exponent and return their integer exponent.  Otherwise the natural
 // logarithm is formed as in the natural-logarithm unit (log.cpp) and divided
 // by log 10:
-//   Fast path: x = 2^e * t' with t' in [sqrt(2)/2, sqrt(2)); r ~ 1/t'
-//   (vl::data::kLog10FastInverse) is a multiple of 2^-10 for which
+//   Near-1 fast path, |x - 1| < kLogNearWindow = 2^-6: log1p's evaluation
+//   g + h of log(1 + z) at z = x - 1 (exact), as for log (src/log/log.cpp),
+//   times 1/log 10 = ch + cl (kLog10InvLn10Hi, kLog10InvLn10Lo): g ch as at +
+//   er exactly, G = fmadd(h, ch, fmadd(g, cl, er)), h cl dropped
+//   (vl::log_near_eval, src/log/log1p_eval.h), with log's near-1 bound times
+//   kLog10NearErrScale.
+//   Fast path away from 1: x = 2^e * t' with t' in [sqrt(2)/2, sqrt(2)); r ~
+//   1/t' (vl::data::kLog10FastInverse) is a multiple of 2^-10 for which
 //   z = r t' - 1 is exact (no row has r = 1, so powers of two need no
 //   shortcut), and
 //       log x = e log 2 - log r + log(1 + z) ~ s + l,
 //   which the double-double 1/log 10 (kLog10InvLn10Hi, kLog10InvLn10Lo) turns into
 //   at + g within kLog10FastErr of log10 x.  When both ends of that interval
 //   round alike the low end is returned.
-//   Accurate path: log x in the 128-bit arithmetic of log_f128 times the
-//   128-bit 1/log 10 (vl::log10_accurate_value, log_core.cpp), and a rounding
-//   test with the bound below; when it fails the last step log10_last
-//   evaluates log10 x on 192 bits (vl::log_wide_log10, log_core.cpp).
+//   Accurate path: log's accurate terms a + s + s_lo (vl::log_accurate_terms,
+//   log1p's series or factor reduction; src/log/log.cpp) times the
+//   double-double 1/log 10 (vl::log_terms_scale): a ch = P + e and s ch = Q +
+//   eq exactly, L = fmadd(s_lo, ch, fmadd(a + s, cl, e + eq)); the terms P, Q, L
+//   are rounded once by vl::log1p_terms_round when their error interval
+//   holds no rounding boundary; otherwise the last step log10_last evaluates
+//   log10 x on 192 bits (vl::log_wide_log10, log_core.cpp).
 //
 // Special cases: NaN, infinities, zeros and negative numbers (log_special);
 // the powers of ten 10^0 .. 10^22, the only doubles whose base-10 logarithm
@@ -24,7 +33,8 @@
 // argument can make the last step's rounding decline.
 //
 // Error budget.
-//   Fast path, absolute, in units of 2^-72: s + l is within 13.50 units of
+//   Fast path away from 1, absolute, in units of 2^-72: s + l is within
+//   13.50 units of
 //   log x (log.cpp; the reduction of kLog10FastInverse keeps z in the same
 //   range), 5.87 units after the division by log 10; at + er = s.hi HI
 //   exactly (HI, LO = kLog10InvLn10Hi, kLog10InvLn10Lo); m1 = fmadd(l, HI, er) and
@@ -42,13 +52,28 @@
 //   written by tools/log/regen.sh).  tests/cpp/log/log_paths.cpp (LogPaths)
 //   checks the fast results against the accurate path and MPFR in all four
 //   directions.
-//   Accurate path, relative: log x as in the natural-logarithm unit
-//   (log.cpp: <= 2^-98.6 |log x|, the polynomial's 2^-100.76 dominating;
-//   <= 2^-124.1 |log x| for |x - 1| <= 2^-30), the product by 1/log 10
-//   <= 2^-125 and the constant <= 2^-128 relative: in all <= 2^-98.5
-//   |log10 x|, and <= 2^-123.5 |log10 x| next to 1.  The test uses
-//   kLogAccurateUnits = 2^31 units of 2^(expo - 127), which covers 2^-97.5
-//   |log10 x|, and kLogAccurateUnitsNearOne = 2^8 units (2^-120) next to 1.
+//   Near-1 fast path, relative (tools/log/log_err_budget.cpp computes every
+//   term and checks kLog10NearErrScale with kLog1pErrMid and kLogNearErrLin,
+//   read from log_consts.h): log's count without the ends times |c| <=
+//   0.4343, plus G's rounding, the dropped h cl (|cl| <= 2^-55.1 |c|), u = g
+//   cl + er, ch + cl against c (2^-105 |c|), and the ends' rounding.  The
+//   part in |z|^3: 1.33 units of 2^-52 |z|^3 against 2.75 * 0.547 = 1.50;
+//   the part in |z|: 3.59 units of 2^-104 |z| against 16 * 0.547 = 8.75.
+//   kLog10NearErrScale = 0x1.18p-1, 5/4 of 1/log 10 rounded up.
+//   tests/cpp/log/log_near_one.cpp measures the error of at + G against MPFR
+//   relative to the bound.
+//   Accurate path, relative: log's terms within 2^-99.5 |log x| (src/log/
+//   log.cpp; the series' 2^-100.9 z^2 is smaller); with S = |a| + |s| <=
+//   3.2 |log x| (|s| <= 2^-16.9 and |log x| >= 2^-17 when the factor part is
+//   not zero; |s| <= 2^-11 |a| in the series): e and eq exact (each below
+//   2^-52 S |c|), e + eq rounded by <= 2^-103 S |c|, a + s by 2^-52 S times
+//   |cl| <= 2^-53 |c|, the two fused operations (values below 2^-50 S |c|)
+//   by <= 2^-102 S |c| each, s_lo cl (dropped) below 2^-104 S |c|, ch + cl
+//   against c 2^-105 |c|: in all <= 2^-99.5 |log10 x| + 2^-100.3 S |c| <=
+//   2^-97.9 |log10 x|, within the 2^-97 |R|
+//   that vl::log1p_terms_round assumes (P dominates Q as a dominates s: the
+//   rounding of |a ch| and |s ch| is monotone).  tests/cpp/log/log_bounds.cpp
+//   measures the terms against MPFR.
 //   Last step: vl::log_wide_log10, relative error < 2^-185, rounded with
 //   2^-183 (log_core.cpp).
 //
@@ -64,18 +89,21 @@
 // boundary than the accurate test admits goes to the last step, whose
 // 2^-183 leaves no double argument undecided (log_core.cpp).
 //
-// Provenance.  The tables (fast rows, the accurate rows shared with log, the
-// powers of ten, 1/log 10 as a double-double and on 128 bits):
-// tools/log/gen_log_tables.cpp -> src/log/log_tables.inc; the polynomials,
+// Provenance.  The tables (fast rows, the powers of ten):
+// tools/log/gen_log_tables.cpp -> src/log/log_tables.inc; the accurate
+// factors shared with log and log1p: tools/log/gen_log1p_tables.cpp ->
+// src/log/log1p_tables.inc; the polynomials,
 // the split of log 2 shared with log and the double-double 1/log 10:
 // tools/log/log_poly.sollya (src/log/log_consts.h); the last step's constants:
 // tools/log/gen_log_wide_consts.cpp -> src/log/log_wide_consts.inc.  All are
 // regenerated by tools/log/regen.sh.
 #include <velloran.h>
 
+#include <cmath>
 #include <limits>
 
 #include "../kit/vl_kit.h"
+#include "log1p_eval.h"
 #include "log_consts.h"
 #include "log_core.h"
 #include "log_data.h"
@@ -93,14 +121,25 @@ using vl::data::kLog10FastNeglog;
   return vl::log_wide_round(vl::log_wide_log10(x));
 }
 
-// The accurate path, for a positive finite x that is not a power of ten;
-// with Last false it rounds its own result as if its test had passed (test
-// hook).
+// The accurate terms of log10 x: those of log x (y10 close to log10 x,
+// turned into a value close to log x that chooses the factors: an error
+// below 2^-40 relative moves 2^16 log2 x by less than 2^-14 before its
+// rounding to N, as the fast path's own error does) times the double-double
+// 1/log 10.
+inline vl::Log1pTerms log10_terms(double x, double y10) {
+  double y = y10 * vl::kLog10Ln10;
+  return vl::log_terms_scale(vl::log_accurate_terms(x, y), vl::kLog10InvLn10Hi, vl::kLog10InvLn10Lo);
+}
+
+// The accurate path, for a positive finite x that is not a power of ten; y10
+// is a value close to log10 x (the low end of the fast interval).  With
+// Last false it rounds its own sum as if its test had passed (test hook).
 template <bool Last>
-[[gnu::noinline]] double log10_accurate(double x) {
+[[gnu::noinline]] double log10_accurate(double x, double y10) {
   VL_COUNT_PATH(1);
   double r;
-  if (vl::log_f128_round_test(vl::log10_accurate_value(x), vl::log_accurate_units(x), &r) || !Last) return r;
+  vl::Log1pTerms t = log10_terms(x, y10);
+  if (vl::log1p_terms_round(t, &r) || !Last) return r;
   return log10_last(x);
 }
 
@@ -116,8 +155,9 @@ inline uint64_t log10_split(double x, int64_t* e) {
   return ux;
 }
 
-// The fast path on the (scaled) pattern ux and exponent e of a positive
-// finite x: true, with the result in *res, when the rounding test passes.
+// The fast path away from 1 on the (scaled) pattern ux and exponent e of a
+// positive finite x: true, with the result in *res, when the rounding test
+// passes (*res is the low end otherwise).
 inline bool log10_fast(uint64_t ux, int64_t e, double* res) {
   uint64_t m = ux & 0x000fffffffffffffULL;
   uint64_t f = m > vl::kLogSqrt2Mant;
@@ -150,12 +190,40 @@ inline bool log10_fast(uint64_t ux, int64_t e, double* res) {
   return lo_end == hi_end;
 }
 
+// The near-1 approximation for z = x - 1 (exact) with 2^-53 <= |z| <
+// kLogNearWindow: log(1 + z)/log 10 with the double-double 1/log 10 and the
+// near-1 bound scaled by kLog10NearErrScale.
+inline vl::LogNear log10_near_value(double z) {
+  return vl::log_near_eval<true>(z, vl::kLog10InvLn10Hi, vl::kLog10InvLn10Lo, vl::kLog10NearErrScale);
+}
+
+// The fast path that applies to a positive finite x that is not a power of
+// ten (pattern ux and exponent e from log10_split): next to 1 log(1 + z)/log
+// 10 at z = x - 1 (exact there) with the near-1 bound scaled by
+// kLog10NearErrScale, else log10_fast.  *res is the low end of the fast
+// interval when the test fails.
+inline bool log10_fast_any(double x, uint64_t ux, int64_t e, double* res) {
+  double z = x - 1.0;  // exact when |z| < kLogNearWindow
+  if (std::fabs(z) < vl::kLogNearWindow) return vl::log_near_round(log10_near_value(z), res);
+  return log10_fast(ux, e, res);
+}
+
 // The fast path alone, NaN when its rounding test fails (test builds only).
 [[maybe_unused]] double log10_fast_only(double x) {
   int64_t e;
   uint64_t ux = log10_split(x, &e);
   double r;
-  return log10_fast(ux, e, &r) ? r : std::numeric_limits<double>::quiet_NaN();
+  return log10_fast_any(x, ux, e, &r) ? r : std::numeric_limits<double>::quiet_NaN();
+}
+
+// The accurate path alone: the fast path only supplies y.
+template <bool Last>
+[[maybe_unused]] double log10_accurate_alone(double x) {
+  int64_t e;
+  uint64_t ux = log10_split(x, &e);
+  double y;
+  log10_fast_any(x, ux, e, &y);
+  return log10_accurate<Last>(x, y);
 }
 
 }  // namespace
@@ -173,17 +241,32 @@ extern "C" double vl_cr_log10(double x) {
   uint32_t k = (static_cast<uint32_t>(e + 1) * 40357794u) >> 27;
   if (ux == vl::data::kLog10Powers[k]) return static_cast<double>(k);
   double r;
-  if (log10_fast(ux, e, &r)) return r;
-  return log10_accurate<true>(x);
+  if (log10_fast_any(x, ux, e, &r)) return r;
+  return log10_accurate<true>(x, r);
 }
 
 #ifdef VELLORAN_TEST_HOOKS
-// The accurate path's 128-bit value as three doubles of exact sum.
+// The accurate path's three terms (before their final summation).
 extern "C" void vl_test_log10_accurate_terms(double x, double* t) {
-  vl::log_f128_split3(vl::log10_accurate_value(x), t);
+  int64_t e;
+  uint64_t ux = log10_split(x, &e);
+  double y;
+  log10_fast_any(x, ux, e, &y);
+  vl::Log1pTerms a = log10_terms(x, y);
+  t[0] = a.a;
+  t[1] = a.s;
+  t[2] = a.s_lo;
+}
+// The near-1 approximation of log10 x (|x - 1| < kLogNearWindow, x != 1):
+// hi, lo and the bound.
+extern "C" void vl_test_log10_near_parts(double x, double* t) {
+  vl::LogNear v = log10_near_value(x - 1.0);
+  t[0] = v.hi;
+  t[1] = v.lo;
+  t[2] = v.err;
 }
 #endif
-VL_TEST_HOOK(log10_accurate, log10_accurate<true>)
-VL_TEST_HOOK(log10_nolast, log10_accurate<false>)
+VL_TEST_HOOK(log10_accurate, log10_accurate_alone<true>)
+VL_TEST_HOOK(log10_nolast, log10_accurate_alone<false>)
 VL_TEST_HOOK(log10_last, log10_last)
 VL_TEST_HOOK(log10_fast, log10_fast_only)

@@ -2,7 +2,9 @@
 //
 // The fast approximation, the accurate terms and their rounding test live in
 // src/log/log1p_eval.h, shared with asinh, acosh and atanh, which evaluate
-// log(1 + y) at an argument of their own; the budget below is theirs too.
+// log(1 + y) at an argument of their own, and with log, log2 and log10
+// (their near-1 fast path at z = x - 1, log's and log10's accurate terms);
+// the budget below is theirs too.
 //
 // Method.
 //   Fast path, by the size of x (kLog1p* of log_consts.h):

@@ -21,6 +21,24 @@ namespace log1p_detail {
 using vl::fmadd;
 using namespace vl::data;
 
+// log(1 + x) for 2^-53 <= |x| < 2^-4 as g + h: (x - x^2/2) as the
+// double-double g + rho (g = fmadd(-x/2, x, x), rho its error rounded
+// once), plus x^3 Q(x) (the polynomial of log_poly.sollya certified on
+// [-2^-4, 2^-4]); x3 = x*x2 is returned for the bound.  log1p's regime
+// 2^-12 <= |x| < 2^-4, and log, log2 and log10 next to 1 at z = x - 1
+// (exact there; vl::log_near_eval below).
+static inline void log1p_fast_mid(double x, double x2, double& g, double& h, double& x3) {
+  double x4 = x2 * x2;
+  double hx = -0.5 * x;
+  x3 = x * x2;
+  g = fmadd(hx, x, x);
+  double rho = fmadd(hx, x, x - g);
+  double Q = ((vl::kLog1pC7P * x + vl::kLog1pC7Q) * x2 + (vl::kLog1pC6P * x + vl::kLog1pC6Q)) * x4 +
+             ((vl::kLog1pC5P * x + vl::kLog1pC5Q) * x2 + (vl::kLog1pC4P * x + vl::kLog1pC4Q));
+  Q = Q * x4 + ((vl::kLog1pC3P * x + vl::kLog1pC3Q) * x2 + (vl::kLog1pC2P * x + vl::kLog1pC2Q));
+  h = Q * x3 + rho;
+}
+
 // The fast approximation g + h of log(1 + x) + kextra log 2 with its error
 // bound l (|l| is the bound; l may carry the sign of x), for a finite x > -1
 // with |x| >= 2^-53; kextra is 0 or 1, and 1 only for x >= 2^25 (where the
@@ -33,15 +51,8 @@ static inline void log1p_fast_eval(double x, double& g, double& h, double& l, in
   if (a2 <= 0x7f5fffffffffffffULL) {
     double x2 = x * x;
     if (a2 > 0x7e5fffffffffffffULL) {
-      double x4 = x2 * x2;
-      double hx = -0.5 * x;
-      double x3 = x * x2;
-      g = fmadd(hx, x, x);
-      double rho = fmadd(hx, x, x - g);
-      double Q = ((vl::kLog1pC7P * x + vl::kLog1pC7Q) * x2 + (vl::kLog1pC6P * x + vl::kLog1pC6Q)) * x4 +
-                 ((vl::kLog1pC5P * x + vl::kLog1pC5Q) * x2 + (vl::kLog1pC4P * x + vl::kLog1pC4Q));
-      Q = Q * x4 + ((vl::kLog1pC3P * x + vl::kLog1pC3Q) * x2 + (vl::kLog1pC2P * x + vl::kLog1pC2Q));
-      h = Q * x3 + rho;
+      double x3;
+      log1p_fast_mid(x, x2, g, h, x3);
       l = x3 * vl::kLog1pErrMid;
     } else if (a2 > 0x7d4335ffffffffffULL) {
       h = x2 * ((vl::kLog1pB5 * x - vl::kLog1pB4) * x2 + (vl::kLog1pB3 * x - vl::kLog1pB2));
@@ -104,41 +115,20 @@ static inline void log1p_fast_eval(double x, double& g, double& h, double& l, in
   l = vl::kLog1pErrMain;
 }
 
-// The accurate approximation a + s + s_lo of log(1 + x) + kextra log 2, for
-// a finite x > -1 with |x| >= 2^-53; y is a value close to log(1 + x) +
-// kextra log 2 (the low end of the fast interval), used only to choose the
-// factors; kextra as for log1p_fast_eval (0, or 1 for x >= 2^25).
+// Three doubles whose sum approximates a logarithm (a dominates s).
 struct Log1pTerms {
   double a, s, s_lo;
 };
 
-static inline Log1pTerms log1p_accurate_terms(double x, double y, int kextra = 0) {
-  uint64_t b = vl::bits(x);
-  uint64_t a2 = b << 1;
-  if (a2 <= 0x7e9fffffffffffffULL) {
-    // |x| < 2^-10: x - x^2/2 + x^3*(t3 + t4*x + ...).
-    double d = x * x;
-    double e = fmadd(x, x, -d);  // x^2 = d + e exactly
-    double f3 = x * d;
-    double t = fmadd(d, x, -f3);
-    double f3lo = x * e + t;  // x^3 ~ f3 + f3lo
-    double q = ((vl::kLog1pT11 * x - vl::kLog1pT10) * d + (vl::kLog1pT9 * x - vl::kLog1pT8)) * x;
-    double H = q + vl::kLog1pT7Hi;
-    double Lh = (q - (H - vl::kLog1pT7Hi)) + vl::kLog1pT7Lo;
-    for (int n = 0; n < 4; n++) {
-      double p = x * H;
-      double pe = fmadd(H, x, -p);
-      double H2 = vl::kLog1pTHi[n] + p;
-      Lh = ((pe + Lh * x) + vl::kLog1pTLo[n]) + (p - (H2 - vl::kLog1pTHi[n]));
-      H = H2;
-    }
-    double J = H * f3;
-    double low = (f3lo * H + Lh * f3) + fmadd(f3, H, -J);
-    double S = -0.5 * d + J;
-    double S_lo = (-0.5 * e + low) + (J - (S - (-0.5 * d)));
-    return Log1pTerms{x, S, S_lo};
-  }
-
+// The accurate approximation a + s + s_lo of log(f + m) + kextra log 2, for
+// a normal f > 0 and m = 0 or |m| <= 2^-52 |f| (1 + x = f + m for log1p, x
+// itself for log); y is a value close to the result, used only to choose the
+// factors (N = round(2^16 log2(f + m)) must satisfy |N| < 2^27).  kextra
+// moves a power of two out of f: log scales a subnormal x by 2^52 and passes
+// kextra = -52; k + kextra stays within +-1075, so K log 2's high part is
+// still exact (the 2^-39 grid of kLog1pLn2Hi, 11 bits of K) and K times the
+// middle part (41 bits) too.
+static inline Log1pTerms log_factor_terms(double f, double m, double y, int kextra) {
   // N ~ 2^16*log2(1 + x) = 65536*k + sum (d_j - 8)*16^(4-j).
   double z = y * vl::kLog1pInvLn2x16;
   int64_t N = static_cast<int64_t>(vl::roundeven_exact(z)) - 65536 * static_cast<int64_t>(kextra);
@@ -156,21 +146,6 @@ static inline Log1pTerms log1p_accurate_terms(double x, double y, int kextra = 0
   double Hs = (l1[0] + l2[0]) + (l3[0] + l4[0]);  // exact
   double Ms = (l1[1] + l2[1]) + (l3[1] + l4[1]);  // exact
   double Ls = (l1[2] + l2[2]) + (l3[2] + l4[2]);
-
-  // 1 + x = f + m exactly (m = 0: absent).
-  double f, m;
-  if (b >= 0x4690000000000000ULL && (b >> 63) == 0) {  // x >= 2^106
-    f = x;
-    m = 0.0;
-  } else if (b >= 0xbfe0000000000000ULL) {  // x <= -0.5
-    f = vl::barrier(x) + 1.0;  // exact; the barrier keeps it in this branch
-    m = 0.0;
-  } else {
-    // vl::barrier keeps these sums in this branch: for x near the largest
-    // double they would overflow upward (and give inf - inf).
-    f = 1.0 + vl::barrier(x);
-    m = (((f - 1.0) - f) + 1.0) + (x - (f - 1.0));
-  }
 
   uint64_t kshift = static_cast<uint64_t>(k) << 52;
   double fp = vl::from_bits(vl::bits(f) - kshift);  // f*2^-k
@@ -224,6 +199,55 @@ static inline Log1pTerms log1p_accurate_terms(double x, double y, int kextra = 0
   return Log1pTerms{Hs, Lsum, T};
 }
 
+// The accurate approximation a + s + s_lo of log(1 + x) + kextra log 2, for
+// a finite x > -1 with |x| >= 2^-53; y is a value close to log(1 + x) +
+// kextra log 2 (the low end of the fast interval), used only to choose the
+// factors; kextra as for log1p_fast_eval (0, or 1 for x >= 2^25).
+static inline Log1pTerms log1p_accurate_terms(double x, double y, int kextra = 0) {
+  uint64_t b = vl::bits(x);
+  uint64_t a2 = b << 1;
+  if (a2 <= 0x7e9fffffffffffffULL) {
+    // |x| < 2^-10: x - x^2/2 + x^3*(t3 + t4*x + ...).
+    double d = x * x;
+    double e = fmadd(x, x, -d);  // x^2 = d + e exactly
+    double f3 = x * d;
+    double t = fmadd(d, x, -f3);
+    double f3lo = x * e + t;  // x^3 ~ f3 + f3lo
+    double q = ((vl::kLog1pT11 * x - vl::kLog1pT10) * d + (vl::kLog1pT9 * x - vl::kLog1pT8)) * x;
+    double H = q + vl::kLog1pT7Hi;
+    double Lh = (q - (H - vl::kLog1pT7Hi)) + vl::kLog1pT7Lo;
+    for (int n = 0; n < 4; n++) {
+      double p = x * H;
+      double pe = fmadd(H, x, -p);
+      double H2 = vl::kLog1pTHi[n] + p;
+      Lh = ((pe + Lh * x) + vl::kLog1pTLo[n]) + (p - (H2 - vl::kLog1pTHi[n]));
+      H = H2;
+    }
+    double J = H * f3;
+    double low = (f3lo * H + Lh * f3) + fmadd(f3, H, -J);
+    double S = -0.5 * d + J;
+    double S_lo = (-0.5 * e + low) + (J - (S - (-0.5 * d)));
+    return Log1pTerms{x, S, S_lo};
+  }
+
+  // 1 + x = f + m exactly (m = 0: absent).
+  double f, m;
+  if (b >= 0x4690000000000000ULL && (b >> 63) == 0) {  // x >= 2^106
+    f = x;
+    m = 0.0;
+  } else if (b >= 0xbfe0000000000000ULL) {  // x <= -0.5
+    f = vl::barrier(x) + 1.0;  // exact; the barrier keeps it in this branch
+    m = 0.0;
+  } else {
+    // vl::barrier keeps these sums in this branch: for x near the largest
+    // double they would overflow upward (and give inf - inf).
+    f = 1.0 + vl::barrier(x);
+    m = (((f - 1.0) - f) + 1.0) + (x - (f - 1.0));
+  }
+
+  return log_factor_terms(f, m, y, kextra);
+}
+
 // The rounding test of the accurate terms (derived in src/log/log1p.cpp):
 // R = a + s and Rm = s - (R - a), a fast two-sum; low' = Rm + s_lo; the
 // exact value lies within B1 = 2^-96 |R| + 2^-52 |low'| of R + low' when the
@@ -241,6 +265,94 @@ static inline bool log1p_terms_round(const Log1pTerms& t, double* res) {
   if (lo_end == hi_end) return true;
   *res = low + R;
   return false;
+}
+
+// The accurate terms of log x for a positive finite x != 1; y is a value
+// close to log x, used only to choose the factors.  Next to 1 (|x - 1| <
+// 2^-10, where x - 1 is exact) the series of log1p_accurate_terms at x - 1;
+// otherwise the factor reduction with f = x, m = 0 (x scaled by 2^52 first
+// when it is subnormal).  The budget is log1p's (src/log/log1p.cpp): the
+// terms are within 2^-99.5 |log x| of it (src/log/log.cpp).
+static inline Log1pTerms log_accurate_terms(double x, double y) {
+  double z = x - 1.0;  // exact when it is used (x in [1/2, 2])
+  if ((vl::bits(z) << 1) <= 0x7e9fffffffffffffULL) return log1p_accurate_terms(z, y);
+  if ((vl::bits(x) >> 52) == 0) return log_factor_terms(vl::barrier(x) * 0x1p52, 0.0, y, -52);
+  return log_factor_terms(x, 0.0, y, 0);
+}
+
+// The rounding test of log1p_accurate_terms' series (|z| < 2^-10, a = z
+// exact, |s| <= 0.51 z^2 <= 2^-11 |a|), used by log next to 1, whose values
+// lie close to a rounding boundary for the arguments 1 + k 2^-52 (|log x -
+// z + z^2/2| ~ |z|^3/3).  The error of the terms is below 2^-100.9 z^2
+// (src/log/log1p.cpp: 2^-101 z^2 for the double-double Horner sum, 2^-102
+// |z|^3 for z^2 and z^3, the series' 2^-119.99 relative to z^3 Q); R = a + s
+// is within a factor 2 of a, so R - a is exact and Rm = s - (R - a) is the
+// rounding of the exact error of R (exact to nearest; within 2^-52 |Rm| in
+// the directed modes), and low' = Rm + s_lo rounds once more: with |s_lo|
+// <= 2^-51 |s|, the exact value lies within B1 = 2^-100.5 z^2 + 2^-50.9
+// |low'| of R + low'.  B = 2^-99 z^2 + 2^-49 |low'|, after its own three
+// roundings, exceeds B1 plus an ulp of low' +- B, so the rounded ends
+// enclose [low' - B1, low' + B1] as in log1p_terms_round.  True, with the
+// result in *res, when both ends round alike; otherwise *res is the
+// rounding of R + low'.
+static inline bool log_series_round(const Log1pTerms& t, double z, double* res) {
+  double R = t.a + t.s;
+  double low = (t.s - (R - t.a)) + t.s_lo;
+  double B = (z * z) * 0x1p-99 + vl::from_bits(vl::bits(low) & 0x7fffffffffffffffULL) * 0x1p-49;
+  double lo_end = (low - B) + R;
+  double hi_end = (low + B) + R;
+  *res = lo_end;
+  if (lo_end == hi_end) return true;
+  *res = low + R;
+  return false;
+}
+
+// The terms t times c = ch + cl (a double-double, |cl| <= 2^-53 |ch|):
+// a ch and s ch exactly as P + e and Q + eq, then L = s_lo ch + ((a + s) cl
+// + (e + eq)) by two fused operations (four roundings in all), s_lo cl
+// dropped.  P dominates Q as a dominates s.  The added error
+// (src/log/log10.cpp) is below 2^-100 (|a| + |s|) |c|.
+static inline Log1pTerms log_terms_scale(const Log1pTerms& t, double ch, double cl) {
+  double P = t.a * ch;
+  double e = fmadd(t.a, ch, -P);
+  double Q = t.s * ch;
+  double eq = fmadd(t.s, ch, -Q);
+  double L = fmadd(t.s_lo, ch, fmadd(t.a + t.s, cl, e + eq));
+  return Log1pTerms{P, Q, L};
+}
+
+// The near-1 fast approximation hi + lo of log(1 + z) times c = ch + cl (c =
+// 1 for log: ch = 1, cl = 0 give hi = g, lo = h exactly) for 2^-53 <= |z|
+// < 2^-4, and its bound err (|err| is the bound; err carries the sign of
+// z): kscale (kLog1pErrMid |z|^3 + kLogNearErrLin |z|), kscale 1 for log
+// (budgets in src/log/log.cpp, log2.cpp and log10.cpp, checked by
+// tools/log/log_err_budget.cpp).  g + h by log1p_fast_mid for every z, one
+// evaluation without branches; g c as hi + er exactly, h ch + (g cl + er) by
+// two fused operations, h cl dropped.
+struct LogNear {
+  double hi, lo, err;
+};
+
+template <bool kScaled>
+static inline LogNear log_near_eval(double z, double ch, double cl, double kscale) {
+  double g, h, z3;
+  log1p_fast_mid(z, z * z, g, h, z3);
+  double l = z3 * vl::kLog1pErrMid + z * vl::kLogNearErrLin;
+  if constexpr (!kScaled) return LogNear{g, h, l};
+  double at = g * ch;
+  double er = fmadd(g, ch, -at);
+  double G = fmadd(h, ch, fmadd(g, cl, er));
+  return LogNear{at, G, l * kscale};
+}
+
+// The rounding test of a near-1 approximation: true, with the result in
+// *res, when both ends of the interval round alike; *res is the low end
+// otherwise too.
+static inline bool log_near_round(const LogNear& v, double* res) {
+  double lo = (v.lo - v.err) + v.hi;
+  double hi = (v.lo + v.err) + v.hi;
+  *res = lo;
+  return lo == hi;
 }
 
 // log(1 + y) + kextra log 2 times sg, for y = yh + yl > 0 given as its high
@@ -288,6 +400,14 @@ static inline bool log1p_dd_accurate(double yh, double c, double approx, int kex
 
 using log1p_detail::Log1pTerms;
 using log1p_detail::log1p_accurate_terms;
+using log1p_detail::log1p_fast_mid;
+using log1p_detail::log_accurate_terms;
+using log1p_detail::log_factor_terms;
+using log1p_detail::LogNear;
+using log1p_detail::log_near_eval;
+using log1p_detail::log_near_round;
+using log1p_detail::log_series_round;
+using log1p_detail::log_terms_scale;
 using log1p_detail::log1p_fast_eval;
 using log1p_detail::log1p_dd_accurate;
 using log1p_detail::log1p_dd_fast;

@@ -34,6 +34,9 @@ constexpr double kLogFastC6 = -0x1.55362255e0f63p-3;
 // rest), for log10's fast path.
 constexpr double kLog10InvLn10Hi = 0x1.bcb7b1526e50ep-2;
 constexpr double kLog10InvLn10Lo = 0x1.95355baaafad3p-57;
+// log 10 rounded to nearest: turns an approximation of log10 x into one of
+// log x for the choice of the accurate path's factors.
+constexpr double kLog10Ln10 = 0x1.26bb1bbb55516p+1;
 // The largest mantissa field m with 1.m < sqrt(2).
 constexpr uint64_t kLogSqrt2Mant = 0x6a09e667f3bccULL;
 // Absolute error bounds of s + l (log) and of at + g (log10); their budgets
@@ -46,6 +49,25 @@ constexpr double kLog10FastErr = 0x1.3p-69;
 // (asinh, acosh: src/log/log_fast_eval.h; checked by
 // tools/log/log_err_budget.cpp: 17.53 units of 2^-72).
 constexpr double kLogDdFastErr = 0x1.2p-68;
+
+// ---- log, log2 and log10 next to 1 (src/log/log.cpp, log2.cpp, log10.cpp) ----
+// The window |x - 1| < kLogNearWindow of the near-1 fast path (log1p's
+// evaluation of log(1 + z) at z = x - 1, exact there), chosen by the
+// accurate shares measured next to 1.
+constexpr double kLogNearWindow = 0x1p-6;
+// The near-1 bound is kLog1pErrMid |z|^3 + kLogNearErrLin |z|: log1p's
+// count for the evaluation of its regime 2^-12 <= |x| < 2^-4, whose
+// polynomial is certified on [-2^-4, 2^-4], and the roundings of rho (the
+// error of z - z^2/2), 3.12 units of 2^-104 |z| with their effect on h and
+// the ends (budget in src/log/log.cpp; checked by
+// tools/log/log_err_budget.cpp).
+constexpr double kLogNearErrLin = 0x1p-100;
+// The factors of that bound for log(1 + z)/log 2 and log(1 + z)/log 10
+// evaluated by vl::log_near_eval (src/log/log1p_eval.h):
+// 5/4 of 1/log 2 and of 1/log 10 rounded up (budgets in src/log/log2.cpp and
+// src/log/log10.cpp; checked by tools/log/log_err_budget.cpp).
+constexpr double kLog2NearErrScale = 0x1.d0p+0;
+constexpr double kLog10NearErrScale = 0x1.18p-1;
 
 // ---- asinh and atanh, fast path below 0x1.8p-4 (src/kit/vl_series.h) -----
 // f(a) = a + a^3 (c1 + c2 a^2 + ... + c9 a^16) + ..., the Taylor

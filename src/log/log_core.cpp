@@ -181,7 +181,7 @@ log_f128 log_f128_e_log2(int64_t E, const log_f128& log2) {
   return log_f128_make(S, 63 - g, E < 0 ? 1 : 0);
 }
 
-// ---- the accurate value of log and log10 ------------------------------------
+// ---- the 128-bit value of log (its hardest arguments next to 1) ---------------
 
 log_f128 log_accurate_value(double x) {
   uint64_t ux = vl::bits(x);
@@ -221,10 +221,6 @@ log_f128 log_accurate_value(double x) {
   y = log_f128_add(log_f128_row(data::kLogAccurateNeglog[i - 181]), y);
   y = log_f128_add(y, L);
   return y;
-}
-
-log_f128 log10_accurate_value(double x) {
-  return log_f128_mul(log_accurate_value(x), log_f128_row(data::kLog10AccurateInvLn10));
 }
 
 // ---- the last step ----------------------------------------------------------

@@ -1,7 +1,7 @@
 // Shared code of the logarithm units (log, log2, log10, log1p), compiled once
 // per fused multiply-add variant in src/log/log_core.cpp:
-//   - log_f128, the 128-bit floating type of the accurate paths of log and
-//     log10, its operations and the 128-bit log x of both units;
+//   - log_f128, a 128-bit floating type, its operations and the 128-bit
+//     log x that settles log's few hardest arguments next to 1;
 //   - the last step of all four units in the kit's 192-bit arithmetic;
 // and, inline here, the sorting of special arguments of log and log10.  The
 // tables live in log_data.h, the constants of the double paths in
@@ -60,7 +60,7 @@ log_f128 log_f128_e_log2(int64_t E, const log_f128& log2);
 // exact since a logarithm of a double has an exponent between -53 and 9.
 double log_f128_to_double(const log_f128& v);
 
-// The rounding test of the accurate paths: true, with the rounding of v in
+// The rounding test of log's 128-bit value: true, with the rounding of v in
 // *res, when every value within `units` units of 2^(v.expo - 127) of v lies
 // in the same cell between rounding boundaries (doubles and midpoints) as v,
 // i.e. when the 74 bits below the top 54 of the mantissa (the position of v
@@ -71,11 +71,12 @@ double log_f128_to_double(const log_f128& v);
 bool log_f128_round_test(const log_f128& v, uint64_t units, double* res);
 
 // v as three doubles whose exact sum is v (53 + 53 + 22 bits of the
-// mantissa), for the test hooks that measure the accurate paths' error.
+// mantissa), for the test hook that measures the 128-bit value's error.
 void log_f128_split3(const log_f128& v, double* t);
 
-// log x for a positive finite x != 1, as a log_f128 (the accurate path of
-// log; its error budget is in src/log/log.cpp).
+// log x for a positive finite x != 1, as a log_f128 (log's accurate path
+// uses it for its hardest arguments next to 1; its error budget is in
+// src/log/log.cpp).
 //
 // x = 2^E * x' with x' in (sqrt(2)/2, sqrt(2)] and i = floor(256 x'); R_i is
 // within a few 2^-64 above 256/i, so z = R_i x' - 1 lies in [-2^-8, 1/181],
@@ -84,10 +85,6 @@ void log_f128_split3(const log_f128& v, double* t);
 // log x = E log 2 + T_i + log(1 + z), the last by a degree-13 polynomial in
 // Horner form (vl::data::kLogAccurate*).
 log_f128 log_accurate_value(double x);
-
-// log10 x = log x * (1/log 10), the second factor rounded to 128 bits, for a
-// positive finite x that is not a power of ten (the accurate path of log10).
-log_f128 log10_accurate_value(double x);
 
 // ---------------------------------------------------------------------------
 // The last step: log, log2, log10 and log1p of a double in 192-bit
@@ -155,14 +152,10 @@ static inline bool log_special(double x, double* res) {
   return false;
 }
 
-// The accurate paths of log and log10 test their 128-bit value with 2^31
-// units of 2^(expo - 127), and with 2^8 units next to 1 (|x - 1| <= 2^-30);
-// the bounds are derived in src/log/log.cpp and src/log/log10.cpp.
-constexpr uint64_t kLogAccurateUnits = 1ULL << 31;
+// log's accurate path tests the 128-bit value, next to 1 (|x - 1| <=
+// 2^-30) only, with 2^8 units of 2^(expo - 127); the bound is derived in
+// src/log/log.cpp.
 constexpr uint64_t kLogAccurateUnitsNearOne = 1ULL << 8;
-static inline uint64_t log_accurate_units(double x) {
-  return (x >= 0x1.ffffff8p-1 && x <= 0x1.00000004p+0) ? kLogAccurateUnitsNearOne : kLogAccurateUnits;
-}
 
 VL_END_SHARED
 

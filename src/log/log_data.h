@@ -28,11 +28,8 @@ extern const uint64_t kLogAccurateInverse[182][4];
 extern const uint64_t kLogAccurateNeglog[182][4];
 extern const uint64_t kLogAccuratePoly[13][4];
 extern const uint64_t kLogAccurateLn2[4];
-// log10: the bit patterns of 10^k, k = 0 .. 22 (rows 23 .. 31 are 0), and
-// 1/log 10 as a 128-bit row (the double-double one, an operand of the fast
-// path, is kLog10InvLn10Hi/Lo of log_consts.h).
+// log10: the bit patterns of 10^k, k = 0 .. 22 (rows 23 .. 31 are 0).
 extern const uint64_t kLog10Powers[32];
-extern const uint64_t kLog10AccurateInvLn10[4];
 
 // ---- log2 (src/log/log2_tables.inc, tools/log/gen_log2_tables.cpp) ----
 extern const uint16_t kLog2IndexA[32];

@@ -20,7 +20,7 @@
 //   R_i    ceil(2^71/i) 2^-63 for i <= 254, (round(2^72/i) + 1) 2^-64 for
 //          i >= 257, and 1 for i = 255, 256;
 //   T_i    -log(R_i) rounded toward +infinity to 128 bits (0 for R_i = 1);
-//   log 2 and 1/log 10 rounded to nearest on 128 bits;
+//   log 2 rounded to nearest on 128 bits;
 //   C_1 .. C_13, the coefficients of the degree-13 approximation of
 //   log(1 + z) on [-2^-8, 1/181]: frozen values, so results never change
 //   between releases, stated (with the bound of their approximation error)
@@ -159,18 +159,6 @@ W4 log2_wide() {
   return w;
 }
 
-W4 invln10_wide() {
-  mpfr_t t, u;
-  mpfr_init2(t, 400);
-  mpfr_init2(u, 128);
-  mpfr_set_ui(t, 10, MPFR_RNDN);
-  mpfr_log(t, t, MPFR_RNDN);
-  mpfr_ui_div(u, 1, t, MPFR_RNDN);
-  W4 w = to_w4(u);
-  mpfr_clears(t, u, (mpfr_ptr)0);
-  return w;
-}
-
 // The rows "kLogAccuratePoly[n]" of the script's output: C_(n+1) of
 // log(1 + z) ~ C_1 z + ... + C_13 z^13 on the accurate path's range of z.
 struct ScriptRow {
@@ -285,10 +273,6 @@ void print_log10_extra() {
     std::printf("    0x%016llxULL,%s", static_cast<unsigned long long>(b), (k % 4 == 3) ? "\n" : "");
   }
   std::printf("};\n");
-
-  std::printf("\n// 1/log 10 rounded to 128 bits.\n");
-  std::printf("const uint64_t kLog10AccurateInvLn10[4] = ");
-  print_w4_row(invln10_wide());
 }
 
 }  // namespace
@@ -301,7 +285,7 @@ int main() {
   print_fast("Log", true);
   std::printf("\n// ---- fast path of log10 (src/log/log10.cpp) ----\n");
   print_fast("Log10", false);
-  std::printf("\n// ---- accurate path of log and log10 (src/log/log_core.cpp) ----\n");
+  std::printf("\n// ---- 128-bit value of log next to 1 (src/log/log_core.cpp) ----\n");
   print_accurate();
   print_log10_extra();
   return 0;

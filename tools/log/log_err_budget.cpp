@@ -378,6 +378,82 @@ void check_log1p_mid() {
   verdict("log1p mid", "kLog1pErrMid", poly + t_x3 + t_q + t_h + t_rho + ends, vl::kLog1pErrMid);
 }
 
+// log, log2 and log10 next to 1 (src/log/log1p_eval.h, log_near_eval; the
+// budgets in src/log/log.cpp, log2.cpp and log10.cpp): log1p's evaluation
+// of its regime 2^-12 <= |x| < 2^-4 (log1p_fast_mid) at z = x - 1 for every
+// 2^-53 <= |z| < kLogNearWindow <= 2^-4, times c = ch + cl for log2 (1/log
+// 2) and log10 (1/log 10), c = 1 for log (ch = 1, cl = 0: no product, no
+// term).  The bound is kscale (kLog1pErrMid |z|^3 + kLogNearErrLin |z|);
+// each error is split into a part proportional to |z|^3 (units of 2^-52
+// |z|^3) and a part proportional to |z| (units of 2^-104 |z|), and each
+// part of the bound, after its own roundings (z3 = z*z2, the product by
+// kLog1pErrMid, the sum, the product by kscale: below 2^-50 of it
+// together), must cover its own.  |Q| <= 0.36; g = fmadd(-z/2, z, z) with
+// |g| <= 1.04 |z|, its error rho below ulp(g) <= 2^-52 1.04 |z|, rho
+// rounded once; |h| <= 0.36 |z|^3 + |rho|.
+void check_log_near(const char* fn, double ch, double cl, double kscale) {
+  const bool scaled = cl != 0;
+  const ub CH = absd(ch), CL = absd(cl), one(1);
+  const ub C = CH + CL;
+  const ub keep = one + pow2(-49);  // l (1 - 2^-50) >= count: count (1 + 2^-49) <= l suffices
+  const ub q(0.36);
+  const ub rho = pow2(-52) * ub(1.04);  // |rho| / |z|
+  std::printf("%s next to 1, |z| < 2^-4: the part in |z|^3 (units of 2^-52 |z|^3)\n", fn);
+  unit_scale = 0x1p52;
+  ub poly = poly_bound("log1p middle polynomial: relative to x^3 Q") * q * C;
+  term("polynomial against log(1 + z) - z + z^2/2 (log_poly.sollya), times |c|", poly);
+  ub t_x3 = pow2(-51) * (one + pow2(-52)) * q * C;
+  term("z2 and z3 = z*z2 rounded, times |Q| |c|", t_x3);
+  ub t_q = (pow2(-54) * ub(3) + pow2(-60) + pow2(-63) * ub(12)) * C;
+  term("Q's evaluation (3 sums near 1/3, the rest), times |c|", t_q);
+  ub t_h = pow2(-52) * q * ub(2) * C;
+  term("Q*z3 and h = Q z3 + rho rounded (the |z|^3 share), times |c|", t_h);
+  ub cube = poly + t_x3 + t_q + t_h;
+  const ub lcube = ub(vl::kLog1pErrMid) * ub(kscale);
+  if (scaled) {
+    ub t_g = pow2(-52) * q * CH;
+    term("G = fmadd(h, ch, u) rounded (the |z|^3 share)", t_g);
+    ub t_hcl = q * CL;
+    term("h cl left out (the |z|^3 share)", t_hcl);
+    ub t_e = pow2(-52) * (q * CH + lcube);
+    term("the ends' rounding (the |z|^3 share)", t_e);
+    cube = cube + t_g + t_hcl + t_e;
+  } else {
+    ub t_e = pow2(-52) * (q + lcube);
+    term("the ends' rounding (the |z|^3 share)", t_e);
+    cube = cube + t_e;
+  }
+  verdict(fn, "kLog1pErrMid * scale", cube * keep, vl::kLog1pErrMid * kscale);
+
+  std::printf("%s next to 1, |z| < 2^-4: the part in |z| (units of 2^-104 |z|)\n", fn);
+  unit_scale = 0x1p104;
+  ub t_rho = pow2(-52) * rho * C;
+  term("rho rounded, times |c|", t_rho);
+  ub t_hr = pow2(-52) * rho * C;
+  term("h = Q z3 + rho rounded (rho's share), times |c|", t_hr);
+  ub lin = t_rho + t_hr;
+  const ub llin = ub(vl::kLogNearErrLin) * ub(kscale);
+  if (scaled) {
+    ub umax = ub(1.04) * (CL + pow2(-52) * CH);  // |u| / |z|, u = fmadd(g, cl, er)
+    ub t_u = pow2(-52) * umax;
+    term("u = g cl + er rounded", t_u);
+    ub t_g = pow2(-52) * (rho * CH + umax);
+    term("G = fmadd(h, ch, u) rounded (rho's and u's share)", t_g);
+    ub t_hcl = rho * CL;
+    term("h cl left out (rho's share)", t_hcl);
+    ub t_c = pow2(-105) * C * ub(1.01);
+    term("ch + cl against c, times |log(1 + z)| <= 1.01 |z|", t_c);
+    ub t_e = pow2(-52) * (rho * CH + umax + llin);
+    term("the ends' rounding (the |z| share)", t_e);
+    lin = lin + t_u + t_g + t_hcl + t_c + t_e;
+  } else {
+    ub t_e = pow2(-52) * (rho + llin);
+    term("the ends' rounding (the |z| share)", t_e);
+    lin = lin + t_e;
+  }
+  verdict(fn, "kLogNearErrLin * scale", lin * keep, vl::kLogNearErrLin * kscale);
+}
+
 }  // namespace
 
 int main() {
@@ -391,6 +467,9 @@ int main() {
   check_log1p_main();
   check_log1p_small();
   check_log1p_mid();
+  check_log_near("log", 1.0, 0.0, 1.0);
+  check_log_near("log2", vl::kLog2A1Hi, vl::kLog2A1Lo, vl::kLog2NearErrScale);
+  check_log_near("log10", vl::kLog10InvLn10Hi, vl::kLog10InvLn10Lo, vl::kLog10NearErrScale);
   std::printf("%s\n", failures ? "FAIL" : "all bounds hold");
   return failures ? 1 : 0;
 }

@@ -36,12 +36,19 @@ TEST(Log2Paths, FastAndAccuratePathsAgreeWhereTheFastTestPasses) {
       EXPECT_LT(st.fast_failed * 200, st.fast_passed) << st.fast_failed << " fast failures";
     }
     if (sm.name == "near 1, both sides") {
-      // Next to 1 the absolute error bound is too wide for tiny results.
-      EXPECT_GT(st.fast_failed, 0);
+      // Next to 1 the near-1 path's relative bound settles nearly every
+      // argument too.
+      EXPECT_LT(st.fast_failed * 200, st.fast_passed) << st.fast_failed << " fast failures next to 1";
     }
   }
   EXPECT_GT(total.fast_passed, 0);
-  EXPECT_GT(total.fast_failed, 0);
+  // The upper end of the near-1 window, where its bound (growing like
+  // |x - 1|^3) is widest: the fast test declines some arguments there, and
+  // agrees with the accurate path and MPFR on the others.
+  Sampler edge = make_sampler("1 +- [2^-7, 2^-6]", [](Rng& r) { return 1.0 + signed_log_uniform(r, 0x1p-7, 0x1p-6); });
+  PathStats h = check_fast_against_accurate(*s, edge, vl_test_log2_fast, scaled(2000), fast_domain);
+  EXPECT_GT(h.fast_failed, 0);
+  EXPECT_GT(h.fast_passed, 0);
 }
 
 TEST(Log2Paths, AccuratePathOnEdgePoints) {

@@ -1,6 +1,8 @@
 // The accurate path of log and log10 against its error budget
-// (src/log/log.cpp): the 128-bit polynomial against log(1 + z) on its
-// interval, and the 128-bit value of log's accurate path against MPFR.
+// (src/log/log.cpp, log10.cpp): the 128-bit polynomial (the value next to 1
+// that settles the few arguments 1 + k 2^-52 the double terms leave) against
+// log(1 + z) on its interval, and the terms of the accurate paths of log and
+// log10 against MPFR.
 #include <gtest/gtest.h>
 #include <gmp.h>
 #include <mpfr.h>
@@ -17,6 +19,8 @@
 #include "wide_mpfr.h"
 
 extern "C" void vl_test_log_accurate_terms(double, double*);
+extern "C" void vl_test_log10_accurate_terms(double, double*);
+extern "C" void vl_test_log_value128_terms(double, double*);
 
 namespace {
 
@@ -65,8 +69,9 @@ TEST(LogBounds, AccuratePolynomialWithinItsBound) {
   mpfr_set_default_prec(53);
 }
 
-// The 128-bit value of log's accurate path against MPFR: within 2^-98.7
-// relative, the bound of its rounding test (log.cpp).
+// The terms of log's accurate path against MPFR: within 2^-99.5 relative
+// (log1p's factor reduction; the rounding test assumes 2^-97), and next to
+// 1 (|x - 1| <= 2^-30, the series) within 2^-100.5 z^2 <= 2^-130.5 |log x|.
 TEST(LogBounds, LogAccurateValueWithinItsBound) {
   const FunctionDesc* s = find_function("log");
   ASSERT_NE(s, nullptr);
@@ -74,14 +79,47 @@ TEST(LogBounds, LogAccurateValueWithinItsBound) {
   double e = max_relative_error_of_terms(*s, vl_test_log_accurate_terms, scaled(3000),
                                          [](double x) { return x > 0 && x != 1.0 && std::isfinite(x); }, &wx);
   std::printf("log accurate value: worst relative error 2^%.2f at %a\n", std::log2(e), wx);
-  EXPECT_LE(e, 0x1.52p-99) << "at x = " << std::hexfloat << wx;  // 2^-98.6
-  // Next to 1 (|x - 1| <= 2^-30) the bound is 2^-121.9.
+  EXPECT_LE(e, 0x1.6ap-100) << "at x = " << std::hexfloat << wx;  // 2^-99.5
   FunctionDesc near = *s;
   near.samplers = {make_sampler("1 + d, |d| log-uniform in [2^-53, 2^-30]",
                                 [](Rng& r) { return 1.0 + signed_log_uniform(r, 0x1p-53, 0x1p-30); })};
   e = max_relative_error_of_terms(near, vl_test_log_accurate_terms, scaled(3000),
                                   [](double x) { return x != 1.0; }, &wx);
   std::printf("log accurate value next to 1: worst relative error 2^%.2f at %a\n", std::log2(e), wx);
+  EXPECT_LE(e, 0x1.6ap-131) << "at x = " << std::hexfloat << wx;  // 2^-130.5
+}
+
+// log10's terms (log's times the double-double 1/log 10): within 2^-97.9
+// relative (src/log/log10.cpp), the bound its rounding test assumes being
+// 2^-97.
+TEST(LogBounds, Log10AccurateValueWithinItsBound) {
+  const FunctionDesc* s = find_function("log10");
+  ASSERT_NE(s, nullptr);
+  double wx = 0;
+  double e = max_relative_error_of_terms(*s, vl_test_log10_accurate_terms, scaled(3000),
+                                         [](double x) { return x > 0 && x != 1.0 && std::isfinite(x); }, &wx);
+  std::printf("log10 accurate value: worst relative error 2^%.2f at %a\n", std::log2(e), wx);
+  EXPECT_LE(e, 0x1.12p-98) << "at x = " << std::hexfloat << wx;  // 2^-97.9
+}
+
+// The 128-bit value of log (which settles the arguments next to 1 that the
+// double terms leave) against MPFR: within 2^-98.6 relative over the whole
+// range, and within 2^-121.9 next to 1 (|x - 1| <= 2^-30), where its test
+// uses 2^-120 (log.cpp).
+TEST(LogBounds, Log128ValueWithinItsBound) {
+  const FunctionDesc* s = find_function("log");
+  ASSERT_NE(s, nullptr);
+  double wx = 0;
+  double e = max_relative_error_of_terms(*s, vl_test_log_value128_terms, scaled(3000),
+                                         [](double x) { return x > 0 && x != 1.0 && std::isfinite(x); }, &wx);
+  std::printf("log 128-bit value: worst relative error 2^%.2f at %a\n", std::log2(e), wx);
+  EXPECT_LE(e, 0x1.52p-99) << "at x = " << std::hexfloat << wx;  // 2^-98.6
+  FunctionDesc near = *s;
+  near.samplers = {make_sampler("1 + d, |d| log-uniform in [2^-53, 2^-30]",
+                                [](Rng& r) { return 1.0 + signed_log_uniform(r, 0x1p-53, 0x1p-30); })};
+  e = max_relative_error_of_terms(near, vl_test_log_value128_terms, scaled(3000),
+                                  [](double x) { return x != 1.0; }, &wx);
+  std::printf("log 128-bit value next to 1: worst relative error 2^%.2f at %a\n", std::log2(e), wx);
   EXPECT_LE(e, 0x1.12p-122) << "at x = " << std::hexfloat << wx;  // 2^-121.9
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -78,13 +79,21 @@ TEST(LogPaths, Log10FastAgreesWithAccurateWhereItsTestPasses) {
   compare_paths("log10", vl_test_log10_fast, vl_test_log10_accurate, mpfr_log10, true);
 }
 
-// Next to 1 the absolute error bound of the fast path is too wide for the
-// small result, and the accurate path decides.
-TEST(LogPaths, FastTestFailsNextToOne) {
-  for (double x : {1.0 + 0x1p-52, 1.0 - 0x1p-53, 1.0 + 0x1p-30, 1.0 - 0x1p-30}) {
-    EXPECT_TRUE(std::isnan(vl_test_log_fast(x))) << x;
-    EXPECT_TRUE(std::isnan(vl_test_log10_fast(x))) << x;
-  }
+// Next to 1 the fast path is the near-1 path (relative bound): it settles
+// 1 +- 2^-30 in every direction, and hands on the arguments whose logarithm
+// lies within 2^-100 or so of a rounding boundary: log(1 + 2^-52) = 2^-52 -
+// 2^-105 + 2^-157.6..., just above a double (upward, downward, toward zero),
+// and log(1 - 2^-52) = -2^-52 - 2^-105 - 2^-157.6..., just beyond a midpoint
+// (to nearest).
+TEST(LogPaths, NearOnePathNextToOne) {
+  for (int m : kModes)
+    for (double x : {1.0 + 0x1p-30, 1.0 - 0x1p-30}) {
+      EXPECT_FALSE(std::isnan(run_in_mode(vl_test_log_fast, x, m, nullptr))) << x << " mode " << m;
+      EXPECT_FALSE(std::isnan(run_in_mode(vl_test_log10_fast, x, m, nullptr))) << x << " mode " << m;
+    }
+  EXPECT_TRUE(std::isnan(run_in_mode(vl_test_log_fast, 1.0 + 0x1p-52, FE_UPWARD, nullptr)));
+  EXPECT_TRUE(std::isnan(run_in_mode(vl_test_log_fast, 1.0 + 0x1p-52, FE_DOWNWARD, nullptr)));
+  EXPECT_TRUE(std::isnan(run_in_mode(vl_test_log_fast, 1.0 - 0x1p-52, FE_TONEAREST, nullptr)));
 }
 
 // The share of arguments of each benchmark domain (typical and accurate) and

@@ -317,12 +317,6 @@ TEST(LogTables, WideConstantsAreRoundedTo128Bits) {
   mpfr_set_ui(v, 10, MPFR_RNDN);
   mpfr_log(v, v, MPFR_RNDN);
   mpfr_ui_div(v, 1, v, MPFR_RNDN);
-  round_wide(v, MPFR_RNDN, want);
-  round_wide(v, MPFR_RNDZ, trunc);
-  for (int k = 0; k < 4; k++) {
-    EXPECT_EQ(kLog10AccurateInvLn10[k], want[k]) << "1/log 10 word " << k;
-    EXPECT_EQ(kLog10AccurateInvLn10[k], trunc[k]) << "1/log 10 word " << k;
-  }
   // The double-double 1/log 10: hi nearest, lo nearest to the rest.
   double hi = mpfr_get_d(v, MPFR_RNDN);
   mpfr_sub_d(d, v, hi, MPFR_RNDN);
@@ -352,7 +346,6 @@ TEST(LogTables, FrozenWideRowsAreKept) {
       {kLogAccurateNeglog, 257, {0xff805515885e014eULL, 0x435ab4da6a5bb50fULL, M9, 0}},
       {kLogAccurateNeglog, 362, {0xb1641795ce3ca978ULL, 0xfaf915300e517393ULL, M2, 0}},
       {&kLogAccurateLn2, 0, {0xb17217f7d1cf79abULL, 0xc9e3b39803f2f6afULL, M1, 0}},
-      {&kLog10AccurateInvLn10, 0, {0xde5bd8a937287195ULL, 0x355baaafad33dc32ULL, M2, 0}},
   };
   for (const Row& r : rows) {
     int idx = r.i >= 181 ? r.i - 181 : r.i;
