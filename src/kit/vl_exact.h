@@ -88,6 +88,18 @@ static inline dd dd_add(dd a, dd b) {
   return dd{su.hi, t};
 }
 
+// The rounding test of a value hi + lo known to within err: both ends of
+// the interval, lo -+ err added to hi, rounded in the current direction.
+// When they agree, the exact value (between them, by monotony) rounds to
+// the same double, returned in *res.  err must cover the bound plus the
+// roundings of lo -+ err (2^-52 (|lo| + err) at most).
+static inline bool round_test(double hi, double lo, double err, double* res) {
+  double lo_end = (lo - err) + hi;
+  double hi_end = (lo + err) + hi;
+  *res = lo_end;
+  return lo_end == hi_end;
+}
+
 // The processor's rounding instruction (SSE4.1 roundsd; AVX and FMA imply
 // it) with an immediate rounding mode and the precision exception
 // suppressed: the result does not depend on the rounding direction in force

@@ -81,12 +81,7 @@ static inline bool odd_series_fast(double a, double sg, const double (&c)[10], d
   OddSeries v = odd_series_eval(a, c);
   *approx = v.hi + v.lo;
   double l = fmadd(err, v.r5, kOddSeriesErrLin * a);
-  double h = v.hi * sg;
-  double lo = v.lo * sg;
-  double lo_end = (lo - l) + h;
-  double hi_end = (lo + l) + h;
-  *res = lo_end;
-  return lo_end == hi_end;
+  return round_test(v.hi * sg, v.lo * sg, l, res);
 }
 
 }  // namespace vl

@@ -100,12 +100,7 @@ static inline LogFast log_fast_sum(double x, double xl, int kextra, double c) {
 // absolute bound err: true, with the result in *res, when both ends of the
 // interval round alike.
 static inline bool log_fast_round(LogFast v, double err, double sg, double* res) {
-  double h = v.hi * sg;
-  double l = v.lo * sg;
-  double lo_end = (l - err) + h;
-  double hi_end = (l + err) + h;
-  *res = lo_end;
-  return lo_end == hi_end;
+  return vl::round_test(v.hi * sg, v.lo * sg, err, res);
 }
 
 }  // namespace log_fast_detail

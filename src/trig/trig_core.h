@@ -949,10 +949,7 @@ static inline vl::dd pi_tan_small(double r) {
 // the roundings of lo -+ err (2^-52 (|lo| + err) at most); then
 // low <= round(exact) <= high by monotony, and low == high decides it.
 static inline bool trig_dd_round(double hi, double lo, double err, double& y) {
-  double low = (lo - err) + hi;
-  double high = (lo + err) + hi;
-  y = low;
-  return low == high;
+  return vl::round_test(hi, lo, err, &y);
 }
 
 // The relative error bound of pi_sin_near_zero's value for r (the test's
