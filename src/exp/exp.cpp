@@ -1,6 +1,11 @@
 // e^x, correctly rounded in the current rounding direction.
 //
-// Method.  The core's reduction (exp_core.h): x = k ln2/4096 + z with
+// Method.  Small arguments, 2^-54 < |x| < 2^-5: e^x = 1 + x + x^2/2 + x^3
+// P(x) with the Taylor series P = 1/3! + ... + x^6/9! (exp_small): 1 + x and
+// + x^2/2 as exact two-sums (x^2 = q + ql exactly), x^3 P in the
+// low part, with a bound proportional to |x|^3 (the reduction's absolute
+// bound sent 0.34% of these arguments to the accurate path).  Otherwise the
+// core's reduction (exp_core.h): x = k ln2/4096 + z with
 // k = round(x 2^12/ln 2), e^x = 2^e 2^((k mod 4096)/4096) e^z, the power of two
 // th + tl from the two 64-row tables and |z| < 0x1.64p-14.  The fast
 // polynomial of the core gives p ~ th (e^z - 1) + tl, with an absolute error
@@ -33,6 +38,28 @@
 //   total 2.32 2^-63, within kFastBound.  The former bound 1.51 2^-63 fell
 //   short: x = 0x1.59dbc7419ac6dp+0 rounded upward returned
 //   0x1.ee3fd2c22696dp+1 (correct 0x1.ee3fd2c22696cp+1).
+// Small path, absolute, in units of 2^-52 |x3| (x3 = q x rounded, at least
+//   |x|^3 (1 - 2^-51); |x| < 2^-5, |P| <= 1/6 + 2^-5/24 (1.01) <= 0.1681):
+//     the series' tail after x^9/9!: |x|^7/10! (1.003) <= 2^-56.8: 0.036;
+//     1/3! .. 1/9! rounded to nearest: 2^-53 |P| (1.006): 0.084;
+//     x3 against x^3 (q and the product rounded), times |P|: 0.336;
+//     P by Estrin's scheme (vl::mul_add: one rounding, or two where the
+//       product is rounded apart): p01, the sum onto it and the last sum,
+//       each 2^-52 |P|: 0.504; the products c4 x (2^-52 |x|/24), and the
+//       terms in x^2 and x^4, damped by q <= 2^-10 (q for x^2 in them
+//       likewise): below 0.002;
+//     T = x3 P, 0.5 ql + T, s.lo + (..), S.lo + (..) and the test's ends
+//       lo -+ err rounded, each 2^-52 |T| at most: 5 x 0.1682;
+//   total 1.81 units; the parts that do not scale with |x|^3 (the sums'
+//   roundings on |s.lo|, |S.lo| <= 2^-52, 0.5 ql <= 2^-54 x^2 and the ends'
+//   on |lo| <= 2^-50.9): below 2^-101.7.  1 + x = s.hi + s.lo and s.hi +
+//   q/2 = S.hi + S.lo are exact (fast two-sums: 1 and s.hi > 0.96 have the
+//   larger exponents), as are q + ql = x^2 (q >= 2^-108) and the halvings.
+//   The bound kSmallErr |x3| + 2^-100 with kSmallErr = 0x1.4p-51 = 2.5
+//   units (after its own roundings, 2^-51 of it) covers 1.81 units plus
+//   2^-101.7 (ExpBounds.SmallPathWithinItsBudget measures the value against
+//   MPFR).  At |x| near 2^-5 the bound is 2^-65.7: about 2^-11.7 of those
+//   arguments reach the accurate path, fewer below.
 // Fast path, subnormal results: w = R + th with R = 2^(-1022-e) >= 2, the
 //   exact tail th - (w - R) (at most ulp(w) = R 2^-52), u = tail + p and
 //   u -+ bound rounded once each (2^-52 (|p| + bound + R 2^-52)); the bound
@@ -61,8 +88,8 @@
 // tests/cpp/functions/exp.cpp and the accurate-bound test
 // tests/cpp/exp/exp_bounds.cpp.
 //
-// Provenance.  Tables: kExpFineTable, kExpCoarseTable
-// (tools/exp/gen_exp_tables.cpp); accurate polynomial kExpAccPoly
+// Provenance.  Tables: kExpFineTable, kExpCoarseTable, and the small path's
+// kExpSmallPoly (tools/exp/gen_exp_tables.cpp, MPFR); accurate polynomial kExpAccPoly
 // (tools/exp/gen_expm1_tables.cpp, bounded by tests/cpp/exp/expm1_tables.cpp);
 // fast polynomial kExpFastC3, kExpFastC4 (tools/exp/exp_poly.sollya); wide
 // constants (tools/exp/gen_exp_wide_constants.cpp).
@@ -149,12 +176,60 @@ double exp_accurate_t(double x) {
 
 [[gnu::noinline]] double exp_accurate(double x) { return exp_accurate_t<true>(x); }
 
+// Small arguments, 2^-54 < |x| < 2^-5: e^x = 1 + x + x^2/2 + x^3 P(x), P the
+// Taylor series 1/3! + x/4! + ... + x^6/9! (kExpSmallPoly) by Estrin's
+// scheme; 1 + x and + x^2/2 as exact fast two-sums (x^2 = q + ql exactly,
+// ql by vl::mul_residual),
+// the rest in the low part; bound kSmallErr |x3| + 2^-100 (the budget at
+// the top).  True, with the result in *res, when both ends round alike.
+constexpr double kSmallErr = 0x1.4p-51;
+
+struct small_parts {
+  double hi, lo, err;
+};
+
+inline small_parts exp_small_parts(double x) {
+  using vl::mul_add;
+  const double* c = vl::data::kExpSmallPoly;
+  dd s = vl::fast_two_sum(1.0, x);  // 1 + x exactly
+  double q = x * x;
+  double ql = vl::mul_residual(x, x, q);   // exact (x^2 >= 2^-108)
+  dd S = vl::fast_two_sum(s.hi, 0.5 * q);  // exact: 0.5 q < 2^-11 < s.hi
+  double x3 = q * x;
+  double q2 = q * q;
+  double p01 = mul_add(c[1], x, c[0]);
+  double p23 = mul_add(c[3], x, c[2]);
+  double p45 = mul_add(c[5], x, c[4]);
+  double P = mul_add(mul_add(c[6], q, p45), q2, mul_add(p23, q, p01));
+  double T = x3 * P;
+  double lo = S.lo + (s.lo + (0.5 * ql + T));
+  double err = mul_add(kSmallErr, vl::from_bits(bits(x3) & 0x7fffffffffffffffULL), 0x1p-100);
+  return small_parts{S.hi, lo, err};
+}
+
+inline bool exp_small(double x, double* res) {
+  small_parts v = exp_small_parts(x);
+  return vl::round_test(v.hi, v.lo, v.err, res);
+}
+
+// The small path alone: its result when its test passes, else NaN (test
+// builds only).
+[[maybe_unused]] double exp_small_only(double x) {
+  double r;
+  return exp_small(x, &r) ? r : from_bits(0x7ff8000000000000ULL);
+}
+
 }  // namespace
 
 extern "C" double vl_cr_exp(double x) {
   uint64_t ux = bits(x);
   uint64_t ax = ux & 0x7fffffffffffffffULL;
   if (ax <= 0x3c90000000000000ULL) return 1.0 + x;  // |x| <= 2^-54
+  if (ax < 0x3fa0000000000000ULL) {                 // |x| < 2^-5
+    double r;
+    if (exp_small(x, &r)) return r;
+    return exp_accurate(x);
+  }
   if (ax > 0x40862e42fefa39efULL) {                 // |x| > 0x1.62e42fefa39efp+9
     if (ax > 0x7ff0000000000000ULL) return x + x;   // NaN
     if (ax == 0x7ff0000000000000ULL) return (ux >> 63) ? 0.0 : x;
@@ -188,10 +263,18 @@ extern "C" double vl_cr_exp(double x) {
 }
 
 VL_TEST_HOOK(exp_accurate, exp_accurate)
+VL_TEST_HOOK(exp_small, exp_small_only)
 VL_TEST_HOOK(exp_last, exp_last)
 VL_TEST_HOOK(exp_nolast, exp_accurate_t<false>)
 
 #ifdef VELLORAN_TEST_HOOKS
+// The small path's value hi + lo and its bound, for the test of its budget.
+extern "C" void vl_test_exp_small_parts(double x, double* t) {
+  small_parts v = exp_small_parts(x);
+  t[0] = v.hi;
+  t[1] = v.lo;
+  t[2] = v.err;
+}
 // The accurate path's parts, for the test of its error bound: e^x 2^-e lies
 // within bound of hi + lo (normal results; for subnormal ones hi + lo carries
 // the anchor 2^(-1022-e)).

@@ -2,6 +2,8 @@
 // tanh), compiled once in exp_data.cpp from the generated .inc files:
 //   kExpFineTable[i]    ~ 2^(i/4096), i = 0..63, double-double
 //   kExpCoarseTable[i]  ~ 2^(i/64),   i = 0..63, double-double
+//   kExpSmallPoly[j]    1/(j + 3)!, j = 0..6, and 1/10! rounded up: exp's
+//                         series for small arguments
 //                         (tools/exp/gen_exp_tables.cpp)
 //   kExpAccPoly[j]      c1..c7 of z (c1 + c2 z + ... + c7 z^6) ~ e^z - 1, the
 //                         accurate e^z of every unit of the family
@@ -22,6 +24,7 @@ VL_BEGIN_DATA
 
 extern const dd kExpFineTable[64];
 extern const dd kExpCoarseTable[64];
+extern const double kExpSmallPoly[8];
 extern const dd kExpAccPoly[7];
 extern const dd kExpm1SmallTable[65];
 extern const dd kExpm1SmallPolyDd[11];

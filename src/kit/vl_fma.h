@@ -214,6 +214,18 @@ static inline double fmadd(double x, double y, double z) {
 #endif
 }
 
+// x*y + z for an evaluation step whose bound counts two roundings, that of
+// the product and that of the sum: the fused instruction where the compiler
+// targets one (a single rounding, within that bound), else the product and
+// the sum rounded in turn (far cheaper than the integer fmadd above).
+static inline double mul_add(double x, double y, double z) {
+#if defined(__FMA__) || defined(__ARM_FEATURE_FMA) || defined(VL_HARDWARE_FMA)
+  return __builtin_fma(x, y, z);
+#else
+  return x * y + z;
+#endif
+}
+
 }  // namespace vl
 
 #endif  // VL_FMA_H

@@ -1,5 +1,6 @@
 // Generates src/exp/exp_tables.inc: the double-double tables of 2^(i/4096)
-// and 2^(i/64), i = 0..63, of the exponential family (compiled once, in
+// and 2^(i/64), i = 0..63, of the exponential family, and the coefficients
+// 1/3! .. 1/9! (and 1/10!, rounded up) of exp's small path (compiled once, in
 // src/exp/exp_data.cpp).  hi is the double nearest to the power; lo is the double nearest to
 // the remainder, except in the frozen rows below, whose low words (one
 // unit away from the nearest one, still within a relative 2^-106) are kept
@@ -56,5 +57,19 @@ int main() {
   std::printf("};\n");
   std::printf("const vl::dd kExpCoarseTable[64] = {\n");
   for (int i = 0; i < 64; i++) row(i, 64);
+  std::printf("};\n");
+  // The small-argument series of exp: 1/3!, ..., 1/9! rounded to nearest,
+  // then 1/10! rounded up (the first omitted term's coefficient).
+  std::printf("// kExpSmallPoly[j] = 1/(j + 3)!, j = 0..6, the nearest doubles; [7] = 1/10!\n");
+  std::printf("// rounded up.\n");
+  std::printf("const double kExpSmallPoly[8] = {\n");
+  mpfr_t f;
+  mpfr_init2(f, 400);
+  for (int n = 3; n <= 10; n++) {
+    mpfr_fac_ui(f, n, MPFR_RNDN);  // exact at 400 bits
+    mpfr_ui_div(f, 1, f, MPFR_RNDN);
+    std::printf("    %a,  // 1/%d!\n", mpfr_get_d(f, n == 10 ? MPFR_RNDU : MPFR_RNDN), n);
+  }
+  mpfr_clear(f);
   std::printf("};\n");
 }

@@ -45,6 +45,8 @@ FunctionDesc make() {
       0.0,
       0x1p-54,                  // last argument of the 1 + x shortcut
       0x1p-53,
+      0x1.fffffffffffffp-6,     // last argument of the small path
+      0x1p-5,                   // first one of the reduction
       0x1.62e42fefa39efp+9,     // largest argument with a finite result
       0x1.74910d52d3051p+9,     // negated: smallest argument on the main path
       0x1.6232bdd7abcd2p+9,     // negated: normal/subnormal border
