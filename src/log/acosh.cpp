@@ -34,6 +34,16 @@
 //     capped at 2^500 in c, so that x^2 stays finite: beyond, c = -2^-1002
 //     stands for a smaller term), tested with its absolute bound
 //     kLogDdFastErr = 0x1.2p-68.
+//   The factor choice of the accurate path is the fast path's high part
+//     v.hi of the logarithm (from the log branches; the series' own sum
+//     below them), not v.hi + v.lo: v.hi is available before the
+//     polynomial of log_fast_sum is, and it lies within 2^-18.5 of the
+//     value that the accurate terms take the logarithm of (log_fast_eval.h:
+//     |z| < 0x1.16p-9, so log(1 + z) - z <= 2^-18.76; e times the low part
+//     of log 2 (|e| <= 1100) below 2^-32.9; the rounding of e log 2 - log r
+//     + z 2^-42; the low table part, delta and c below 2^-48; the accurate
+//     terms' own argument differs from the fast one by less than 2^-50),
+//     the distance log_factor_terms (src/log/log1p_eval.h) allows.
 //   Accurate path: log1p's triple-double terms of yh with c added, the test
 //     of log1p_terms_round; when it fails, the last step acosh_last
 //     evaluates acosh x on 192 bits (vl::wide): for x <= 1.06, t = x - 1
@@ -260,7 +270,7 @@ inline bool acosh_fast(double x, double* approx, double* res) {
       double m = x < 0x1p+500 ? x : 0x1p+500;
       v = vl::log_fast_sum<false, true>(x, 0.0, 1, -0.25 / (vl::barrier(m) * m));
     }
-    *approx = v.hi + v.lo;
+    *approx = v.hi;  // the factor choice of the accurate path (see the top comment)
     return vl::log_fast_round(v, vl::kLogDdFastErr, 1.0, res);
   }
   return acosh_near1_fast(x, approx, res);

@@ -34,6 +34,16 @@
 //     which this replaces, had 1.25 2^-63 absolute for y >= 2^-4 and 3.44
 //     2^-52 y^3 below: up to 1 argument in 20 to the accurate path near y =
 //     2^-4).
+//   The factor choice of the accurate path is the fast path's high part
+//     v.hi of the logarithm (from the log branches; the series' own sum
+//     below them), not v.hi + v.lo: v.hi is available before the
+//     polynomial of log_fast_sum is, and it lies within 2^-18.5 of the
+//     value that the accurate terms take the logarithm of (log_fast_eval.h:
+//     |z| < 0x1.16p-9, so log(1 + z) - z <= 2^-18.76; e times the low part
+//     of log 2 (|e| <= 1100) below 2^-32.9; the rounding of e log 2 - log r
+//     + z 2^-42; the low table part, delta and c below 2^-48; the accurate
+//     terms' own argument differs from the fast one by less than 2^-50),
+//     the distance log_factor_terms (src/log/log1p_eval.h) allows.
 //   Accurate path: log1p's triple-double terms of yh with c added, the test
 //     of log1p_terms_round; when it fails, the last step asinh_last
 //     evaluates asinh a on 192 bits (vl::wide): y = a + a^2/(1 + S), S =
@@ -254,7 +264,7 @@ inline bool asinh_fast(double x, double* approx, double* res) {
     double m = a < 0x1p+500 ? a : 0x1p+500;
     v = vl::log_fast_sum<false, true>(a, 0.0, 1, 0.25 / (vl::barrier(m) * m));
   }
-  *approx = v.hi + v.lo;
+  *approx = v.hi;  // the factor choice of the accurate path (see the top comment)
   return vl::log_fast_round(v, vl::kLogDdFastErr, sg, res);
 }
 

@@ -123,7 +123,15 @@ struct Log1pTerms {
 // The accurate approximation a + s + s_lo of log(f + m) + kextra log 2, for
 // a normal f > 0 and m = 0 or |m| <= 2^-52 |f| (1 + x = f + m for log1p, x
 // itself for log); y is a value close to the result, used only to choose the
-// factors (N = round(2^16 log2(f + m)) must satisfy |N| < 2^27).  kextra
+// factors (N = round(2^16 log2(f + m)) must satisfy |N| < 2^27).  y need
+// not be closer than 2^-18.5 to log(f + m) + kextra log 2: N, the rounding
+// of y 2^16/log 2 (|N| < 2^27; the constant and the product rounded:
+// 2^-24), then lies within delta <= 0.5 + 2^16/log 2 2^-18.5 + 2^-24 <=
+// 0.76 of 2^16 log2(f + m), and with the factors on 26 bits (4 roundings
+// of at most 2^-25 relative) |D + E| <= 2^(0.76 2^-16) (1 + 2^-23) - 1 <=
+// 2^-16.9, inside the |D| <=
+// 2^-16 on which the series of log(1 + D + E) and the budget of
+// src/log/log1p.cpp hold (an exact choice gives 2^-17.5).  kextra
 // moves a power of two out of f: log scales a subnormal x by 2^52 and passes
 // kextra = -52; k + kextra stays within +-1075, so K log 2's high part is
 // still exact (the 2^-39 grid of kLog1pLn2Hi, 11 bits of K) and K times the
