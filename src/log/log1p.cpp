@@ -214,6 +214,17 @@ extern "C" void vl_test_log1p_accurate_terms(double x, double* t) {
   t[1] = a.s;
   t[2] = a.s_lo;
 }
+
+// The same terms with the factors chosen from the fast value moved by dy
+// (src/log/log1p_eval.h: log_factor_terms allows |dy| <= 2^-18.5).
+extern "C" void vl_test_log1p_terms_moved(double x, double dy, double* t) {
+  double g, h, l;
+  log1p_fast_eval(x, g, h, l);
+  Log1pTerms a = log1p_accurate_terms(x, ((h - l) + g) + dy);
+  t[0] = a.a;
+  t[1] = a.s;
+  t[2] = a.s_lo;
+}
 #endif
 VL_TEST_HOOK(log1p_accurate, log1p_accurate_alone<true>)
 VL_TEST_HOOK(log1p_nolast, log1p_accurate_alone<false>)

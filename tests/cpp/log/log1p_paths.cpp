@@ -5,12 +5,14 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstdio>
 
 #include "fast_accurate_agreement.h"
 #include "harness.h"
 
 extern "C" double vl_test_log1p_fast(double);
 extern "C" void vl_test_log1p_accurate_terms(double, double*);
+extern "C" void vl_test_log1p_terms_moved(double, double, double*);
 
 namespace {
 
@@ -64,6 +66,33 @@ TEST(Log1pPaths, AccurateApproximationIsWithinItsBound) {
   // Measured: about 2^-112.  Dropping one of the small error terms of
   // the evaluation, such as the exact error of a product, pushes it past.
   EXPECT_LE(e, 0x1p-106) << "at x = " << std::hexfloat << wx;
+}
+
+// The factor choice may come from a value up to 2^-18.5 away from the
+// logarithm (asinh, acosh and atanh pass the fast path's high part): the
+// terms keep the bound of an exact choice on both sides.
+constexpr double kFactorChoiceSlack = 0x1.6a09e667f3bccp-19;  // 2^-18.5 rounded down
+
+template <int Sign>
+void terms_moved(double x, double* t) {
+  vl_test_log1p_terms_moved(x, Sign * kFactorChoiceSlack, t);
+}
+
+double max_error_moved(const FunctionDesc& s, TermsFn fn, double* wx) {
+  return max_relative_error_of_terms(s, fn, scaled(3000),
+                                     [](double x) { return x > -1.0 && std::fabs(x) >= 0x1p-10 && std::isfinite(x); }, wx);
+}
+
+TEST(Log1pPaths, FactorChoiceWithinItsSlackKeepsTheBound) {
+  const FunctionDesc* s = find_function("log1p");
+  ASSERT_NE(s, nullptr);
+  for (TermsFn fn : {TermsFn(terms_moved<1>), TermsFn(terms_moved<-1>)}) {
+    double wx = 0;
+    double e = max_error_moved(*s, fn, &wx);
+    std::printf("log1p terms, factors chosen %s2^-18.5 away: max relative error 2^%.1f\n",
+                fn == TermsFn(terms_moved<1>) ? "+" : "-", std::log2(e));
+    EXPECT_LE(e, 0x1p-106) << "at x = " << std::hexfloat << wx;
+  }
 }
 
 }  // namespace
