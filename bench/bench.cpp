@@ -205,12 +205,24 @@ void speed_table(const std::vector<std::string>& only) {
     bool first = true;
     for (const Sampler& d : domains) {
       auto xs = draw(d, 1 << 14, s.name + "/table/" + d.name);
-      double lt = time_fn(s.libm, xs), ll = time_latency(s.libm, xs);
+      // libm and the variants are timed in alternation, one pass each per
+      // round, and each keeps its best pass: a slow spell of this shared
+      // machine then slows every routine of a round alike instead of skewing
+      // one ratio.
+      std::vector<Fn> fns = {s.libm};
+      for (size_t v = 0; v < nv; v++) fns.push_back(variants[v].find(s.name));
+      std::vector<double> bt(fns.size(), 1e30), bl(fns.size(), 1e30);
+      for (int round = 0; round < 9; round++)
+        for (size_t i = 0; i < fns.size(); i++) {
+          if (!fns[i]) continue;
+          bt[i] = std::min(bt[i], time_fn(fns[i], xs, 1));
+          bl[i] = std::min(bl[i], time_latency(fns[i], xs, 1));
+        }
+      double lt = bt[0], ll = bl[0];
       std::vector<double> thr(nv), lat(nv);
       for (size_t v = 0; v < nv; v++) {
-        Fn f = variants[v].find(s.name);
-        thr[v] = f ? time_fn(f, xs) / lt : NAN;
-        lat[v] = f ? time_latency(f, xs) / ll : NAN;
+        thr[v] = fns[v + 1] ? bt[v + 1] / lt : NAN;
+        lat[v] = fns[v + 1] ? bl[v + 1] / ll : NAN;
       }
       // The share of the accurate path, on more arguments.
       Rng rng(seed_for("table-paths/" + s.name + "/" + d.name));
