@@ -496,6 +496,24 @@ void tan_accurate_angle_dd(double ax, uint64_t& b, double& qh, double& ql) {
   trig_ext_to_dd(q, qh, ql);
 }
 
+// (xh + xl)(ch + cl) as a double-double: xh ch rounded, its residual exact
+// (mul_residual), the cross terms rounded and added to it, xl cl dropped.
+static inline vl::dd trig_acc_mul(double xh, double xl, double ch, double cl) {
+  double h = xh * ch;
+  return vl::dd{h, vl::mul_residual(xh, ch, h) + (xh * cl + xl * ch)};
+}
+
+// The even tail c[1] z + c[2] z^2 + z^3 (c[3] + c[4] z) of either
+// polynomial (W of the cosine, V of the sine) as a double-double, from z =
+// zh + zl, z^2 = z2h + z2l and z3 ~ z^3.
+static inline vl::dd trig_acc_tail(const double (*c)[2], double zh, double zl, double z2h, double z2l, double z3) {
+  vl::dd a1 = trig_acc_mul(zh, zl, c[1][0], c[1][1]);
+  vl::dd a2 = trig_acc_mul(z2h, z2l, c[2][0], c[2][1]);
+  double t = z3 * (zh * c[4][0] + c[3][0]);
+  double h = a1.hi + a2.hi;
+  return vl::dd{h, (((a1.hi - h) + a2.hi) + a1.lo) + (a2.lo + t)};
+}
+
 // sin(2 pi q) ~ Sh + Sl and cos(2 pi q) ~ Ch + Cl for q = qh + ql in
 // [0, 2^-11] (0 <= ql < 2^-52 qh, or ql = 0):
 //   cos(2 pi q) = 1 + W,  W = c2 z + c4 z^2 + z^3 (c6 + c8 z),
@@ -511,10 +529,9 @@ static inline void trig_acc_polys(double qh, double ql, double& Sh, double& Sl, 
   const double(*cp)[2] = data::kTrigAccCosPoly;
   const double(*sp)[2] = data::kTrigAccSinPoly;
   if (qh < 0x1p-120) {
-    double s1h = sp[0][0], s1l = sp[0][1];
-    double qb = vl::barrier(qh);
-    Sh = qb * s1h;
-    Sl = mul_residual(qb, s1h, Sh) + (qb * s1l + ql * s1h);
+    vl::dd S = trig_acc_mul(vl::barrier(qh), ql, sp[0][0], sp[0][1]);
+    Sh = S.hi;
+    Sl = S.lo;
     Ch = 1.0;
     Cl = 0.0;
     return;
@@ -525,28 +542,17 @@ static inline void trig_acc_polys(double qh, double ql, double& Sh, double& Sl, 
   double z2h = zh * zh;
   double z2l = mul_residual(zh, zh, z2h) + (zh + zh) * zl;
   double z3 = z2h * zh;
-  // cosine: W = a1 + a2 + t.
-  double a1h = zh * cp[1][0];
-  double a1l = mul_residual(zh, cp[1][0], a1h) + (zh * cp[1][1] + zl * cp[1][0]);
-  double a2h = z2h * cp[2][0];
-  double a2l = mul_residual(z2h, cp[2][0], a2h) + (z2h * cp[2][1] + z2l * cp[2][0]);
-  double t = z3 * (zh * cp[4][0] + cp[3][0]);
-  double Wh = a1h + a2h;
-  double Wl = (((a1h - Wh) + a2h) + a1l) + (a2l + t);
-  Ch = 1.0 + Wh;
-  Cl = ((1.0 - Ch) + Wh) + Wl;
-  // sine: Y = s1 + V, V = b1 + b2 + ts, S = q Y.
-  double b1h = zh * sp[1][0];
-  double b1l = mul_residual(zh, sp[1][0], b1h) + (zh * sp[1][1] + zl * sp[1][0]);
-  double b2h = z2h * sp[2][0];
-  double b2l = mul_residual(z2h, sp[2][0], b2h) + (z2h * sp[2][1] + z2l * sp[2][0]);
-  double ts = z3 * (zh * sp[4][0] + sp[3][0]);
-  double Vh = b1h + b2h;
-  double Vl = (((b1h - Vh) + b2h) + b1l) + (b2l + ts);
-  double Yh = sp[0][0] + Vh;
-  double Yl = ((sp[0][0] - Yh) + Vh) + (sp[0][1] + Vl);
-  Sh = qb * Yh;
-  Sl = mul_residual(qb, Yh, Sh) + (qb * Yl + ql * Yh);
+  // cosine: 1 + W.
+  vl::dd W = trig_acc_tail(cp, zh, zl, z2h, z2l, z3);
+  Ch = 1.0 + W.hi;
+  Cl = ((1.0 - Ch) + W.hi) + W.lo;
+  // sine: Y = s1 + V, S = q Y.
+  vl::dd V = trig_acc_tail(sp, zh, zl, z2h, z2l, z3);
+  double Yh = sp[0][0] + V.hi;
+  double Yl = ((sp[0][0] - Yh) + V.hi) + (sp[0][1] + V.lo);
+  vl::dd S = trig_acc_mul(qb, ql, Yh, Yl);
+  Sh = S.hi;
+  Sl = S.lo;
 }
 
 // m1 (Ch + Cl) + g m2 (Sh + Sl) for the double-double table entries m1, m2
@@ -557,14 +563,13 @@ static inline void trig_acc_polys(double qh, double ql, double& Sh, double& Sl, 
 // below 0.0022 < 0.707 / 4 for the cosine), then renormalised.
 static inline vl::dd trig_acc_comb(const double* m1, const double* m2, double g, double Sh, double Sl, double Ch,
                                    double Cl) {
-  using vl::mul_residual;
-  double P1h = m1[0] * Ch;
-  double P1l = mul_residual(m1[0], Ch, P1h) + (m1[0] * Cl + m1[1] * Ch);
+  vl::dd P1 = trig_acc_mul(m1[0], m1[1], Ch, Cl);
+  double P1h = P1.hi, P1l = P1.lo;
   // g applies to rounded values (barrier: never moved into the product or
   // the sum, where a negation would change their directed rounding).
-  double p2 = m2[0] * Sh;
-  double P2h = g * vl::barrier(p2);
-  double P2l = g * vl::barrier(mul_residual(m2[0], Sh, p2) + (m2[0] * Sl + m2[1] * Sh));
+  vl::dd P2 = trig_acc_mul(m2[0], m2[1], Sh, Sl);
+  double P2h = g * vl::barrier(P2.hi);
+  double P2l = g * vl::barrier(P2.lo);
   bool first = std::fabs(P1h) >= std::fabs(P2h);
   double big = first ? P1h : P2h;
   double small = first ? P2h : P1h;

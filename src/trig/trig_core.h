@@ -952,12 +952,6 @@ static inline bool trig_dd_round(double hi, double lo, double err, double& y) {
   return vl::round_test(hi, lo, err, &y);
 }
 
-// The relative error bound of pi_sin_near_zero's value for r (the test's
-// bound, kPiSinShortErr or kPiSinSmallErr).
-static inline double pi_sin_near_zero_err(double r) {
-  return std::fabs(r) < kPiSinShortLimit ? kPiSinShortErr : kPiSinSmallErr;
-}
-
 // sin(pi r) for 2^-900 <= |r| <= kPiSinSmallLimit, r exact: true with y when
 // the rounding test of pi_sin_short (|r| < 2^-10) or pi_sin_small passes.
 static inline bool pi_sin_near_zero(double r, double& y) {
