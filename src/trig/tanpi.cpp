@@ -4,12 +4,14 @@
 // with its turn index e and remainder t (trig_pi_index).  The tangent has
 // a period of half a turn: bits 9 and 8 of e select tangent or cotangent of
 // the folded angle, as for tan.
-//   Near an integer n (|x - n| < 2^-10, including |x| < 2^-10) the value is
-//   tan(pi r) for the exact r = x - n: the odd polynomial pi_tan_small in
-//   double-double with a relative bound.  Near a half-integer h (|x - h| <
-//   2^-10) the value is -1/tan(pi r) for the exact r = x - h: the reciprocal
-//   of pi_tan_small in double-double (tanpi_pole), with a relative bound that
-//   shrinks with r.  Elsewhere the fast path of tan on the turn index e and
+//   Near an integer n (|x - n| <= 2^-10, including |x| < 2^-10) the value is
+//   tan(pi r) for the exact r = x - n: r pi in double-double and the rest of
+//   the odd series in double (pi_tan_short), a short chain of operations
+//   with a relative bound.  Near a half-integer h (|x - h| <= 2^-10) the
+//   value is -1/tan(pi r) for the exact r = x - h: the reciprocal
+//   (tanpi_pole) of pi_tan_small, the same series with a renormalised high
+//   part (r (A_hi + A_lo), A = pi + r^2 P as a double-double), with a
+//   relative bound that shrinks with r.  Elsewhere the fast path of tan on the turn index e and
 //   remainder t, I = 0 (tan_fast_rows): sine and cosine of the row and
 //   remainder in double-double and their quotient, with the relative bound
 //   kTanErrFactor (its decline within kTanNearQuarter = 2^-37 turn of a
@@ -32,24 +34,38 @@
 // underflow included.
 //
 // Error budget.
-//   Small path, relative to pi |r|, |r| <= 2^-10, the r^2 term z P at most
-//   pi^2/3 2^-20 = 2^-18.28 of pi: truncation after r^9 (1382 pi^11
-//   r^11/155925 and the positive terms after it, a geometric tail of ratio
-//   below 2^-16) 2^-90.3; kTanpiSmall1 rounded to nearest, 2^-53 of that
-//   term: 2^-71.28 (the others weigh 2^-36.3 and less: below 2^-89); z = r^2
-//   rounded (2^-52) 2^-70.28; the outer fmadd of P 2^-70.28, the inner ones
-//   2^-52 of parts below 2^-18 of P: 2^-88; z P split exactly; pi as kPiHi +
-//   kPiLo 2^-109.7; A_lo's three roundings 2^-102; the product r A
-//   2^-103.6.  Total 2.5 2^-70.28 + 2^-87 < 2^-68.9 (tan(pi r) >= pi |r|);
-//   the test uses kPiTanSmallErr |hi| = 2^-68 |hi|, a factor 1.87 over it,
-//   which also covers the roundings of the test itself
-//   (TrigPi.TanSmallPathWithinItsBudget measures it against MPFR).
-//   Pole path (tanpi_pole), relative to cot(pi r), |r| <= 2^-10: the small
-//   path's bound above is, term by term, 2.5 2^-52 of the weight pi^2 r^2/3
-//   of z P (2^-48.96 r^2), the inner fmadds and the truncation (below
-//   2^-68 r^2 and 2^-70.3 r^2), and the roundings that do not shrink with r
-//   (pi, A_lo, the product: 2^-101): within 2^-48.95 r^2 + 2^-101 of tan(pi
-//   r), so 1/(hi + lo) within that too (to 2^-136).  1/(hi + lo) = q + (e -
+//   Small path (pi_tan_short), relative to pi |r|, |r| <= 2^-10: the part
+//   z Q of A_lo weighs at most W = tan(pi 2^-10)/(pi 2^-10) - 1 =
+//   2^-18.28 of pi.  Truncation after r^7: the term of r^9, 62 pi^9
+//   r^9/2835, and the positive terms after it (a geometric tail of ratio
+//   below 2^-16): 62 pi^8 2^-80/2835 (1 + 2^-15) < 2^-72.3.  kTanpiSmall1
+//   rounded to nearest: 2^-53 W (the others weigh 2^-18 W and less).
+//   Roundings, each below 2^-52 of a value at most W pi (1 + 2^-17): z =
+//   r^2, Q's outer fmadd (the inner one is damped by z: 2^-18 less), A_lo =
+//   z Q + kPiLo (|kPiLo| < 2^-54.5 pi) and lo = r A_lo + (the exact residual
+//   of r kPiHi, below 2^-53 |hi|): 4 2^-52 W.  pi as kPiHi + kPiLo:
+//   2^-109.7.  Total 4.5 2^-52 W (1 + 2^-17) + 2^-72.3 < 2^-68.03 (tan(pi
+//   r) >= pi |r|); the test uses kPiTanShortErr |hi| = 2^-67 |hi|, a factor
+//   2.04 over it, which also covers the roundings of the test itself (2^-52
+//   (W + 2^-67) |hi| < 2^-70 |hi|) and |hi| >= pi |r| (1 - 2^-52)
+//   (TrigPi.TanShortPathWithinItsBudget measures it against MPFR).
+//   pi_tan_small (the pole path's series), relative to pi |r|, |r| <=
+//   2^-10, the r^2 term z P at most pi^2/3 2^-20 = 2^-18.28 of pi:
+//   truncation after r^9 (1382 pi^11 r^11/155925 and the positive terms
+//   after it, a geometric tail of ratio below 2^-16) 2^-90.3; kTanpiSmall1
+//   rounded to nearest, 2^-53 of that term: 2^-71.28 (the others weigh
+//   2^-36.3 and less: below 2^-89); z = r^2 rounded (2^-52) 2^-70.28; the
+//   outer fmadd of P 2^-70.28, the inner ones 2^-52 of parts below 2^-18 of
+//   P: 2^-88; z P split exactly; pi as kPiHi + kPiLo 2^-109.7; A_lo's three
+//   roundings 2^-102; the product r A 2^-103.6.  Total 2.5 2^-70.28 + 2^-87
+//   < 2^-68.9 (TrigPi.TanSmallPathWithinItsBudget measures it against
+//   MPFR).
+//   Pole path (tanpi_pole), relative to cot(pi r), |r| <= 2^-10:
+//   pi_tan_small's bound above is, term by term, 2.5 2^-52 of the weight
+//   pi^2 r^2/3 of z P (2^-48.96 r^2), the inner fmadds and the truncation
+//   (below 2^-68 r^2 and 2^-70.3 r^2), and the roundings that do not shrink
+//   with r (pi, A_lo, the product: 2^-101): within 2^-48.95 r^2 + 2^-101 of
+//   tan(pi r), so 1/(hi + lo) within that too (to 2^-136).  1/(hi + lo) = q + (e -
 //   q lo)/(hi + lo), q = 1/hi rounded, e = 1 - q hi exact (fmadd, q is
 //   faithful); ql = (e - q lo) q, |ql| < 2^-51.4 |q|, errs by 2^-52 of it for
 //   its two roundings and 2^-51 for q in place of 1/(hi + lo): 2^-101.8 |q|.
@@ -121,11 +137,11 @@ double tanpi_accurate(double x) { return tanpi_accurate_t<true>(x); }
 static constexpr double kPiCotErrR2 = 0x1p-47;
 static constexpr double kPiCotErr0 = 0x1p-97;
 
-// tan(pi r) for 2^-900 <= |r| < 2^-10, r exact; x for the accurate path.
+// tan(pi r) for 2^-900 <= |r| <= 2^-10, r exact; x for the accurate path.
 static inline double tanpi_small(double r, double x) {
-  vl::dd y = vl::pi_tan_small(r);
+  vl::dd y = vl::pi_tan_short(r);
   double res;
-  if (vl::trig_dd_round(y.hi, y.lo, std::fabs(y.hi) * vl::kPiTanSmallErr, res)) return res;
+  if (vl::trig_dd_round(y.hi, y.lo, std::fabs(y.hi) * vl::kPiTanShortErr, res)) return res;
   return tanpi_accurate(x);
 }
 

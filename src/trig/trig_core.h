@@ -20,7 +20,8 @@
 //                          the tangent's fast quotient from a turn fraction
 //                          (tan) or a turn index and remainder (tanpi);
 //   trig_pi_fraction, trig_pi_index, trig_pi_fold, trig_pi_sincos,
-//   trig_pi_fast, pi_sin_small, pi_tan_small, pi_tiny, trig_dd_round,
+//   trig_pi_fast, pi_odd_short, pi_sin_short, pi_sin_small, pi_tan_short,
+//   pi_tan_small, pi_cos_small, pi_tiny, trig_dd_round,
 //   trig_pi_accurate, trig_acc_round
 //                          sinpi, cospi and tanpi: the exact turn fraction of
 //                          |x|/2 (with two floors, or with one below 2^52),
@@ -673,7 +674,8 @@ wide trig_wide_tan(double x);
 // Near the zeros of the result (|x| within 2^-6 of an integer for sinpi, of
 // a half-integer for cospi, within 2^-10 of an integer for tanpi) the value
 // is sin(pi r) or tan(pi r) for an exact r, evaluated by the odd polynomials
-// below with a relative error bound (pi_sin_small, pi_tan_small).
+// below with a relative error bound (pi_sin_short, pi_sin_small,
+// pi_tan_short, pi_tan_small).
 // ---------------------------------------------------------------------------
 #include "trig_pi_consts.h"
 
@@ -840,12 +842,12 @@ static inline vl::dd trig_pi_fast(uint64_t e, double t, uint64_t flip, uint64_t 
   return vl::dd{R_hi, R_lo};
 }
 
-// Relative error bounds of pi_sin_small, pi_sin_short and pi_tan_small
-// (derived in sinpi.cpp and tanpi.cpp: 2^-74.47, 2^-69.11 and 2^-68.9,
-// declared with factors of 2.77, 1.85 and 1.87).
+// Relative error bounds of pi_sin_small, pi_sin_short and pi_tan_short
+// (derived in sinpi.cpp and tanpi.cpp: 2^-74.47, 2^-69.11 and 2^-68.03,
+// declared with factors of 2.77, 1.85 and 2.04).
 static constexpr double kPiSinSmallErr = 0x1p-73;
 static constexpr double kPiSinShortErr = 0x1p-68;
-static constexpr double kPiTanSmallErr = 0x1p-68;
+static constexpr double kPiTanShortErr = 0x1p-67;
 // Absolute error bound of pi_cos_small (derived in cospi.cpp: 2^-71.3,
 // declared with a factor 2.5).
 static constexpr double kPiCosSmallErr = 0x1p-70;
@@ -874,24 +876,39 @@ static inline vl::dd pi_cos_small(double d) {
   return vl::dd{s.hi, s.lo - cl};
 }
 
-// sin(pi r) ~ hi + lo for 2^-900 <= |r| < 2^-10 (r exact, signed), with a
-// shorter dependency chain than pi_sin_small: r (kPiHi + A_lo), A_lo = kPiLo
-// + z Q(z), z = r^2 rounded, Q = kSinpiSmall1 + z (kSinpiSmall2 + z
-// kSinpiSmall3) in double; hi = r kPiHi with its exact residual, lo = r A_lo
-// plus that residual by one fmadd.  Below |r| = 2^-300 the term z Q is left
-// out, as in pi_sin_small (no underflow, every residual exact).
-static inline vl::dd pi_sin_short(double r) {
+// r (kPiHi + A_lo) for 2^-900 <= |r| <= 2^-10 (r exact, signed), the short
+// chain of sin(pi r) and tan(pi r) near zero: A_lo = kPiLo + z Q(z), z = r^2
+// rounded and Q the rest of the odd series over r pi (poly, in double); hi =
+// r kPiHi with its exact residual, lo = r A_lo plus that residual by one
+// fmadd.  Only r pi is a double-double: z Q weighs at most 2^-18.28 of pi,
+// so its roundings stay below 2^-70 relative (the budgets in sinpi.cpp and
+// tanpi.cpp).  Below |r| = 2^-300 the term z Q is left out, as in
+// pi_sin_small (no underflow, every residual exact).
+template <class Poly>
+static inline vl::dd pi_odd_short(double r, Poly poly) {
   using vl::fmadd;
   double A_lo = kPiLo;
   if (std::fabs(r) >= 0x1p-300) {
     double rb = vl::barrier(r);  // computed in this branch only (underflow)
     double z = rb * rb;
-    double Q = fmadd(z, fmadd(z, kSinpiSmall3, kSinpiSmall2), kSinpiSmall1);
-    A_lo = fmadd(z, Q, kPiLo);
+    A_lo = fmadd(z, poly(z), kPiLo);
   }
   double hi = r * kPiHi;
   double lo = fmadd(r, A_lo, fmadd(r, kPiHi, -vl::barrier(hi)));
   return vl::dd{hi, lo};
+}
+
+// sin(pi r) ~ hi + lo for 2^-900 <= |r| < 2^-10: pi_odd_short with Q =
+// kSinpiSmall1 + z (kSinpiSmall2 + z kSinpiSmall3).
+static inline vl::dd pi_sin_short(double r) {
+  return pi_odd_short(r, [](double z) { return vl::fmadd(z, vl::fmadd(z, kSinpiSmall3, kSinpiSmall2), kSinpiSmall1); });
+}
+
+// tan(pi r) ~ hi + lo for 2^-900 <= |r| <= 2^-10: pi_odd_short with Q =
+// kTanpiSmall1 + z (kTanpiSmall2 + z kTanpiSmall3), the series to r^7 (the
+// term of r^9 is below 2^-72.3 of pi r; pi_tan_small keeps it).
+static inline vl::dd pi_tan_short(double r) {
+  return pi_odd_short(r, [](double z) { return vl::fmadd(z, vl::fmadd(z, kTanpiSmall3, kTanpiSmall2), kTanpiSmall1); });
 }
 
 // sin(pi r) ~ hi + lo for 2^-900 <= |r| <= 2^-6 (r exact, signed):

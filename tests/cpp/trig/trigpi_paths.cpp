@@ -79,20 +79,22 @@ TEST(TrigPi, FractionExactAndSilent) {
 }
 
 // |hi + lo - f(r)| <= bound |f(r)| for pi_sin_small (2^-74.47 over
-// 2^-900 <= |r| <= 2^-6), pi_sin_short (2^-69.11 below 2^-10) and
-// pi_tan_small (2^-68.9 over 2^-900 <= |r| <= 2^-10), the bounds derived in
-// sinpi.cpp and tanpi.cpp (the rounding tests use 2.77, 1.85 and 1.87 times
-// these), in every direction, with the borders of each interval and 2^-300
+// 2^-900 <= |r| <= 2^-6), pi_sin_short (2^-69.11 below 2^-10),
+// pi_tan_short (2^-68.03 over 2^-900 <= |r| <= 2^-10) and pi_tan_small
+// (2^-68.9, the pole path's series), the bounds derived in sinpi.cpp and
+// tanpi.cpp (the rounding tests use 2.77, 1.85 and 2.04 times the first
+// three), in every direction, with the borders of each interval and 2^-300
 // where the polynomial starts; no flag but inexact raised.
 // pi_cos_small is checked the same way over 2^-29 < |d| <= 2^-6 with its
 // absolute bound 2^-71.28 (cospi.cpp; the value lies within 2^-9.7 of 1, so
 // relative to it the bound is at most 1.0012 times that, 0x1.a9p-72).
-enum class SmallPath { kSin, kSinShort, kTan, kCos };
+enum class SmallPath { kSin, kSinShort, kTan, kTanShort, kCos };
 void check_small(SmallPath path) {
   FullExponentRange range;
-  const bool tangent = path == SmallPath::kTan;
+  const bool tangent = path == SmallPath::kTan || path == SmallPath::kTanShort;
   const bool cosine = path == SmallPath::kCos;
-  const double bound = tangent                     ? 0x1.12p-69
+  const double bound = path == SmallPath::kTan        ? 0x1.12p-69
+                       : path == SmallPath::kTanShort ? 0x1.f6p-69
                        : path == SmallPath::kSin   ? 0x1.72p-75
                        : path == SmallPath::kCos   ? 0x1.a9p-72
                                                    : 0x1.dap-70;
@@ -102,7 +104,8 @@ void check_small(SmallPath path) {
   mpfr_init2(y, 300);
   mpfr_init2(v, 300);
   mpfr_init2(pr, 300);
-  Rng rng(seed_for(tangent  ? "trigpi/small-tan"
+  Rng rng(seed_for(path == SmallPath::kTanShort ? "trigpi/short-tan"
+                   : tangent ? "trigpi/small-tan"
                    : cosine ? "trigpi/small-cos"
                             : (path == SmallPath::kSin ? "trigpi/small-sin" : "trigpi/short-sin")));
   long n = 0, bad = 0;
@@ -119,7 +122,8 @@ void check_small(SmallPath path) {
     for (int mode : kModes) {
       std::fesetround(mode);
       std::feclearexcept(FE_ALL_EXCEPT);
-      vl::dd d = tangent  ? vl::pi_tan_small(r)
+      vl::dd d = path == SmallPath::kTanShort ? vl::pi_tan_short(r)
+                 : tangent ? vl::pi_tan_small(r)
                  : cosine ? vl::pi_cos_small(std::fabs(r))
                           : (path == SmallPath::kSin ? vl::pi_sin_small(r) : vl::pi_sin_short(r));
       int raised = std::fetestexcept(FE_ALL_EXCEPT) & ~FE_INEXACT;
@@ -159,6 +163,7 @@ void check_small(SmallPath path) {
 TEST(TrigPi, SinSmallPathWithinItsBudget) { check_small(SmallPath::kSin); }
 TEST(TrigPi, SinShortPathWithinItsBudget) { check_small(SmallPath::kSinShort); }
 TEST(TrigPi, TanSmallPathWithinItsBudget) { check_small(SmallPath::kTan); }
+TEST(TrigPi, TanShortPathWithinItsBudget) { check_small(SmallPath::kTanShort); }
 TEST(TrigPi, CosSmallPathWithinItsBudget) { check_small(SmallPath::kCos); }
 
 // The share of ordinary arguments that reach an accurate path (all four
