@@ -10,14 +10,34 @@
 // (trig_acc_round); otherwise the last step
 // (trig_wide_cos): reduction modulo pi/2 with 192 significant bits and the
 // series in wide arithmetic, rounded by wide_round.  Cosine is even, so only
-// |x| matters.
+// |x| matters.  Below kCosSeriesLimit = 2^-5 (and above the tiny limit) the
+// fast path is the even series instead (cos_small, trig_core.h): 1 - c with
+// c = x^2 (1/2 + t), x^2 exact, c's leading term x^2/2 exact, and the rest
+// in double, with an absolute bound far below the unit 2^-53 of values just
+// under 1 (the table's bound fits values of every size and is loose there).
 //
 // Special cases.  NaN gives NaN; +-inf NaN with invalid; up to kCosTinyBits
 // (0x1.6a09e667f3bccp-27) 1 - cos x < x^2/2 is below 2^-54, so cos x and
 // 1 - |x| 2^-28 lie in the same interval (1 - 2^-54, 1] and one rounding of
 // the latter is correct in every direction (x = 0 gives 1 exactly).
 //
-// Error budget.  The same as the sine's (sin.cpp), term for term: fast path
+// Error budget.  Small path (cos_small), absolute, for kCosTinyBits < |x| <
+//   2^-5: w = x^2 = z + z_lo exactly (z <= 2^-10, z >= 2^-53.0: no
+//   subnormal), c_hi = z/2 exact (p = 0), z_lo/2 exact; c = 1 - cos x <=
+//   2^-11 and the part z t of c at most (1/24) 2^-20 (1 + 2^-51) = 2^-24.58
+//   =: U.  Truncation after x^10 (x^12/12!, alternating and decreasing;
+//   kCosSeriesNext): 2^-88.8.  kCosSeries[0] (-1/24) rounded to nearest:
+//   2^-53 U (the others below 2^-53 U 2^-14.9).  Roundings, each below 2^-52
+//   U: z for w in z t (twice, z t being z^2 times the Horner value); the
+//   Horner step onto kCosSeries[0] (the inner ones are damped by z |k3/k2| <=
+//   2^-14.9); t; cl; lo = s.lo - cl (|s.lo| <= 2^-53).  1 - c_hi is an exact
+//   fast two-sum.  Total 6.5 2^-52 U + 2^-88.8 + 2^-90 < 2^-73.88; the test
+//   uses kCosSeriesErr = 2^-72, which covers it with the roundings of lo -+
+//   err (2^-52 (U + 2^-72) < 2^-76.5) by a factor 3.5
+//   (TrigSeries.CosSmallWithinItsBudget measures it against MPFR).  The value
+//   lies in (1 - 2^-11, 1), where a unit is 2^-53: about 2^-18 of these
+//   arguments reach the accurate path.
+//   Elsewhere the same as the sine's (sin.cpp), term for term: fast path
 // absolute, kTrigTwoPiUp times the reduction's eps plus kTrigErrCosineComb =
 // 0x1.81p-69 (cosine-like) or kTrigErrSineComb = 0x1.55p-69 (sine-like),
 // both held row by row (tools/trig/trig_table_rules.h; the whole interval is
@@ -146,6 +166,12 @@ extern "C" double vl_cr_cos(double x) {
     // 1 - |x| 2^-28 and cos x lie in the same interval (1 - 2^-54, 1], so the
     // single rounding is correct in every direction; x = 0 gives 1 exactly.
     return vl::fmadd(std::fabs(x), -0x1p-28, 1.0);
+  }
+  if (ab < vl::bits(vl::kCosSeriesLimit)) {
+    vl::dd c = vl::cos_small(x);
+    double res;
+    if (vl::trig_dd_round(c.hi, c.lo, vl::kCosSeriesErr, res)) return res;
+    return cos_accurate(x);
   }
   cos_fast_result r = cos_fast(x);
   double low = (r.lo - r.err) + r.hi;

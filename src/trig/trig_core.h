@@ -690,6 +690,11 @@ wide trig_wide_tan(double x);
 static constexpr double kTrigSeriesLimit = 0x1.8p-4;
 static constexpr double kSinSeriesErr = 0x1p-55;
 static constexpr double kTanSeriesErr = 0x1.ap-52;
+// cos for kCosTinyBits < |x| < kCosSeriesLimit: 1 - cos x by its even series
+// (cos_series_small below, with kCosSeries), within the absolute bound
+// kCosSeriesErr (derived in src/trig/cos.cpp: 2^-73.88).
+static constexpr double kCosSeriesLimit = 0x1p-5;
+static constexpr double kCosSeriesErr = 0x1p-72;
 
 // floor(y) for y >= 0 finite, on the bit pattern: the library's floor may
 // raise inexact for a non-integer y (glibc's does on x86-64), which an exact
@@ -857,24 +862,38 @@ static constexpr double kPiCosSmallErr = 0x1p-70;
 static constexpr double kPiSinShortLimit = 0x1p-10;
 static constexpr double kPiSinSmallLimit = 0x1p-6;
 
-// cos(pi d) ~ hi + lo for 2^-29 < |d| <= 2^-6 (d exact): 1 - c with c =
-// w (kCospiSmall1 + kCospiSmall1Lo + t), w = d^2 = z + z_lo exactly and t =
-// z (kCospiSmall2 + z kCospiSmall3 + z^2 kCospiSmall4 + z^3 kCospiSmall5);
-// c_hi = z kCospiSmall1 with its exact residual, the rest of c (below 2^-21)
-// in one double cl, 1 - c_hi as an exact fast two-sum and cl subtracted from
-// its low part.  Within kPiCosSmallErr absolute (the budget in cospi.cpp);
-// no intermediate value is subnormal (z >= 2^-58).
-static inline vl::dd pi_cos_small(double d) {
+// 1 - c ~ hi + lo for the even series c = w (k1 + k1lo + t) of 1 - cos(s d)
+// (s = 1 or pi), w = d^2 = z + z_lo exactly, t = z (k[0] + z (k[1] + z
+// (k[2] + z k[3]))): c_hi = z k1 with its exact residual, the rest of c in
+// one double cl, 1 - c_hi as an exact fast two-sum (c_hi < 1/2) and cl
+// subtracted from its low part.  Shared by cos (k1 = 1/2, k1lo = 0: c_hi
+// and w k1 exact) and cospi (pi_cos_small); their budgets are in
+// src/trig/cos.cpp and cospi.cpp.  The caller keeps z normal (|d| >=
+// 2^-29).
+static inline vl::dd cos_series_small(double d, double k1, double k1lo, const double (&k)[4]) {
   using vl::fmadd;
   double z = d * d;
   double z_lo = fmadd(d, d, -vl::barrier(z));
-  double c_hi = z * kCospiSmall1;
-  double p = fmadd(z, kCospiSmall1, -vl::barrier(c_hi));
-  double t = z * fmadd(z, fmadd(z, fmadd(z, kCospiSmall5, kCospiSmall4), kCospiSmall3), kCospiSmall2);
-  double cl = fmadd(z, t, fmadd(z_lo, kCospiSmall1, fmadd(z, kCospiSmall1Lo, p)));
+  double c_hi = z * k1;
+  double p = fmadd(z, k1, -vl::barrier(c_hi));
+  double t = z * fmadd(z, fmadd(z, fmadd(z, k[3], k[2]), k[1]), k[0]);
+  double cl = fmadd(z, t, fmadd(z_lo, k1, fmadd(z, k1lo, p)));
   vl::dd s = vl::fast_two_sum(1.0, -c_hi);
   return vl::dd{s.hi, s.lo - cl};
 }
+
+// cos(pi d) ~ hi + lo for 2^-29 < |d| <= 2^-6 (d exact): cos_series_small
+// with k1 + k1lo = kCospiSmall1 + kCospiSmall1Lo (pi^2/2) and kCospiSmall2
+// .. kCospiSmall5.  Within kPiCosSmallErr absolute (the budget in
+// cospi.cpp); no intermediate value is subnormal (z >= 2^-58).
+static inline vl::dd pi_cos_small(double d) {
+  static constexpr double kK[4] = {kCospiSmall2, kCospiSmall3, kCospiSmall4, kCospiSmall5};
+  return cos_series_small(d, kCospiSmall1, kCospiSmall1Lo, kK);
+}
+
+// cos x ~ hi + lo for kCosTinyBits < |x| < kCosSeriesLimit: cos_series_small
+// with k1 = 1/2, k1lo = 0 and kCosSeries.
+static inline vl::dd cos_small(double x) { return cos_series_small(x, 0.5, 0.0, kCosSeries); }
 
 // r (kPiHi + A_lo) for 2^-900 <= |r| <= 2^-10 (r exact, signed), the short
 // chain of sin(pi r) and tan(pi r) near zero: A_lo = kPiLo + z Q(z), z = r^2

@@ -2,7 +2,8 @@
 //
 // The small-argument series of sin and tan for vl::odd_series_fast
 // (src/kit/vl_series.h): f(a) = a + c1 a^3 + ... + c9 a^19, c1 the nearest
-// double-double, c2 .. c9 the nearest doubles to the exact rationals.
+// double-double, c2 .. c9 the nearest doubles to the exact rationals; and
+// the series of 1 - cos a for cos_series_small (src/trig/trig_core.h).
 // Included by src/trig/trig_core.h.
 constexpr double kSinSeries[10] = {
     -0x1.5555555555555p-3, -0x1.5555555555555p-57,  // c1 (hi, lo)
@@ -32,3 +33,13 @@ constexpr double kTanSeries[10] = {
 // The first omitted coefficient c10, rounded away from zero (for the bound of
 // the tail).
 constexpr double kTanSeriesNext = 0x1.967e18afcafadp-14;
+// 1 - cos a = w (1/2 + w (k2 + w (k3 + w (k4 + w k5)))) + ..., w = a^2, k_j =
+// (-1)^(j+1)/(2j)! the nearest doubles: {k2, k3, k4, k5}; then 1/12! rounded
+// upward (the first omitted term's coefficient, for the bound of the tail).
+constexpr double kCosSeries[4] = {
+    -0x1.5555555555555p-5,  // k2
+    0x1.6c16c16c16c17p-10,  // k3
+    -0x1.a01a01a01a01ap-16,  // k4
+    0x1.27e4fb7789f5cp-22,  // k5
+};
+constexpr double kCosSeriesNext = 0x1.1eed8eff8d898p-29;

@@ -76,8 +76,10 @@ inline std::vector<double> trig_points() {
       0x1.41b2f769cf0e0p+1,     // 0.4 turn
       1.0, 100.0, 0.5, 2.0, 3.0, 10.0, 1e22, 1e300,
       // Around the small-argument region where the sine fast path gives way,
-      // and the border of the series of sin and tan (0x1.8p-4).
+      // the border of the series of sin and tan (0x1.8p-4), and that of the
+      // series of cos (2^-5).
       0x1p-15, 0x1p-8, 0x1p-16, 0x1.7ffffffffffffp-4, 0x1.8p-4, 0x1.8000000000001p-4, 0x1p-27,
+      0x1.fffffffffffffp-6, 0x1p-5, 0x1.0000000000001p-5,
       0x1.6ac5b262ca1ffp+849,   // the double closest to a multiple of pi/2
   };
   // The doubles nearest to k pi/2 and k pi/4: small k, and huge k of the form

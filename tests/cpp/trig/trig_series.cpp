@@ -8,6 +8,8 @@
 //     direction, within the derived totals (0.0968 and 1.559 units of 2^-52
 //     a^5, tools/trig/trig_err_budget.txt) plus 2^-100 a, and the rounding
 //     test's result equal to MPFR's whenever it passes.
+// And the even series of cos (cos_small, kCosSeries): its coefficients and
+// its absolute error over kCosTinyBits < |a| < 2^-5.
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -80,6 +82,27 @@ TEST(TrigSeries, CoefficientsAreTheNearestToTheirRationals) {
   check_coefficients(true, vl::kTanSeries);
 }
 
+// cos: 1 - cos a = w (1/2 + w (k2 + ...)), k_j = (-1)^(j+1)/(2j)! the
+// nearest doubles (kCosSeries), and kCosSeriesNext = 1/12! rounded upward,
+// from MPFR's factorials here (mpfr_fac_ui) rather than the generator's
+// rationals.
+TEST(TrigSeries, CosCoefficientsAreTheNearestToTheirRationals) {
+  mpfr_t f, v;
+  mpfr_inits2(400, f, v, nullptr);
+  for (int j = 2; j <= 6; j++) {
+    mpfr_fac_ui(f, 2 * j, MPFR_RNDN);  // exact at 400 bits
+    mpfr_ui_div(v, 1, f, MPFR_RNDN);   // 1/(2j)! within 2^-400 relative
+    if (j == 6) {
+      EXPECT_EQ(vl::kCosSeriesNext, mpfr_get_d(v, MPFR_RNDU)) << "1/12!";
+      break;
+    }
+    double want = mpfr_get_d(v, MPFR_RNDN);
+    if (j % 2 == 0) want = -want;
+    EXPECT_EQ(vl::kCosSeries[j - 2], want) << "k" << j;
+  }
+  mpfr_clears(f, v, nullptr);
+}
+
 void check_series(bool tangent) {
   const double(&c)[10] = tangent ? vl::kTanSeries : vl::kSinSeries;
   const double err = tangent ? vl::kTanSeriesErr : vl::kSinSeriesErr;
@@ -142,5 +165,61 @@ void check_series(bool tangent) {
 
 TEST(TrigSeries, SinWithinItsBudget) { check_series(false); }
 TEST(TrigSeries, TanWithinItsBudget) { check_series(true); }
+
+// cos_small over kCosTinyBits < a < kCosSeriesLimit (both signs) in every
+// direction: |hi + lo - cos a| within the derived absolute total 2^-73.88
+// (src/trig/cos.cpp), no flag but inexact, and the rounding test at
+// kCosSeriesErr equal to MPFR whenever it passes.
+TEST(TrigSeries, CosSmallWithinItsBudget) {
+  const double total = 0x1.0cp-74;  // 2^-73.88
+  const double lowest = 0x1.6a09e667f3bcdp-27;  // just above the tiny limit
+  mpfr_t xm, y, v;
+  mpfr_inits2(300, xm, y, v, nullptr);
+  Rng rng(seed_for("trig/series-cos"));
+  long n = 0, bad = 0, wrong = 0;
+  double worst = 0;
+  std::string first;
+  auto check = [&](double a) {
+    mpfr_set_d(xm, a, MPFR_RNDN);
+    mpfr_cos(y, xm, MPFR_RNDN);
+    for (int k = 0; k < 4; k++) {
+      std::fesetround(kModes[k]);
+      std::feclearexcept(FE_ALL_EXCEPT);
+      vl::dd c = vl::cos_small(a);
+      double res;
+      bool ok = vl::trig_dd_round(c.hi, c.lo, vl::kCosSeriesErr, res);
+      int raised = std::fetestexcept(FE_ALL_EXCEPT) & ~FE_INEXACT;
+      std::fesetround(FE_TONEAREST);
+      mpfr_set_d(v, c.hi, MPFR_RNDN);
+      mpfr_add_d(v, v, c.lo, MPFR_RNDN);
+      mpfr_sub(v, v, y, MPFR_RNDN);
+      double rel = std::fabs(mpfr_get_d(v, MPFR_RNDN)) / total;
+      if (rel > worst) worst = rel;
+      n++;
+      bool off = ok && vl::bits(oracle_eval(mpfr_cos, a, kModes[k]).y) != vl::bits(res);
+      if (off) wrong++;
+      if ((rel > 1.0 || off || raised != 0) && bad++ == 0) {
+        char buf[200];
+        std::snprintf(buf, sizeof buf, "a=%a (%s): error %.3g of the derived total, result %s, flags %d", a,
+                      kModeNames[k], rel, off ? "wrong" : "right", raised);
+        first = buf;
+      }
+    }
+  };
+  for (long i = 0; i < scaled(8000); i++) check(signed_log_uniform(rng, lowest, vl::kCosSeriesLimit));
+  for (long i = 0; i < scaled(8000); i++) check(uniform(rng, vl::kCosSeriesLimit / 2, vl::kCosSeriesLimit));
+  for (double e : {lowest, vl::kCosSeriesLimit})
+    for (int k = -4; k <= 4; k++) {
+      double a = e * (1.0 + k * 0x1p-52);
+      if (a >= lowest && a < vl::kCosSeriesLimit) {
+        check(a);
+        check(-a);
+      }
+    }
+  mpfr_clears(xm, y, v, nullptr);
+  EXPECT_EQ(bad, 0) << bad << " of " << n << " beyond the derived total, misrounded or flagged (" << wrong
+                    << " misrounded); first: " << first;
+  std::printf("  worst error %.3f of the derived total\n", worst);
+}
 
 }  // namespace
