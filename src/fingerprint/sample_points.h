@@ -13082,7 +13082,7 @@ inline constexpr Range kRange_tanpi = {0x000, 0x7fe, 131157, 262144};  // 262144
 // atan: 294 points, 1647 hard cases, 4094 cells from 10 samplers
 inline constexpr double kPoints_atan[] = {
     0x0p+0, 0x0.0000000000001p-1022, 0x1p-1022, 0x1.fffffffffffffp+1023, kInf, kNaN, 0x1p-27,
-    0x1.fffffffffffffp-28, 0x1.b21c475e63629p-8, 0x1.2ded8e34a9035p+7, 0x1.d02967c31cdb4p+53, 0x1p+0,
+    0x1.fffffffffffffp-28, 0x1.7ffffffffffffp-4, 0x1.2ded8e34a9035p+7, 0x1.d02967c31cdb4p+53, 0x1p+0,
     0x1.921fb54442d18p+0, 0x1p+53, 0x1.9224e047e368ep-7, 0x1.92346247a91fp-6, 0x1.2dbaae9a05dbp-5,
     0x1.927278a3b1162p-5, 0x1.f7495ea3f3783p-5, 0x1.2e239ccff3831p-4, 0x1.60b9f7597fdecp-4,
     0x1.936bb8c5b2da2p-4, 0x1.c63ce377fc802p-4, 0x1.f93183a8db9e9p-4, 0x1.1626d85a91e7p-3,
@@ -13625,12 +13625,12 @@ inline constexpr Cell kCells_atan[] = {
     {0x3d2, 11479}, {0x3d3, 11596}, {0x3d4, 11707}, {0x3d5, 11806}, {0x3d6, 11923}, {0x3d7, 12043},
     {0x3d8, 12159}, {0x3d9, 12257}, {0x3da, 12368}, {0x3db, 12475}, {0x3dc, 12581}, {0x3dd, 12720},
     {0x3de, 12848}, {0x3df, 12961}, {0x3e0, 13072}, {0x3e1, 13204}, {0x3e2, 13314}, {0x3e3, 13432},
-    {0x3e4, 14385}, {0x3e5, 15331}, {0x3e6, 16242}, {0x3e7, 17149}, {0x3e8, 18076}, {0x3e9, 18941},
-    {0x3ea, 19897}, {0x3eb, 20855}, {0x3ec, 21808}, {0x3ed, 22751}, {0x3ee, 23677}, {0x3ef, 24585},
-    {0x3f0, 25504}, {0x3f1, 26433}, {0x3f2, 27498}, {0x3f3, 28773}, {0x3f4, 30418}, {0x3f5, 32709},
-    {0x3f6, 36339}, {0x3f7, 41417}, {0x3f8, 44028}, {0x3f9, 46675}, {0x3fa, 49612}, {0x3fb, 52724},
-    {0x3fc, 56246}, {0x3fd, 60643}, {0x3fe, 65930}, {0x3ff, 71195}, {0x400, 75810}, {0x401, 79458},
-    {0x402, 83054}, {0x403, 86900}, {0x404, 91553}, {0x405, 97993}, {0x406, 100283}, {0x407, 100702},
+    {0x3e4, 14236}, {0x3e5, 15040}, {0x3e6, 15814}, {0x3e7, 16573}, {0x3e8, 17324}, {0x3e9, 18110},
+    {0x3ea, 18817}, {0x3eb, 19628}, {0x3ec, 20414}, {0x3ed, 21247}, {0x3ee, 22019}, {0x3ef, 22804},
+    {0x3f0, 23565}, {0x3f1, 24312}, {0x3f2, 25103}, {0x3f3, 25846}, {0x3f4, 26632}, {0x3f5, 27474},
+    {0x3f6, 28451}, {0x3f7, 29654}, {0x3f8, 31339}, {0x3f9, 33835}, {0x3fa, 38008}, {0x3fb, 43534},
+    {0x3fc, 47887}, {0x3fd, 53262}, {0x3fe, 59432}, {0x3ff, 65537}, {0x400, 71023}, {0x401, 75686},
+    {0x402, 80092}, {0x403, 84865}, {0x404, 90445}, {0x405, 97779}, {0x406, 100283}, {0x407, 100702},
     {0x408, 101085}, {0x409, 101464}, {0x40a, 101858}, {0x40b, 102266}, {0x40c, 102672}, {0x40d, 103074},
     {0x40e, 103475}, {0x40f, 103862}, {0x410, 104238}, {0x411, 104618}, {0x412, 105017}, {0x413, 105406},
     {0x414, 105847}, {0x415, 106231}, {0x416, 106653}, {0x417, 107053}, {0x418, 107471}, {0x419, 107862},
@@ -13966,12 +13966,12 @@ inline constexpr Cell kCells_atan[] = {
     {0xbd1, 143247}, {0xbd2, 143365}, {0xbd3, 143494}, {0xbd4, 143622}, {0xbd5, 143734}, {0xbd6, 143846},
     {0xbd7, 143960}, {0xbd8, 144076}, {0xbd9, 144179}, {0xbda, 144274}, {0xbdb, 144391}, {0xbdc, 144490},
     {0xbdd, 144579}, {0xbde, 144676}, {0xbdf, 144811}, {0xbe0, 144940}, {0xbe1, 145045}, {0xbe2, 145171},
-    {0xbe3, 145285}, {0xbe4, 146225}, {0xbe5, 147097}, {0xbe6, 148025}, {0xbe7, 148939}, {0xbe8, 149846},
-    {0xbe9, 150831}, {0xbea, 151797}, {0xbeb, 152685}, {0xbec, 153576}, {0xbed, 154487}, {0xbee, 155414},
-    {0xbef, 156334}, {0xbf0, 157297}, {0xbf1, 158311}, {0xbf2, 159365}, {0xbf3, 160628}, {0xbf4, 162229},
-    {0xbf5, 164501}, {0xbf6, 168028}, {0xbf7, 173088}, {0xbf8, 175792}, {0xbf9, 178487}, {0xbfa, 181339},
-    {0xbfb, 184304}, {0xbfc, 187702}, {0xbfd, 192109}, {0xbfe, 197235}, {0xbff, 202642}, {0xc00, 207023},
-    {0xc01, 210740}, {0xc02, 214296}, {0xc03, 218054}, {0xc04, 222728}, {0xc05, 229195}, {0xc06, 231402},
+    {0xbe3, 145285}, {0xbe4, 146086}, {0xbe5, 146830}, {0xbe6, 147603}, {0xbe7, 148335}, {0xbe8, 149110},
+    {0xbe9, 149880}, {0xbea, 150687}, {0xbeb, 151543}, {0xbec, 152303}, {0xbed, 153020}, {0xbee, 153798},
+    {0xbef, 154544}, {0xbf0, 155320}, {0xbf1, 156089}, {0xbf2, 156871}, {0xbf3, 157652}, {0xbf4, 158451},
+    {0xbf5, 159332}, {0xbf6, 160301}, {0xbf7, 161491}, {0xbf8, 163133}, {0xbf9, 165638}, {0xbfa, 169739},
+    {0xbfb, 175189}, {0xbfc, 179540}, {0xbfd, 184805}, {0xbfe, 190779}, {0xbff, 197050}, {0xc00, 202288},
+    {0xc01, 207036}, {0xc02, 211439}, {0xc03, 216080}, {0xc04, 221617}, {0xc05, 228988}, {0xc06, 231402},
     {0xc07, 231826}, {0xc08, 232230}, {0xc09, 232674}, {0xc0a, 233087}, {0xc0b, 233464}, {0xc0c, 233856},
     {0xc0d, 234202}, {0xc0e, 234575}, {0xc0f, 234950}, {0xc10, 235337}, {0xc11, 235744}, {0xc12, 236154},
     {0xc13, 236523}, {0xc14, 236925}, {0xc15, 237350}, {0xc16, 237741}, {0xc17, 238132}, {0xc18, 238510},
@@ -14145,7 +14145,7 @@ inline constexpr Cell kCells_atan[] = {
 };
 inline constexpr Range kRange_atan = {0x000, 0x7fe, 130378, 262144};  // 262144 of the draws in the run
 
-// asin: 1592 points, 1647 hard cases, 2083 cells from 10 samplers
+// asin: 1593 points, 1647 hard cases, 2083 cells from 10 samplers
 inline constexpr double kPoints_asin[] = {
     0x1p-4, 0x1.bb67ae8584caap-4, 0x1.1e3779b97f4a8p-3, 0x1.52a7fa9d2f8eap-3, 0x1.8p-3, 0x1.a887293fd6f34p-3,
     0x1.cd82b446159f3p-3, 0x1.efbdeb14f4edap-3, 0x1.07e0f66afed07p-2, 0x1.16f8334644df9p-2,
@@ -14184,8 +14184,8 @@ inline constexpr double kPoints_asin[] = {
     0x1.d906bcf328d46p-1, 0x1.e212104f686e5p-1, 0x1.e9f4156c62ddap-1, 0x1.f0a7efb9230d7p-1,
     0x1.f6297cff75cbp-1, 0x1.fa7557f08a517p-1, 0x1.fd88da3d12526p-1, 0x1.ff621e3796d7ep-1, 0x1p+0,
     0x0.0000000000001p-1022, 0x1p-1022, 0x1.fffffffffffffp+1023, 0x1p+1, 0x0p+0, kInf, kNaN,
-    0x1.7137449123ef6p-26, 0x1.7137449123ef5p-26, 0x1.8p-29, 0x1.2p-27, 0x1.ep-27, 0x1.5p-26, 0x1.bp-26,
-    0x1.08p-25, 0x1.38p-25, 0x1.68p-25, 0x1.98p-25, 0x1.c8p-25, 0x1.f8p-25, 0x1.14p-24, 0x1.2cp-24,
+    0x1.7137449123ef6p-26, 0x1.8p-4, 0x1.7137449123ef5p-26, 0x1.8p-29, 0x1.2p-27, 0x1.ep-27, 0x1.5p-26,
+    0x1.bp-26, 0x1.08p-25, 0x1.38p-25, 0x1.68p-25, 0x1.98p-25, 0x1.c8p-25, 0x1.f8p-25, 0x1.14p-24, 0x1.2cp-24,
     0x1.44p-24, 0x1.5cp-24, 0x1.74p-24, 0x1.8p-28, 0x1.2p-26, 0x1.ep-26, 0x1.5p-25, 0x1.bp-25, 0x1.08p-24,
     0x1.38p-24, 0x1.68p-24, 0x1.98p-24, 0x1.c8p-24, 0x1.f8p-24, 0x1.14p-23, 0x1.2cp-23, 0x1.44p-23,
     0x1.5cp-23, 0x1.74p-23, 0x1.8p-27, 0x1.2p-25, 0x1.ep-25, 0x1.5p-24, 0x1.bp-24, 0x1.08p-23, 0x1.38p-23,
@@ -14807,7 +14807,7 @@ inline constexpr Cell kCells_asin[] = {
 };
 inline constexpr Range kRange_asin = {0x000, 0x412, 131489, 262144};  // 262144 of the draws in the run
 
-// acos: 1592 points, 1647 hard cases, 2086 cells from 11 samplers
+// acos: 1593 points, 1647 hard cases, 2086 cells from 11 samplers
 inline constexpr double kPoints_acos[] = {
     0x1p-4, 0x1.bb67ae8584caap-4, 0x1.1e3779b97f4a8p-3, 0x1.52a7fa9d2f8eap-3, 0x1.8p-3, 0x1.a887293fd6f34p-3,
     0x1.cd82b446159f3p-3, 0x1.efbdeb14f4edap-3, 0x1.07e0f66afed07p-2, 0x1.16f8334644df9p-2,
@@ -14846,7 +14846,7 @@ inline constexpr double kPoints_acos[] = {
     0x1.d906bcf328d46p-1, 0x1.e212104f686e5p-1, 0x1.e9f4156c62ddap-1, 0x1.f0a7efb9230d7p-1,
     0x1.f6297cff75cbp-1, 0x1.fa7557f08a517p-1, 0x1.fd88da3d12526p-1, 0x1.ff621e3796d7ep-1, 0x1p+0,
     0x0.0000000000001p-1022, 0x1p-1022, 0x1.fffffffffffffp+1023, 0x1p+1, 0x0p+0, kInf, kNaN, 0x1p-15,
-    0x1.cb3b3869747f4p-55, 0x1.fffffffffffffp-1, 0x1.ffffffffffffcp-1, 0x1.ffffffffffff7p-1,
+    0x1.8p-4, 0x1.cb3b3869747f4p-55, 0x1.fffffffffffffp-1, 0x1.ffffffffffffcp-1, 0x1.ffffffffffff7p-1,
     0x1.ffffffffffffp-1, 0x1.fffffffffffe7p-1, 0x1.fffffffffffdcp-1, 0x1.fffffffffffcfp-1,
     0x1.fffffffffffcp-1, 0x1.fffffffffffafp-1, 0x1.fffffffffff9cp-1, 0x1.fffffffffff87p-1,
     0x1.fffffffffff7p-1, 0x1.fffffffffff57p-1, 0x1.fffffffffff3cp-1, 0x1.fffffffffff1fp-1, 0x1.fffffffffffp-1,
@@ -15492,8 +15492,8 @@ inline constexpr vlfp::FunctionSample kFunctionSamples[] = {
     {"cospi", kPoints_cospi, 730, kHard_cospi, 68, kCells_cospi, 4093, kRange_cospi},
     {"tanpi", kPoints_tanpi, 730, kHard_tanpi, 68, kCells_tanpi, 4093, kRange_tanpi},
     {"atan", kPoints_atan, 294, kHard_atan, 1647, kCells_atan, 4094, kRange_atan},
-    {"asin", kPoints_asin, 1592, kHard_asin, 1647, kCells_asin, 2083, kRange_asin},
-    {"acos", kPoints_acos, 1592, kHard_acos, 1647, kCells_acos, 2086, kRange_acos},
+    {"asin", kPoints_asin, 1593, kHard_asin, 1647, kCells_asin, 2083, kRange_asin},
+    {"acos", kPoints_acos, 1593, kHard_acos, 1647, kCells_acos, 2086, kRange_acos},
 };
 
 }  // namespace vlfp_data

@@ -190,6 +190,8 @@ inline vl::asin_fast_sum acos_tiny(double x, uint64_t h) {
 
 // Fast path for 2^-15 < |x| < 1: arccos(x) lies within f of S + L.
 inline vl::asin_fast_sum acos_fast(double x, uint64_t h) {
+  // |x| < 0x1.8p-4: pi/2 minus the odd series of asin.
+  if (h < (vl::bits(vl::kInvtrigSeriesLimit) << 1)) return vl::asin_series_sum<true>(x);
   if (h <= 0x7fc0000000000000ULL) {
     // |x| <= 1/2: arccos(x) = pi/2 + z F(x^2) with z = -x.
     double i = roundeven_exact((x * x) * 128.0);

@@ -181,6 +181,9 @@ double asin_accurate(double x, double y, double* parts = nullptr) {
 // Fast path for 0x1.7137449123ef6p-26 <= |x| < 1 (h the pattern of x shifted
 // left by one): arcsin(x) lies within f of S + L.
 inline vl::asin_fast_sum asin_fast(double x, uint64_t h) {
+  // |x| < 0x1.8p-4: the odd series, relative to |x|^5 (the table's bound,
+  // proportional to |x b|, would be loose next to the row borders there).
+  if (h < (vl::bits(vl::kInvtrigSeriesLimit) << 1)) return vl::asin_series_sum<false>(x);
   if (h <= 0x7fc0000000000000ULL) {
     // |x| <= 1/2: arcsin(x) = x F(x^2), b = x^2 - i/128.
     double i = roundeven_exact((x * x) * 128.0);

@@ -5,7 +5,10 @@
 //                              strictly between x and its neighbour toward zero,
 //                              on the same side of every rounding boundary as
 //                              x - x^3/3;
-//   small  |x| <= 0.006624:    odd polynomial x + x^3*P(x^2);
+//   small  |x| < 0x1.8p-4:     the odd series x + c1 x^3 + x^5 Q(x^2)
+//                              (vl::odd_series_eval, kAtanSeries: c1 =
+//                              -1/3 as a double-double, x^2 exact), with a
+//                              bound relative to |x|^5;
 //   medium |x| <= 150.96:      atan(x) = h*pi/256 + (atan(t_h) - h*pi/256)
 //                                        + atan((x - t_h)/(1 + t_h*x)),
 //                              t_h a double next to tan(h*pi/256), h found by an
@@ -36,14 +39,16 @@
 //   (Each figure below is computed term by term, reading the constants from
 //   this file, by tools/invtrig/invtrig_err_budget.cpp, whose output
 //   tools/invtrig/invtrig_err_budget.txt regen.sh reproduces.)
-//   Small branch, relative to |p|: b = x^2, b x and the product Q (b x) 1
-//     eps each; the bracket Q near -1/3: its two sums lie in [1/4, 1/2), so
-//     each rounds by at most 2^-54 = 0.75 eps of |Q|, the b-terms add 0.0003:
-//     1.5001; together (1 + eps)^3 (1 + 1.5001 eps) - 1 = 4.5001 eps.  The
-//     polynomial's own error is below 0x1.002p-54 |p| = 0.2502 eps
-//     (kAtanSmallPoly, tools/invtrig/invtrig_poly.sollya); with cross terms
-//     4.7503 eps.  The interval ends m p and p + m p round by eps m and eps
-//     (1 + m) of |p|: 1.0001.  Total 5.7503 eps, inside kSmallMargin = 6 eps.
+//   Small branch, 2^-27 <= |x| < 0x1.8p-4, absolute: vl::odd_series_eval's
+//     budget (src/kit/vl_series.h) for atan's series (alternating and
+//     decreasing: |Q| <= 1/5, the tail after c9 below |x|^21/21): 2.32
+//     units of 2^-52 |x|^5 with the roundings of the interval ends, plus
+//     2^-102.8 |x|; the test uses kAtanSeriesErr = 2.5 units of 2^-52 |x|^5
+//     (after the roundings of r5 and of l) plus 2^-100 |x| (invtrig_core.h;
+//     tools/invtrig/invtrig_err_budget.cpp computes the terms).  Relative to
+//     atan x >= 0.997 |x| this is below 2^-51.8 x^4 + 2^-99.9: at most about
+//     2^-12 of these arguments reach the accurate path (at the top, x^4 =
+//     2^-13.7).
 //   Medium and large branches, relative to |e| (e the exact reduced argument):
 //     e: x - t_h exact (Sterbenz: x within a factor 2 of t_h on every row,
 //     checked by the script), t x, + 1 and the division: (1 + eps)/(1 -
@@ -108,7 +113,8 @@
 //
 // Provenance.  kAtanPointTable, kAtanIndexTable: tools/invtrig/
 // gen_atan_tables.cpp (MPFR; the index rows frozen values checked there);
-// kAtanSmallPoly, kAtanFastPoly, kAtanAccuratePairs, kAtanAccurateTail:
+// kAtanSeries (atanh's series with the odd terms' signs flipped, see
+// invtrig_core.h), kAtanFastPoly, kAtanAccuratePairs, kAtanAccurateTail:
 // tools/invtrig/invtrig_poly.sollya (frozen values, bounds by supnorm); the
 // last step's constants: tools/invtrig/gen_invtrig_wide.cpp (MPFR); the
 // splits of pi/2 and pi/256 and 256/pi below: MPFR, checked by
@@ -141,19 +147,17 @@ using vl::data::kAtanAccurateTail;
 using vl::data::kAtanFastPoly;
 using vl::data::kAtanIndexTable;
 using vl::data::kAtanPointTable;
-using vl::data::kAtanSmallPoly;
 
 constexpr uint64_t kSignMask = 0x8000000000000000ULL;
 constexpr uint64_t kTinyBound = 0x3e3fffffffffffffULL;    // 0x1.fffffffffffffp-28
-constexpr uint64_t kSmallBound = 0x3f7b21c475e63629ULL;   // 0x1.b21c475e63629p-8
+constexpr uint64_t kSeriesBound = 0x3fb7ffffffffffffULL;  // 0x1.7ffffffffffffp-4, below kInvtrigSeriesLimit
 constexpr uint64_t kMediumBound = 0x4062ded8e34a9035ULL;  // 0x1.2ded8e34a9035p+7
 constexpr uint64_t kHugeBound = 0x434d02967c31cdb4ULL;    // 0x1.d02967c31cdb4p+53
 constexpr uint64_t kInfBits = 0x7ff0000000000000ULL;
 
-// The margins of the rounding tests (Error budget above): 6 eps of |p| in
-// the small branch, 7 eps of |e| in the medium and large branches, 2^-90 of
-// |s| in the accurate path.
-constexpr double kSmallMargin = 0x1.8p-50;
+// The margins of the rounding tests (Error budget above): 7 eps of |e| in
+// the medium and large branches, 2^-90 of |s| in the accurate path (the
+// small branch's is kAtanSeriesErr |x|^5 + 2^-100 |x|, invtrig_core.h).
 constexpr double kMediumMargin = 0x1.cp-50;
 constexpr double kAccurateMargin = 0x1p-90;
 
@@ -269,7 +273,7 @@ double atan_accurate(double x, double r, double* parts = nullptr) {
 // returns the value rounded with its error margin added, and stores in *r2
 // the value rounded with the margin subtracted.
 inline double atan_fast(double x, uint64_t ax, double* r2) {
-  if (ax > kSmallBound) {
+  if (ax > kSeriesBound) {
     double kh, kl, e;
     if (ax > kMediumBound) {
       kh = with_sign_of(kPio2Hi, x);
@@ -298,16 +302,16 @@ inline double atan_fast(double x, uint64_t ax, double* r2) {
     *r2 = (g - u) + kh;
     return (g + u) + kh;
   }
-  // atan(x) = x + x^3*(c3 + c5 b + c7 b^2 + c9 b^3), b = x^2 (kAtanSmallPoly).
-  double b = x * x;
-  double p = ((kAtanSmallPoly[3] * b + kAtanSmallPoly[2]) * (b * b) + (kAtanSmallPoly[1] * b + kAtanSmallPoly[0])) *
-             (b * x);
-  // p lies within 5.75 eps |p| of atan(x) - x, also after the roundings of
-  // p*(1 +- m) (the error budget above): the margin m = kSmallMargin = 6 eps
-  // on each side keeps x + p(1 - m) <= atan(x) <= x + p(1 + m) (in magnitude)
-  // in all four rounding directions.
-  *r2 = (p - kSmallMargin * p) + x;
-  return (kSmallMargin * p + p) + x;
+  // The odd series of |x| (2^-27 <= |x| < 0x1.8p-4) within l = kAtanSeriesErr
+  // r5 + 2^-100 |x|, r5 ~ |x|^5 (src/kit/vl_series.h), the sign of x put into
+  // both parts (exact products).
+  double a = abs_bits(x);
+  double sg = vl::unit_with_sign(bits(x));
+  vl::OddSeries v = vl::odd_series_eval(a, vl::kAtanSeries.c);
+  double l = fmadd(vl::kAtanSeriesErr, v.r5, vl::kOddSeriesErrLin * a);
+  double hi = sg * v.hi, lo = sg * v.lo;
+  *r2 = (lo - l) + hi;
+  return (lo + l) + hi;
 }
 
 // The accurate path on its own, for the arguments the fast path can hand it.
@@ -326,7 +330,7 @@ inline double atan_fast(double x, uint64_t ax, double* r2) {
 
 extern "C" double vl_cr_atan(double x) {
   uint64_t ax = bits(x) & ~kSignMask;
-  if (ax > kSmallBound) {
+  if (ax > kSeriesBound) {
     if (ax > kHugeBound) {
       if (ax > kInfBits) return x + x;
       return with_sign_of(kPio2Hi, x) + with_sign_of(kPio2Lo, x);

@@ -9,7 +9,9 @@
 #include <cstdint>
 
 #include "../kit/vl_kit.h"
+#include "../kit/vl_series.h"
 #include "../kit/vl_wide.h"
+#include "../log/log_consts.h"
 #include "invtrig_data.h"
 
 VL_BEGIN_SHARED
@@ -57,6 +59,50 @@ static inline asin_fast_sum asin_fast_poly(double i, double b, double z, double 
   V = (V + A_err) + e_lo;
   double L = (A - (S - e_hi)) + V;
   return asin_fast_sum{S, L, f};
+}
+
+// The small-argument series of asin and atan for vl::odd_series_eval
+// (src/kit/vl_series.h), 2^-27 <= a < kInvtrigSeriesLimit: asin's
+// coefficients are those of asinh and atan's those of atanh with the sign of
+// every odd-numbered one flipped (asin c_k = (2k)!/(4^k (k!)^2 (2k + 1)) =
+// (-1)^k asinh's, atan c_k = (-1)^k/(2k + 1) = (-1)^k atanh's), so the
+// nearest doubles (and c1's double-double) carry over exactly
+// (tests/cpp/invtrig/invtrig_series.cpp checks them against the rationals).
+struct invtrig_series {
+  double c[10];
+};
+constexpr invtrig_series flip_odd_terms(const double (&c)[10]) {
+  invtrig_series r{};
+  for (int i = 0; i < 10; i++) r.c[i] = (i == 0 || i % 2 == 1) ? -c[i] : c[i];  // c[0], c[1]: c1
+  return r;
+}
+constexpr invtrig_series kAsinSeries = flip_odd_terms(kAsinhSeries);
+constexpr invtrig_series kAtanSeries = flip_odd_terms(kAtanhSeries);
+constexpr double kInvtrigSeriesLimit = 0x1.8p-4;
+// The bounds per a^5 (the budget of src/kit/vl_series.h with asin's |Q| <=
+// 0.0755, tail c10 a^21/(1 - a^2), and atan's |Q| <= 0.2, alternating tail
+// a^21/21; tools/invtrig/invtrig_err_budget.cpp: 0.877 and 2.32 units of
+// 2^-52 a^5).
+constexpr double kAsinSeriesErr = 0x1p-52;
+constexpr double kAtanSeriesErr = 0x1.4p-51;
+
+// asin x (or, with kAcos, acos x = pi/2 - asin x) for 2^-27 <= |x| <
+// kInvtrigSeriesLimit by the series: S + L with the bound f.  asin: sg (hi +
+// lo) of vl::odd_series_eval, f = kAsinSeriesErr r5 + kOddSeriesErrLin |x|
+// as vl::odd_series_fast forms it.  acos: pi/2 - sg hi as an exact fast
+// two-sum (|sg hi| < pi/2), L = (its low part + kPio2Lo) - sg lo, and f
+// widened by 2^-100: the split of pi/2 (2^-107), the two roundings of L and
+// that of the test's ends (each below 2^-52 |L| <= 2^-103.9, |L| <= 2^-53 +
+// 2^-53.2 + 2^-56) add below 2^-102.2.
+template <bool kAcos>
+static inline asin_fast_sum asin_series_sum(double x) {
+  double a = abs_bits(x);
+  double sg = vl::unit_with_sign(vl::bits(x));
+  vl::OddSeries v = vl::odd_series_eval(a, kAsinSeries.c);
+  double f = vl::fmadd(kAsinSeriesErr, v.r5, vl::kOddSeriesErrLin * a);
+  if constexpr (!kAcos) return asin_fast_sum{sg * v.hi, sg * v.lo, f};
+  vl::dd s = vl::fast_two_sum(kPio2Hi, -(sg * v.hi));
+  return asin_fast_sum{s.hi, (s.lo + kPio2Lo) - sg * v.lo, f + 0x1p-100};
 }
 
 // The reduced argument of the accurate paths of asin and acos and its arcsine

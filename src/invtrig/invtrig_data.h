@@ -35,8 +35,6 @@ extern const double kAsinPio64[3];
 // invtrig_poly.inc (tools/invtrig/invtrig_poly.sollya): the polynomial
 // coefficients of the arctangent's fast and accurate paths and of the
 // arcsine series of the accurate paths of asin and acos.
-//   kAtanSmallPoly: c3, c5, c7, c9 of atan x ~ x + x^3 (c3 + c5 b + c7 b^2 +
-//     c9 b^3), b = x^2, for |x| <= 0x1.b21c475e63629p-8;
 //   kAtanFastPoly: c3, c5, c7 of atan e ~ e (1 + c3 z + c5 z^2 + c7 z^3),
 //     z = e^2, for |e| <= 0.0068;
 //   kAtanAccuratePairs: (hi, lo) of c3, c5, c7 and kAtanAccurateTail: c9, c11,
@@ -45,7 +43,6 @@ extern const double kAsinPio64[3];
 //   kAsinSeriesPairs: (hi, lo) of a3, a2, a1, a0 (the order of the Horner
 //     steps), kAsinSeriesA4: (hi, lo) of a4, kAsinSeriesTail: a5, a6, a7 of
 //     arcsin A ~ A (a0 + a1 B + ... + a7 B^7), B = A^2, for |A| <= pi/128.
-extern const double kAtanSmallPoly[4];
 extern const double kAtanFastPoly[3];
 extern const double kAtanAccuratePairs[3][2];
 extern const double kAtanAccurateTail[4];

@@ -4,11 +4,15 @@
 // paths of sin, tan (src/trig/) and asinh, atanh (src/log/) for small
 // arguments: no reduction, no division, no table.
 //
-// Evaluation: a^2 = x2h + x2l exactly (a fused multiply-add); a^3 = a3h +
-// a3l (a3h = a x2h rounded, its error exactly, plus a x2l); c1 a^3 = p +
-// plow (p = a3h c1h rounded, its error exactly, plus a3h c1l + a3l c1h); r5
-// = a3h x2h ~ a^5; Q at t = x2h by Estrin's scheme; R = r5 Q; a + p = s.hi
-// + s.lo exactly (|p| < a/2); the result s.hi + lo, lo = s.lo + (plow + R).
+// Evaluation: a^2 = x2h + x2l exactly; a^3 = a3h + a3l (a3h = a x2h
+// rounded, its error exactly, plus a x2l); c1 a^3 = p + plow (p = a3h c1h
+// rounded, its error exactly, plus a3h c1l + a3l c1h); r5 = a3h x2h ~ a^5;
+// Q at t = x2h by Estrin's scheme; R = r5 Q; a + p = s.hi + s.lo exactly
+// (|p| < a/2); the result s.hi + lo, lo = s.lo + (plow + R).  The exact
+// errors of the products come from vl::mul_residual (the fused instruction,
+// or integers: far cheaper than the integer fmadd); Estrin's steps and the
+// bound l use vl::mul_add (one rounding with the fused instruction, the
+// product and the sum rounded apart without it).
 //
 // Error budget, for a series whose |Q| <= q on the range (t = a^2 <=
 // 2^-6.83, a^5 <= 2^-17.06; a rounding of v errs by at most 2^-52 |v| in any
@@ -17,14 +21,18 @@
 //     R against a^5 Q(a^2): x2h (twice), a3h, r5 and R rounded (5 units of
 //       relative 2^-52), Q's evaluation (its last two sums and q01, each
 //       near |Q|; the inner terms damped by t^2 <= 2^-13.66; t = x2h instead
-//       of a^2: below 0.01): 3.1, so 8.11 q;
+//       of a^2: below 0.01; without the fused instruction the products of
+//       the steps rounded apart, the largest c3 t of q01 below |c3/c2| t <=
+//       0.72 2^-6.83 of |Q| (each series' |c3/c2| <= 0.72), the others
+//       damped by t^2: below 0.007): 3.1, so 8.11 q;
 //     the series' tail after c9 t^7 (each function's own bound);
 //     the coefficients c2 .. c9 rounded to nearest (2^-53 relative): q/2;
 //     the sums plow + R, s.lo + (..) and the test's ends lo -+ l rounded,
 //       each 2^-52 of |R| (|R| <= q a^5 (1 + 2^-48)): 3 q (1 + 2^-48).
 //   The function's constant err (per a^5) must exceed that total after the
-//   roundings of r5 (>= a^5 (1 - 2^-49.9)) and of l = fma(err, r5,
-//   kOddSeriesErrLin a) (2^-52 of l).  tools/common/odd_series_budget.h
+//   roundings of r5 (>= a^5 (1 - 2^-49.9)) and of l = mul_add(err, r5,
+//   kOddSeriesErrLin a) (2^-51 of l: two roundings without the fused
+//   instruction).  tools/common/odd_series_budget.h
 //   computes the total with MPFR for each function's q and tail
 //   (tools/log/log_err_budget.cpp: asinh, atanh; tools/trig/
 //   trig_err_budget.cpp: sin, tan) and checks its constant.
@@ -52,22 +60,23 @@ struct OddSeries {
 };
 
 static inline OddSeries odd_series_eval(double a, const double (&c)[10]) {
-  dd x2 = two_mul(a, a);
-  double t = x2.hi;
+  // Every product whose error is taken lies above 2^-900 (a >= 2^-27).
+  double t = a * a;
+  double x2l = mul_residual(a, a, t);  // a^2 = t + x2l exactly
   double a3h = a * t;
-  double a3e = fmadd(a, t, -a3h);  // exact
-  double a3l = a3e + a * x2.lo;    // a^3 ~ a3h + a3l
+  double a3e = mul_residual(a, t, a3h);  // exact
+  double a3l = a3e + a * x2l;            // a^3 ~ a3h + a3l
   double p = a3h * c[0];
-  double pe = fmadd(a3h, c[0], -p);  // exact
+  double pe = mul_residual(a3h, c[0], p);  // exact
   double plow = pe + (a3h * c[1] + a3l * c[0]);  // c1 a^3 ~ p + plow
   double r5 = a3h * t;                           // ~ a^5
   double t2 = t * t;
   double t4 = t2 * t2;
-  double q01 = fmadd(c[3], t, c[2]);
-  double q23 = fmadd(c[5], t, c[4]);
-  double q45 = fmadd(c[7], t, c[6]);
-  double q67 = fmadd(c[9], t, c[8]);
-  double q = fmadd(fmadd(q67, t2, q45), t4, fmadd(q23, t2, q01));
+  double q01 = mul_add(c[3], t, c[2]);
+  double q23 = mul_add(c[5], t, c[4]);
+  double q45 = mul_add(c[7], t, c[6]);
+  double q67 = mul_add(c[9], t, c[8]);
+  double q = mul_add(mul_add(q67, t2, q45), t4, mul_add(q23, t2, q01));
   double R = r5 * q;
   dd s = fast_two_sum(a, p);  // |p| < a/2
   return OddSeries{s.hi, s.lo + (plow + R), r5};
@@ -80,7 +89,7 @@ static inline bool odd_series_fast(double a, double sg, const double (&c)[10], d
                                    double* res) {
   OddSeries v = odd_series_eval(a, c);
   *approx = v.hi + v.lo;
-  double l = fmadd(err, v.r5, kOddSeriesErrLin * a);
+  double l = mul_add(err, v.r5, kOddSeriesErrLin * a);
   return round_test(v.hi * sg, v.lo * sg, l, res);
 }
 

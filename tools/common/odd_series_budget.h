@@ -8,7 +8,7 @@
 //   3 q (1 + 2^-48) plow + R, s.lo + (..) and the ends rounded.
 // The constant err (per a^5) must hold the total after the roundings that
 // shrink its effect: err r5 with r5 >= a^5 (1 - 2^-49), then l rounded
-// (1 - 2^-52).  Prints the terms; returns whether the constant holds.
+// (1 - 2^-51: the product and the sum apart without the fused instruction).  Prints the terms; returns whether the constant holds.
 // Shared by tools/log/log_err_budget.cpp (asinh, atanh) and
 // tools/trig/trig_err_budget.cpp (sin, tan).
 #ifndef VL_TOOLS_ODD_SERIES_BUDGET_H
@@ -42,7 +42,7 @@ inline bool odd_series_budget(const char* fn, const char* cname, double qmax, do
   mpfr_set_d(eff, constant, MPFR_RNDD);
   mpfr_mul_2si(eff, eff, 52, MPFR_RNDD);
   mpfr_mul_d(eff, eff, 1 - 0x1p-49, MPFR_RNDD);
-  mpfr_mul_d(eff, eff, 1 - 0x1p-52, MPFR_RNDD);
+  mpfr_mul_d(eff, eff, 1 - 0x1p-51, MPFR_RNDD);
   bool ok = mpfr_cmp(total, eff) <= 0;
   std::printf("  %-66s %8.4f\n", "total", mpfr_get_d(total, MPFR_RNDU));
   std::printf("%s: %s = %a = %.4f units (%.4f after r5's and l's roundings): %s\n\n", fn, cname, constant,

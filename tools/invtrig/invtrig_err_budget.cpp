@@ -24,6 +24,7 @@
 #include <string>
 
 #include "src/invtrig/invtrig_core.h"
+#include "tools/common/odd_series_budget.h"
 
 namespace table {
 #include "src/invtrig/atan_tables.inc"
@@ -129,50 +130,21 @@ void verdict(const char* what, const M& need, double have_units_of_eps) {
 const char* const kAtan = "src/invtrig/atan.cpp";
 const char* const kPoly = "src/invtrig/invtrig_poly.inc";
 
-// Small branch, 2^-27 <= |x| <= kSmallBound: p = ((c9 b + c7)(b b) + (c5 b +
-// c3))(b x), b = x^2; the interval ends are (p -+ m p) + x.  Relative to |p|.
-void small_branch() {
-  double m = read_hex(kAtan, "kSmallMargin = ");
-  double poly = read_hex(kPoly, "2\\^-27 <= \\|x\\| <= 0x1.b21c475e63629p-8; relative error of the x\\^3 part below ");
-  double xmax = 0x1.b21c475e63629p-8;
-  const double* c = table::kAtanSmallPoly;
-  M eps(kEps);
-  M bmax = M(xmax) * M(xmax) * (M(1) + eps);
-  // The bracket Q ~ c3 = -1/3: |Q| >= qmin.
-  M qmin = mabs(M(c[0])) - mabs(M(c[1])) * bmax - mabs(M(c[2])) * bmax * bmax - mabs(M(c[3])) * bmax * bmax * bmax;
-  qmin = qmin - M(0x1p-40);  // room for the roundings inside (all below 2^-45)
-  // (c5 b + c3): its result lies in [1/4, 1/2) in magnitude: rounding below
-  // 2^-54 absolute; the final sum of Q likewise; the relative error of b
-  // reaches Q through c5 b + 2 c7 b^2 + 3 c9 b^3 (weight below |c5| b (1.01)).
-  M t_b_in_q = mabs(M(c[1])) * bmax * M(1.01) * eps / qmin;
-  M t_q_sum1 = M(0x1p-54) / qmin;
-  M t_c5b = mabs(M(c[1])) * bmax * eps / qmin;                         // rounding of c5 b
-  M small = (mabs(M(c[3])) * bmax + mabs(M(c[2]))) * bmax * bmax * M(1.01);
-  M t_small = small * M(4) * eps / qmin;                               // c9 b, + c7, b b, product
-  M t_q_sum2 = M(0x1p-54) / qmin;
-  M t_b = eps;                                                          // b = x^2
-  M t_bx = eps;                                                         // b x
-  M t_prod = eps;                                                       // Q (b x)
-  M rel = t_b_in_q + t_q_sum1 + t_c5b + t_small + t_q_sum2;             // of Q
-  // p_hat = x^3 Q_true (1 + d): (1 + eps)^3 (1 + rel) - 1.
-  M one(1);
-  M d_eval = (one + t_b) * (one + t_bx) * (one + t_prod) * (one + rel) - one;
-  // |atan x - x - p_hat| <= |p_true| poly + |p_hat - p_true|, p_true within
-  // d_eval of p_hat: relative to |p_hat|, (poly (1 + d_eval) + d_eval)/(1 - d_eval).
-  M err = (M(poly) * (one + d_eval) + d_eval) / (one - d_eval);
-  // Interval ends: m p rounded (eps of m |p|), then p + m p rounded (eps of
-  // (1 + m) |p|): the end lies at least (m - eps m - eps (1 + m)) |p| out.
-  M ends = eps * M(m) + eps * (one + M(m) + eps * M(m));
-  M need = err + ends;
-  std::printf("atan small branch (relative to |p|, in eps):\n");
-  std::printf("  b = x^2 %.4f, b x %.4f, Q (b x) %.4f, the bracket Q %.4f\n", units(t_b), units(t_bx),
-              units(t_prod), units(rel));
-  std::printf("  (c5 b + c3) %.4f, its second sum %.4f, b inside Q %.4f, c5 b %.4f, the b^2 terms %.4f\n",
-              units(t_q_sum1), units(t_q_sum2), units(t_b_in_q), units(t_c5b), units(t_small));
-  std::printf("  evaluation %.4f, polynomial %.4f, with cross terms %.4f\n", units(d_eval), units(M(poly)),
-              units(err));
-  std::printf("  interval ends: m p %.6f, p + m p %.4f\n", units(eps * M(m)), units(eps * (one + M(m))));
-  verdict("  small branch", need, m / kEps);
+// The odd series of asin, acos and atan for 2^-27 <= a < 0x1.8p-4
+// (vl::odd_series_fast's budget, tools/common/odd_series_budget.h, units of
+// 2^-52 a^5), with t = a^2 < 2^-6.83:
+//   asin: every coefficient positive, |Q| <= c2 + c3 t/(1 - t) <= 0.0755
+//     (c2 = 3/40, c3 = 5/112, c_k decreasing), tail c10 a^21/(1 - t), c10 =
+//     20!/(4^10 (10!)^2 21) < 0.0084;
+//   atan: alternating and decreasing, |Q| <= 1/5, tail a^21/21.
+void series() {
+  const double t = 0x1.8p-4 * 0x1.8p-4;
+  M t8 = M(t) * M(t) * M(t) * M(t) * M(t) * M(t) * M(t) * M(t);
+  if (!odd_series_budget("asin", "kAsinSeriesErr", 0.0755,
+                         mpfr_get_d((t8 * M(0.0084) / (M(1) - M(t))).v, MPFR_RNDU), vl::kAsinSeriesErr))
+    all_hold = false;
+  if (!odd_series_budget("atan", "kAtanSeriesErr", 0.2, mpfr_get_d((t8 / M(21)).v, MPFR_RNDU), vl::kAtanSeriesErr))
+    all_hold = false;
 }
 
 // The evaluation p = (c7 z + c5)(z z) + (z c3 + 1) of the medium and large
@@ -425,7 +397,7 @@ void asin_acos_fast() {
 
 int main() {
   std::printf("invtrig rounding-test budgets (tools/invtrig/invtrig_err_budget.cpp); eps = 2^-52\n");
-  small_branch();
+  series();
   medium_and_large();
   accurate();
   acos_tiny();

@@ -73,6 +73,7 @@ FunctionDesc make() {
   };
   s.points = shared_points();
   s.points.push_back(kTinyLast);
+  s.points.push_back(0x1.8p-4);  // where the fast path's odd series ends
   s.points.push_back(kCubicOff);
   for (double x : near_one_squares(1024)) s.points.push_back(x);
   for (double x : small_multiples_of_three()) s.points.push_back(x);

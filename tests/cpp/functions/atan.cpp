@@ -29,7 +29,10 @@ double from_pattern(uint64_t u) {
 // Branch borders of the fast path: the last argument of each branch (the
 // harness adds the neighbours on both sides).
 constexpr double kTinyLast = 0x1.fffffffffffffp-28;
-constexpr double kSmallLast = 0x1.b21c475e63629p-8;
+constexpr double kSmallLast = 0x1.7ffffffffffffp-4;  // the series (below 0x1.8p-4)
+// The index map's borders from its first rows on; those below the series
+// limit are ordinary arguments of the series, kept as test points.
+constexpr double kIndexFrom = 0x1.b21c475e63629p-8;
 constexpr double kMediumLast = 0x1.2ded8e34a9035p+7;
 constexpr double kLargeLast = 0x1.d02967c31cdb4p+53;
 
@@ -45,7 +48,7 @@ std::vector<double> index_borders() {
       uint64_t h = atan_rules::index_of(kAtanIndexTable[r - 1], f);
       if (h != prev) {
         double x = from_pattern(((2030 + r) << 51) | (f << 35));
-        if (x > kSmallLast && x <= kMediumLast) out.push_back(x);
+        if (x > kIndexFrom && x <= kMediumLast) out.push_back(x);
       }
       prev = h;
     }
@@ -70,8 +73,8 @@ FunctionDesc make() {
                    2.0),
       make_sampler("tiny branch", [](Rng& r) { return signed_log_uniform(r, 0x1p-70, kTinyLast); }, 0.5),
       make_sampler("small branch", [](Rng& r) { return signed_log_uniform(r, 0x1p-27, kSmallLast); }, 2.0),
-      // The upper end, where x^3/3 spans the most units of x and the
-      // rounding test is most often the one that decides.
+      // The upper end, where the series' bound is largest against the unit
+      // of x and the rounding test is most often the one that decides.
       make_sampler("small branch, upper end", [](Rng& r) { return uniform(r, -kSmallLast, kSmallLast); }, 1.0),
       make_sampler("medium branch", [](Rng& r) { return signed_log_uniform(r, kSmallLast, kMediumLast); }, 4.0),
       make_sampler("medium branch, uniform", [](Rng& r) { return uniform(r, -kMediumLast, kMediumLast); }, 1.0),

@@ -1,21 +1,24 @@
 // The series coefficients of asinh's and atanh's fast path for small
-// arguments (kAsinhSeries, kAtanhSeries of src/log/log_consts.h) and of
-// acosh's fast path next to 1 (kAcoshSeries) against their rationals,
-// computed with MPFR: c1 the nearest double-double, the others the nearest
-// doubles.
+// arguments (kAsinhSeries, kAtanhSeries of src/log/log_consts.h), of
+// acosh's fast path next to 1 (kAcoshSeries), and of asin's and atan's
+// (kAsinSeries, kAtanSeries of src/invtrig/invtrig_core.h, built from the
+// first two by flipping signs) against their rationals, computed with MPFR:
+// c1 the nearest double-double, the others the nearest doubles.
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include "src/invtrig/invtrig_core.h"
 #include "src/log/log_consts.h"
 
 namespace {
 
 // asinh: (-1)^k (2k)!/(4^k (k!)^2 (2k + 1)); atanh: 1/(2k + 1); acosh (of
-// 1 + t over sqrt(2t)): asinh's over 2^k; into q.
-enum class Series { asinh, atanh, acosh };
+// 1 + t over sqrt(2t)): asinh's over 2^k; asin: (2k)!/(4^k (k!)^2 (2k +
+// 1)); atan: (-1)^k/(2k + 1); into q.
+enum class Series { asinh, atanh, acosh, asin, atan };
 
 void coefficient(Series f, int k, mpq_t q) {
-  bool asinh = f != Series::atanh;
+  bool asinh = f != Series::atanh && f != Series::atan;
   mpz_t num, den, t;
   mpz_inits(num, den, t, nullptr);
   if (asinh) {
@@ -25,9 +28,9 @@ void coefficient(Series f, int k, mpq_t q) {
     mpz_mul_2exp(den, den, 2 * k);
     mpz_mul_ui(den, den, 2 * k + 1);
     if (f == Series::acosh) mpz_mul_2exp(den, den, k);
-    if (k % 2) mpz_neg(num, num);
+    if (k % 2 && f != Series::asin) mpz_neg(num, num);
   } else {
-    mpz_set_ui(num, 1);
+    mpz_set_si(num, (k % 2 && f == Series::atan) ? -1 : 1);
     mpz_set_ui(den, 2 * k + 1);
   }
   mpq_set_num(q, num);
@@ -63,6 +66,8 @@ TEST(InvHypSeries, CoefficientsAreTheNearestToTheirRationals) {
   check(Series::asinh, "asinh", vl::kAsinhSeries);
   check(Series::atanh, "atanh", vl::kAtanhSeries);
   check(Series::acosh, "acosh", vl::kAcoshSeries);
+  check(Series::asin, "asin", vl::kAsinSeries.c);
+  check(Series::atan, "atan", vl::kAtanSeries.c);
 }
 
 }  // namespace

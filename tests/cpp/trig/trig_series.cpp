@@ -19,6 +19,7 @@
 #include <string>
 
 #include "harness.h"
+#include "odd_series_check.h"
 #include "kit/vl_kit.h"
 #include "trig/trig_core.h"
 
@@ -104,63 +105,10 @@ TEST(TrigSeries, CosCoefficientsAreTheNearestToTheirRationals) {
 }
 
 void check_series(bool tangent) {
-  const double(&c)[10] = tangent ? vl::kTanSeries : vl::kSinSeries;
-  const double err = tangent ? vl::kTanSeriesErr : vl::kSinSeriesErr;
-  const double total = tangent ? 1.559 * 0x1p-52 : 0.0968 * 0x1p-52;  // per a^5, derived
-  mpfr_t xm, y, v, r;
-  mpfr_inits2(300, xm, y, v, r, nullptr);
-  Rng rng(seed_for(tangent ? "trig/series-tan" : "trig/series-sin"));
-  long n = 0, bad = 0, wrong = 0;
-  double worst = 0;
-  std::string first;
-  auto check = [&](double a) {
-    mpfr_set_d(xm, a, MPFR_RNDN);
-    if (tangent)
-      mpfr_tan(y, xm, MPFR_RNDN);
-    else
-      mpfr_sin(y, xm, MPFR_RNDN);
-    for (int k = 0; k < 4; k++) {
-      std::fesetround(kModes[k]);
-      double approx, res;
-      bool ok = vl::odd_series_fast(a, 1.0, c, err, &approx, &res);
-      vl::OddSeries e = vl::odd_series_eval(a, c);
-      std::fesetround(FE_TONEAREST);
-      // |approx - f(a)| against total a^5 + 2^-100 a.
-      mpfr_set_d(v, e.hi, MPFR_RNDN);
-      mpfr_add_d(v, v, e.lo, MPFR_RNDN);
-      mpfr_sub(v, v, y, MPFR_RNDN);
-      mpfr_abs(v, v, MPFR_RNDN);
-      mpfr_set_d(r, a, MPFR_RNDN);
-      mpfr_pow_ui(r, r, 5, MPFR_RNDN);
-      mpfr_mul_d(r, r, total, MPFR_RNDN);
-      mpfr_set_d(xm, a, MPFR_RNDN);
-      mpfr_mul_2si(xm, xm, -100, MPFR_RNDN);
-      mpfr_add(r, r, xm, MPFR_RNDN);
-      double rel = mpfr_get_d(v, MPFR_RNDN) / mpfr_get_d(r, MPFR_RNDN);
-      if (rel > worst) worst = rel;
-      n++;
-      bool off = false;
-      if (ok) off = vl::bits(oracle_eval(tangent ? mpfr_tan : mpfr_sin, a, kModes[k]).y) != vl::bits(res);
-      if (off) wrong++;
-      if ((rel > 1.0 || off) && bad++ == 0) {
-        char buf[200];
-        std::snprintf(buf, sizeof buf, "a=%a (%s): error %.3g of the derived total, result %s", a, kModeNames[k],
-                      rel, off ? "wrong" : "right");
-        first = buf;
-      }
-    }
-  };
-  for (long i = 0; i < scaled(8000); i++) check(log_uniform(rng, 0x1p-27, vl::kTrigSeriesLimit));
-  for (long i = 0; i < scaled(8000); i++) check(uniform(rng, 0x1p-5, vl::kTrigSeriesLimit));
-  for (double e : {0x1p-27, vl::kTrigSeriesLimit})
-    for (int k = -4; k <= 4; k++) {
-      double a = e * (1.0 + k * 0x1p-52);
-      if (a >= 0x1p-27 && a < vl::kTrigSeriesLimit) check(a);
-    }
-  mpfr_clears(xm, y, v, r, nullptr);
-  EXPECT_EQ(bad, 0) << bad << " of " << n << " beyond the derived total or misrounded (" << wrong
-                    << " misrounded); first: " << first;
-  std::printf("  worst error %.3f of the derived total\n", worst);
+  check_odd_series(tangent ? "tan" : "sin", tangent ? vl::kTanSeries : vl::kSinSeries,
+                   tangent ? vl::kTanSeriesErr : vl::kSinSeriesErr,
+                   tangent ? 1.559 * 0x1p-52 : 0.0968 * 0x1p-52,  // per a^5, derived
+                   tangent ? mpfr_tan : mpfr_sin, vl::kTrigSeriesLimit);
 }
 
 TEST(TrigSeries, SinWithinItsBudget) { check_series(false); }

@@ -1,0 +1,83 @@
+// The check of a small odd series through vl::odd_series_fast
+// (src/kit/vl_series.h), shared by the series tests of sin and tan
+// (tests/cpp/trig/trig_series.cpp) and of asin and atan
+// (tests/cpp/invtrig/invtrig_series.cpp): over 2^-27 <= a < limit in every
+// direction, the value hi + lo within total a^5 + 2^-100 a of f(a) (total:
+// the budget derived for the series, per a^5), no flag but inexact, and the
+// rounding test's result equal to MPFR's whenever it passes.
+#ifndef VL_TESTS_ODD_SERIES_CHECK_H
+#define VL_TESTS_ODD_SERIES_CHECK_H
+
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "harness.h"
+#include "kit/vl_kit.h"
+#include "kit/vl_series.h"
+
+namespace vlt {
+
+inline void check_odd_series(const char* name, const double (&c)[10], double err, double total, MpfrFn f,
+                             double limit) {
+  mpfr_t xm, y, v, r;
+  mpfr_inits2(300, xm, y, v, r, nullptr);
+  Rng rng(seed_for(std::string("series/") + name));
+  long n = 0, bad = 0, wrong = 0;
+  double worst = 0;
+  std::string first;
+  auto check = [&](double a) {
+    mpfr_set_d(xm, a, MPFR_RNDN);
+    f(y, xm, MPFR_RNDN);
+    for (int k = 0; k < 4; k++) {
+      std::fesetround(kModes[k]);
+      std::feclearexcept(FE_ALL_EXCEPT);
+      double approx, res;
+      bool ok = vl::odd_series_fast(a, 1.0, c, err, &approx, &res);
+      vl::OddSeries e = vl::odd_series_eval(a, c);
+      int raised = std::fetestexcept(FE_ALL_EXCEPT) & ~FE_INEXACT;
+      std::fesetround(FE_TONEAREST);
+      // |hi + lo - f(a)| against total a^5 + 2^-100 a.
+      mpfr_set_d(v, e.hi, MPFR_RNDN);
+      mpfr_add_d(v, v, e.lo, MPFR_RNDN);
+      mpfr_sub(v, v, y, MPFR_RNDN);
+      mpfr_abs(v, v, MPFR_RNDN);
+      mpfr_set_d(r, a, MPFR_RNDN);
+      mpfr_pow_ui(r, r, 5, MPFR_RNDN);
+      mpfr_mul_d(r, r, total, MPFR_RNDN);
+      mpfr_set_d(xm, a, MPFR_RNDN);
+      mpfr_mul_2si(xm, xm, -100, MPFR_RNDN);
+      mpfr_add(r, r, xm, MPFR_RNDN);
+      double rel = mpfr_get_d(v, MPFR_RNDN) / mpfr_get_d(r, MPFR_RNDN);
+      if (rel > worst) worst = rel;
+      n++;
+      bool off = ok && vl::bits(oracle_eval(f, a, kModes[k]).y) != vl::bits(res);
+      if (off) wrong++;
+      if ((rel > 1.0 || off || raised != 0) && bad++ == 0) {
+        char buf[200];
+        std::snprintf(buf, sizeof buf, "%s, a=%a (%s): error %.3g of the derived total, result %s, flags %d", name,
+                      a, kModeNames[k], rel, off ? "wrong" : "right", raised);
+        first = buf;
+      }
+    }
+  };
+  for (long i = 0; i < scaled(8000); i++) check(log_uniform(rng, 0x1p-27, limit));
+  for (long i = 0; i < scaled(8000); i++) check(uniform(rng, limit / 3, limit));
+  for (double e : {0x1p-27, limit})
+    for (int k = -4; k <= 4; k++) {
+      double a = e * (1.0 + k * 0x1p-52);
+      if (a >= 0x1p-27 && a < limit) check(a);
+    }
+  mpfr_clears(xm, y, v, r, nullptr);
+  EXPECT_EQ(bad, 0) << bad << " of " << n << " beyond the derived total, misrounded or flagged (" << wrong
+                    << " misrounded); first: " << first;
+  std::printf("  %s: worst error %.3f of the derived total\n", name, worst);
+}
+
+}  // namespace vlt
+
+#endif  // VL_TESTS_ODD_SERIES_CHECK_H
