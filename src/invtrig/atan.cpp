@@ -14,6 +14,10 @@
 //                              t_h a double next to tan(h*pi/256), h found by an
 //                              integer quadratic in the leading mantissa bits;
 //   large  |x| <= 1.633e16:    atan(x) = pi/2 + atan(-1/x);
+//                              in both, the reduced argument e as a
+//                              double-double eh + el (the exact remainders of
+//                              the division and of 1 + t_h x), atan(eh) =
+//                              eh + eh^3 pc(eh^2), and an absolute bound;
 //   huge:                      pi/2 high + pi/2 low, rounded once: atan(x)
 //                              and pi/2 both lie between pi/2 high (the double
 //                              below pi/2) and its midpoint with the next one
@@ -49,29 +53,28 @@
 //     atan x >= 0.997 |x| this is below 2^-51.8 x^4 + 2^-99.9: at most about
 //     2^-12 of these arguments reach the accurate path (at the top, x^4 =
 //     2^-13.7).
-//   Medium and large branches, relative to |e| (e the exact reduced argument):
-//     e: x - t_h exact (Sterbenz: x within a factor 2 of t_h on every row,
-//     checked by the script), t x, + 1 and the division: (1 + eps)/(1 -
-//     eps)^2 - 1 = 3.0001 eps (1 eps for -1/x); p = (c7 z + c5)(z z) + (z c3
-//     + 1): z c3 + 1 lies in (1 - 2^-15, 1] and rounds by at most 2^-53, the
-//     final sum lies in (1/2, 1 + eps] and rounds by at most eps (rounding
-//     upward it can step from just below 1 to 1 + eps), the z terms 0.0001:
-//     1.5001 eps; the polynomial below 0x1.088p-67 (kAtanFastPoly; 0.0001);
-//     kl = o(o(kPio256FastLo h) + d_h) against atan(t_h) - h kPio256Hi: the
-//     split's error h 2^-110, d_h's rounding and the two roundings, absolute;
-//     the fma rounds by eps |g| and each end g -+ u by eps |g -+ u|, where |g|
-//     exceeds |e| by |kl| (up to 2^-47.4 on row 127, kPio2Lo = 2^-53.8 in the
-//     large branch); u = o(e m) is itself rounded.  At |e| >= 2^-44 the worst
-//     row (h = 127) needs 3.0001 + 1.5001 + 0.0001 + 0.1949 (kl) + 1.0941
-//     (fma) + 1.0941 (ends), with the (1 - eps)^2 (1 - 3 eps) of u: 6.8831
-//     eps (6.5001 at |e| = 0.0068); the large branch at |x| = kHugeBound,
-//     |e| = 2^-53.86, needs 1 + 1.5001 + 0.1102 + 2.0001 + 2.0001: 6.6102
-//     eps.  kMediumMargin = 7 eps covers both.  (It was 5.5 eps, from a count
-//     that took the fma's and the ends' roundings relative to |e| and p's
-//     rounding below its 1.5 eps; no argument it misrounded has been found:
-//     the errors measured on random arguments stay below 2.9 eps.)  Below
-//     |e| = 2^-44, next to a point t_h, the arguments are checked one by one
-//     (Hard cases).
+//   Medium and large branches, absolute (|eh| <= E = 0.0068 (1 + 2^-50); the
+//     products of pc's Horner steps and of w2 counted as rounded apart too,
+//     as without the fused instruction): the reduced argument eh + el within
+//     5.75 2^-103 of e relative (dl rounded; the five roundings of el, |el|
+//     <= 2^-51 |eh|; x - t_h exact by Sterbenz, x within a factor 2 of t_h on
+//     every row, and the remainders exact), 2^-107.7, and atan' <= 1;
+//     atan(eh + el) - atan(eh) - el (1 - eh^2) below |el| (eh^4 + |el|):
+//     2^-87; the polynomial, 0x1.088p-67 of atan E (kAtanFastPoly): 2^-74.15;
+//     w = (eh z) pc against eh^3 Pc(eh^2): z, eh z and w rounded and pc's own
+//     error (eps |pc|, the inner step and the products damped by z):
+//     2^-73.19; w2 = -el z + w rounded: 2^-75.19; kl against atan(t_h) - h
+//     kPio256Hi (the split's error h 2^-110, d_h's rounding and kl's two;
+//     kPio2Lo's split in the large branch): 2^-98.36 on the worst row; the
+//     sums kl + el, + w2 and s.lo + (..) (s = kh + eh exact: h >= 1 there and
+//     kPio256Hi > E): 2^-74.19; the test's ends lo -+ kFastErr: 2^-75.19.
+//     Total 2^-71.86 (tools/invtrig/invtrig_err_budget.cpp computes every term
+//     with MPFR rounded upward), within kFastErr = 2^-70.  The values lie
+//     above atan 0x1.8p-4 > 2^-3.42, where a unit is at least 2^-56: about
+//     2^-13 of these arguments reach the accurate path, fewer for larger
+//     values.  (The margin was 7 eps of |e| before the reduced argument was a
+//     double-double, which sent about a fifth of the arguments on to the
+//     accurate path.)
 //   Accurate path (relative to |atan x|):
 //     remainder f + g: dx = x - t_k exact; 1/(m + ml) = o (1 + q - ml o) drops
 //       terms of order q^2 + (ml o)^2 < 2^-104 and the roundings of g, ml and
@@ -105,9 +108,9 @@
 // function, the accurate path alone and the last step alone (the arguments of
 // functions/atan.cpp's beyond_accurate are those the accurate path alone
 // would round wrongly: there the last step decides); and every argument next
-// to a point t_h with |e| < 2^-44, where the fast margin's derivation stops
-// (tests/cpp/invtrig/atan_points.cpp; the nearest 40 on each side in the
-// default run, all about 300000 per sign in the soak run).  The last
+// to a point t_h with |e| < 2^-44, where the reduced argument nearly
+// vanishes (tests/cpp/invtrig/atan_points.cpp; the nearest 40 on each side
+// in the default run, all about 300000 per sign in the soak run).  The last
 // step's 2^-182.7 leaves a margin of about 2^62 over the closest known
 // approach (about 2^-120 relative).
 //
@@ -155,10 +158,10 @@ constexpr uint64_t kMediumBound = 0x4062ded8e34a9035ULL;  // 0x1.2ded8e34a9035p+
 constexpr uint64_t kHugeBound = 0x434d02967c31cdb4ULL;    // 0x1.d02967c31cdb4p+53
 constexpr uint64_t kInfBits = 0x7ff0000000000000ULL;
 
-// The margins of the rounding tests (Error budget above): 7 eps of |e| in
+// The margins of the rounding tests (Error budget above): 2^-70 absolute in
 // the medium and large branches, 2^-90 of |s| in the accurate path (the
 // small branch's is kAtanSeriesErr |x|^5 + 2^-100 |x|, invtrig_core.h).
-constexpr double kMediumMargin = 0x1.cp-50;
+constexpr double kFastErr = 0x1p-70;
 constexpr double kAccurateMargin = 0x1p-90;
 
 // dd_mul followed by fast_two_sum: the product of two double-doubles,
@@ -269,38 +272,67 @@ double atan_accurate(double x, double r, double* parts = nullptr) {
   return atan_last(x);
 }
 
+// The fast value of atan(x) for kSeriesBound < |x| <= kHugeBound, as hi + lo
+// within kFastErr (the error budget above): kh + kl + atan(eh + el), with
+// the reduced argument e = eh + el as a double-double, atan(eh) = eh + eh z
+// pc(z) (z = eh^2, kAtanFastPoly) and atan(eh + el) - atan(eh) = el (1 -
+// z) to second order.
+struct atan_fast_sum {
+  double hi, lo;
+};
+
+inline atan_fast_sum atan_fast_reduced(double x, uint64_t ax) {
+  double kh, kl, eh, el;
+  if (ax > kMediumBound) {
+    // e = -1/x = eh - r/x with r = 1 + eh x exactly: q = eh x rounded lies
+    // next to -1, so 1 + q is exact (Sterbenz), and r, the remainder of a
+    // faithful quotient, is a double; -r/x = r eh (1 + 2^-52).
+    kh = with_sign_of(kPio2Hi, x);
+    kl = with_sign_of(kPio2Lo, x);
+    eh = -1.0 / x;
+    double q = eh * x;
+    double r = (1.0 + q) + vl::mul_residual(eh, x, q);
+    el = r * eh;
+  } else {
+    const uint16_t* row = kAtanIndexTable[(ax >> 51) - 2031];
+    uint64_t fb = (ax >> 35) & 0xffff;
+    uint64_t h = ((static_cast<uint64_t>(row[0]) << 16) + row[1] * fb - ((fb * fb) >> 16) * row[2]) >> 25;
+    double l = with_sign_of(1.0, x);
+    double hl = static_cast<double>(h) * l;
+    double t = kAtanPointTable[h][0] * l;
+    kl = kPio256FastLo * hl + l * kAtanPointTable[h][1];
+    kh = hl * kPio256Hi;
+    // e = (x - t)/(1 + t x): x - t exact (Sterbenz), 1 + t x = d.hi + dl
+    // (the exact two-sum of 1 and t x rounded, its low part plus the
+    // product's exact error, rounded once); eh = (x - t)/d.hi rounded, its
+    // remainder r = (x - t) - eh d.hi exactly (a double; x - t - q exact
+    // by Sterbenz, q = eh d.hi rounded), and el = (r - eh dl)/d.hi with
+    // 1/d.hi rounded.
+    double num = x - t;
+    double P = t * x;
+    vl::dd d = vl::two_sum(1.0, P);
+    double dl = d.lo + vl::mul_residual(t, x, P);
+    double inv = 1.0 / d.hi;
+    eh = num / d.hi;
+    double q = eh * d.hi;
+    double r = (num - q) - vl::mul_residual(eh, d.hi, q);
+    el = (r - eh * dl) * inv;
+  }
+  double z = eh * eh;
+  double pc = vl::mul_add(vl::mul_add(kAtanFastPoly[2], z, kAtanFastPoly[1]), z, kAtanFastPoly[0]);
+  double w = vl::mul_add(-el, z, (eh * z) * pc);
+  vl::dd s = vl::fast_two_sum(kh, eh);  // |kh| >= 7 pi/256 > |eh|
+  return atan_fast_sum{s.hi, s.lo + ((kl + el) + w)};
+}
+
 // The fast approximation of atan(x) for kTinyBound < |x| <= kHugeBound:
 // returns the value rounded with its error margin added, and stores in *r2
 // the value rounded with the margin subtracted.
 inline double atan_fast(double x, uint64_t ax, double* r2) {
   if (ax > kSeriesBound) {
-    double kh, kl, e;
-    if (ax > kMediumBound) {
-      kh = with_sign_of(kPio2Hi, x);
-      kl = with_sign_of(kPio2Lo, x);
-      e = -1.0 / x;
-    } else {
-      const uint16_t* row = kAtanIndexTable[(ax >> 51) - 2031];
-      uint64_t fb = (ax >> 35) & 0xffff;
-      uint64_t h = ((static_cast<uint64_t>(row[0]) << 16) + row[1] * fb - ((fb * fb) >> 16) * row[2]) >> 25;
-      double l = with_sign_of(1.0, x);
-      double hl = static_cast<double>(h) * l;
-      double t = kAtanPointTable[h][0] * l;
-      kl = kPio256FastLo * hl + l * kAtanPointTable[h][1];
-      kh = hl * kPio256Hi;
-      e = (x - t) / (t * x + 1.0);
-    }
-    // atan(e) = e*(1 + c3 z + c5 z^2 + c7 z^3), z = e^2, |e| < 0.0068
-    // (kAtanFastPoly).
-    double z = e * e;
-    double p = (kAtanFastPoly[2] * z + kAtanFastPoly[1]) * (z * z) + (z * kAtanFastPoly[0] + 1.0);
-    double g = fmadd(e, p, kl);
-    // The interval ends (g -+ u) + kh enclose atan(x) for |e| >= 2^-44 (the
-    // error budget above: 6.89 eps |e| with their own roundings); the margin
-    // is kMediumMargin = 7 eps of |e|.
-    double u = e * kMediumMargin;
-    *r2 = (g - u) + kh;
-    return (g + u) + kh;
+    atan_fast_sum v = atan_fast_reduced(x, ax);
+    *r2 = (v.lo - kFastErr) + v.hi;
+    return (v.lo + kFastErr) + v.hi;
   }
   // The odd series of |x| (2^-27 <= |x| < 0x1.8p-4) within l = kAtanSeriesErr
   // r5 + 2^-100 |x|, r5 ~ |x|^5 (src/kit/vl_series.h), the sign of x put into
@@ -308,7 +340,7 @@ inline double atan_fast(double x, uint64_t ax, double* r2) {
   double a = abs_bits(x);
   double sg = vl::unit_with_sign(bits(x));
   vl::OddSeries v = vl::odd_series_eval(a, vl::kAtanSeries.c);
-  double l = fmadd(vl::kAtanSeriesErr, v.r5, vl::kOddSeriesErrLin * a);
+  double l = vl::mul_add(vl::kAtanSeriesErr, v.r5, vl::kOddSeriesErrLin * a);
   double hi = sg * v.hi, lo = sg * v.lo;
   *r2 = (lo - l) + hi;
   return (lo + l) + hi;
@@ -350,6 +382,14 @@ VL_TEST_HOOK(atan_nolast, atan_accurate_nolast)
 VL_TEST_HOOK(atan_last, atan_last)
 
 #ifdef VELLORAN_TEST_HOOKS
+// The fast value hi + lo of the medium and large branches (0x1.8p-4 <= |x|
+// <= kHugeBound), for the tests of its error bound.
+extern "C" void vl_test_atan_fast_parts(double x, double* parts) {
+  atan_fast_sum v = atan_fast_reduced(x, bits(x) & ~kSignMask);
+  parts[0] = v.hi;
+  parts[1] = v.lo;
+}
+
 // The accurate path's unrounded result s + lo (parts[0], parts[1]), for the
 // tests of its error bound.
 extern "C" void vl_test_atan_accurate_parts(double x, double* parts) {

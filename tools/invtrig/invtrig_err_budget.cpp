@@ -147,116 +147,87 @@ void series() {
     all_hold = false;
 }
 
-// The evaluation p = (c7 z + c5)(z z) + (z c3 + 1) of the medium and large
-// branches, z = e_hat^2, |e_hat| <= emax: |p_hat - P(e_hat^2)| bound.
-M fast_poly_eval_error(M emax) {
+// Medium and large branches (0x1.8p-4 <= |x| <= kHugeBound): hi + lo =
+// s.hi + (s.lo + ((kl + el) + w2)), s = kh + eh exactly, w2 = el*(-z) +
+// (eh z) pc, pc = (c7 z + c5) z + c3, z = eh^2, e = eh + el the reduced
+// argument (|eh| <= E = 0.0068 (1 + 2^-50)); absolute error, every
+// operation at its directed-mode size (eps of its result; the products of
+// pc's steps and of w2 rounded apart as well, for the variant without the
+// fused instruction).  The interval ends (lo -+ kFastErr) + hi: kFastErr
+// must exceed the total plus the rounding of lo -+ kFastErr.
+void medium_and_large() {
+  double B = read_hex(kAtan, "kFastErr = ");
+  double poly_d = read_hex(kPoly, "z = e\\^2, \\|e\\| <= 0.0068; relative error below ");
   const double* c = table::kAtanFastPoly;
   M eps(kEps), one(1);
-  M zmax = emax * emax * (one + eps);
-  M a = mabs(M(c[0])) * zmax * (one + eps);
-  M t_z = mabs(M(c[0])) * zmax * eps;  // z's rounding through c3 z
-  M t_a = a * eps;                      // c3 z
-  // z c3 + 1 lies in (1 - 2^-15, 1]: rounding below 2^-53 = eps/2.
-  M t_s1 = eps / M(2);
-  M small = (mabs(M(c[2])) * zmax + mabs(M(c[1]))) * zmax * zmax * M(1.01);
-  M t_small = small * M(5) * eps;  // z's error, c7 z, + c5, z z, product
-  // The sum lies in (1/2, 1 + eps]: rounding below eps.
-  M t_p = eps;
-  return t_z + t_a + t_s1 + t_small + t_p;
-}
-
-// Medium (row h >= 0) and large branches: kh + g with g = fma(e, p, kl); the
-// interval ends are (g -+ u) + kh, u = e m.  For |E| >= emin (E the exact
-// reduced argument), the margin m needed, relative to |E|:
-//   m |E| (1 - de)(1 - eps)^2 >= de |E| + (1 + de) |E| (poly + dp) + klerr
-//                                + eps Gmax + eps Gmax   (fma; g -+ u)
-// where Gmax bounds |g| and |g -+ u| (the u part counted as eps m |E| (1 + de)).
-M medium_need(M emin, M de, M poly, M dp, M kl_abs, M kl_err, double m, bool print, const char* name) {
-  M eps(kEps), one(1);
-  M t_e = de * emin;
-  M t_poly = (one + de) * emin * poly;
-  M t_p = (one + de) * emin * dp;
-  M gmax = (one + de) * emin * (one + poly + dp) + kl_abs + kl_err + t_e;
-  M t_fma = eps * gmax;
-  M t_ends = eps * (gmax + (one + de) * emin * M(m) * (one + eps));
-  M err = t_e + t_poly + t_p + kl_err + t_fma + t_ends;
-  M scale = emin * (one - de) * (one - eps) * (one - eps);
-  M need = err / scale;
-  if (print) {
-    std::printf("%s (relative to |e|, in eps, at |e| = %.6g):\n", name, emin.d());
-    std::printf("  e %.4f, polynomial %.6f, p %.4f, kl %.4f, fma %.4f, interval ends %.4f, u rounded (1 - eps) "
-                "and e's error in u: included\n",
-                units(t_e / emin), units(t_poly / emin), units(t_p / emin), units(kl_err / emin),
-                units(t_fma / emin), units(t_ends / emin));
-  }
-  return need;
-}
-
-void medium_and_large() {
-  double m = read_hex(kAtan, "kMediumMargin = ");
-  double poly_d = read_hex(kPoly, "z = e\\^2, \\|e\\| <= 0.0068; relative error below ");
-  M eps(kEps), one(1);
-  M poly(poly_d);
-  M emax(0.0068);
-  // Computed e within de of the exact one: the quotient (x - t)/(t x + 1)
-  // (x - t exact by Sterbenz: x and t_h lie within a factor 2), the
-  // denominator's two roundings and the division's: (1 + eps)/(1 - eps)^2 - 1.
-  M de_med = (one + eps) / ((one - eps) * (one - eps)) - one;
-  M dp = fast_poly_eval_error(emax * (one + de_med));
-  std::printf("atan p = (c7 z + c5)(z z) + (z c3 + 1), |e| <= 0.0068: within %.4f eps of P(z)\n", units(dp));
-  // Sterbenz: t_h/2 <= x <= 2 t_h for x with |atan x - atan t_h| <= atan 0.0068, h >= 1 (x >= kSmallBound,
-  // x <= kMediumBound).
+  M E = M(0.0068) * (one + M(0x1p-50));
+  M E2 = E * E, E3 = E2 * E, E4 = E2 * E2;
+  // Sterbenz: t_h/2 <= x <= 2 t_h for x with |atan x - atan t_h| <= atan 0.0068, h >= 1 (x >= 0x1.8p-4,
+  // x <= kMediumBound); and h >= 1 there (atan x - 0.0069 > 0), so |kh| >= kPio256Hi > E (kh + eh is an
+  // exact fast two-sum).
   double medium_bound = read_hex(kAtan, "kMediumBound = 0x[0-9a-fA-F]+ULL; +// ");
   bool sterbenz = true;
   for (int h = 1; h < 128; ++h) {
     double t = table::kAtanPointTable[h][0];
-    double lo = std::max(std::tan(std::atan(t) - 0.0069), 0x1.b21c475e63629p-8);
-    double hi = std::atan(t) + 0.0069 < 1.5707 ? std::tan(std::atan(t) + 0.0069) : INFINITY;
+    double lo = std::tan(std::atan(t) - 0.0069), hi = std::atan(t) + 0.0069 < 1.5707 ? std::tan(std::atan(t) + 0.0069) : INFINITY;
     hi = std::min(hi, medium_bound);
-    if (!(lo >= t / 2 && hi <= 2 * t)) sterbenz = false;
+    if (hi < 0x1.8p-4) continue;
+    if (!(std::max(lo, 0x1.8p-4) >= t / 2 && hi <= 2 * t)) sterbenz = false;
   }
-  std::printf("  x - t_h exact (x within a factor 2 of t_h on every row h >= 1): %s\n", sterbenz ? "yes" : "NO");
-  if (!sterbenz) all_hold = false;
+  bool kh_above = std::atan(0x1.8p-4) - 0.0069 > 0 && mpfr_cmp_d(E.v, vl::kPio256Hi) < 0;
+  std::printf("atan medium branch: x - t_h exact (x within a factor 2 of t_h on every row used): %s; "
+              "h >= 1, |kh| > |eh|: %s\n", sterbenz ? "yes" : "NO", kh_above ? "yes" : "NO");
+  if (!sterbenz || !kh_above) all_hold = false;
 
-  // Medium rows.  kl = o(o(kPio256FastLo h) + d_h) against the needed
-  // atan(t_h) - h kPio256Hi.
-  M emin(0x1p-44);  // below: every argument checked (tests/cpp/invtrig/atan_points.cpp)
-  M worst(0);
-  int worst_h = 0;
+  // kl against atan(t_h) - h kPio256Hi (every row; the large branch's kPio2Lo against pi/2 - kPio2Hi).
   M pio256 = pi_over(256);
   M split_err = mabs(pio256 - M(vl::kPio256Hi) - M(vl::kPio256FastLo));
-  for (int h = 0; h < 128; ++h) {
+  M kl_err = mabs(pi_over(2) - M(vl::kPio2Hi) - M(vl::kPio2Lo)), kl_max = M(vl::kPio2Lo);
+  for (int h = 1; h < 128; ++h) {
     double t = table::kAtanPointTable[h][0], dh = table::kAtanPointTable[h][1];
     M kl_abs = mabs(M(vl::kPio256FastLo) * M(h)) + mabs(M(dh));
     M dtrue = matan(M(t)) - M(h) * pio256;
-    M kl_err = M(h) * split_err + eps * mabs(M(vl::kPio256FastLo) * M(h)) + mabs(M(dh) - dtrue) + eps * kl_abs;
-    if (h == 0) kl_err = M(0), kl_abs = M(0);  // kl = 0 exactly
-    M need = medium_need(emin, de_med, poly, dp, kl_abs, kl_err, m, false, "");
-    if (mpfr_cmp(need.v, worst.v) > 0) worst = need, worst_h = h;
+    M err = M(h) * split_err + eps * mabs(M(vl::kPio256FastLo) * M(h)) + mabs(M(dh) - dtrue) + eps * kl_abs;
+    kl_err = mmax(kl_err, err);
+    kl_max = mmax(kl_max, kl_abs * (one + eps));
   }
-  {
-    double t = table::kAtanPointTable[worst_h][0], dh = table::kAtanPointTable[worst_h][1];
-    M kl_abs = mabs(M(vl::kPio256FastLo) * M(worst_h)) + mabs(M(dh));
-    M dtrue = matan(M(t)) - M(worst_h) * pio256;
-    M kl_err = M(worst_h) * split_err + eps * mabs(M(vl::kPio256FastLo) * M(worst_h)) + mabs(M(dh) - dtrue) +
-               eps * kl_abs;
-    char name[80];
-    std::snprintf(name, sizeof name, "atan medium branch, worst row h = %d", worst_h);
-    medium_need(emin, de_med, poly, dp, kl_abs, kl_err, m, true, name);
-    M big = medium_need(emax, de_med, poly, dp, kl_abs, kl_err, m, false, "");
-    std::printf("  (at |e| = 0.0068 the same row needs %.4f eps)\n", units(big));
-  }
-  verdict("  medium branch, |e| >= 2^-44, every row", worst, m / kEps);
-
-  // Large branch: e = -1/x (one rounding), kl = kPio2Lo, |e| >= 1/kHugeBound.
-  M de_large = eps;
-  M huge(0x1.d02967c31cdb4p+53);
-  M emin_l = one / huge;
-  M kl_err_l = mabs(pi_over(2) - M(vl::kPio2Hi) - M(vl::kPio2Lo));
-  M need_l = medium_need(emin_l, de_large, poly, dp, M(vl::kPio2Lo), kl_err_l, m, true,
-                         "atan large branch, |x| at the huge bound");
-  verdict("  large branch, |x| <= 0x1.d02967c31cdb4p+53", need_l, m / kEps);
+  // The reduced argument: |el| <= 2^-51 |eh|; eh + el within 5.75 2^-103 of e
+  // relative (dl rounded, 1.5 2^-104; el's five roundings: eh dl, the
+  // difference, 1/d.hi, dl left out of the denominator, the product), and
+  // atan' <= 1.
+  M el_max = M(0x1p-51) * E;
+  M t_e = M(5.75 * 0x1p-103) * E;
+  // atan(e) - [atan(eh) + el (1 - eh^2)] <= |el| (eh^4 + |el|).
+  M t_el = el_max * (E4 + el_max);
+  // atan(eh) against eh (1 + z pc(z)) for the exact z: the polynomial.
+  M t_poly = M(poly_d) * E;
+  // w = (eh z) pc against eh^3 Pc(eh^2): z, eh z and w rounded, pc's error.
+  M pc_max = mabs(M(c[0])) + mabs(M(c[1])) * E2 + mabs(M(c[2])) * E4;
+  M v_max = mabs(M(c[1])) + mabs(M(c[2])) * E2;
+  M d_pc = eps * pc_max + eps * v_max * E2 * M(2) + eps * mabs(M(c[2])) * E2 * E2 +
+           (mabs(M(c[1])) + M(2) * mabs(M(c[2])) * E2) * eps * E2 * M(1.01);
+  M w_max = E3 * (pc_max + d_pc) * (one + eps) * (one + eps) * (one + eps);
+  M t_w = E3 * (pc_max * ((one + eps) * (one + eps) * (one + eps) - one) + d_pc * (one + eps) * (one + eps) * (one + eps));
+  // w2 = el (-z) + w: the product (without the fused instruction) and the sum.
+  M w2_max = w_max + el_max * E2 * (one + eps);
+  M t_w2 = eps * el_max * E2 + eps * w2_max;
+  // The sums: kl + el, + w2, s.lo + (..) (|s.lo| <= eps |s.hi| <= eps (pi/2 + E)).
+  M s1 = (kl_max + el_max) * (one + eps);
+  M s2 = (s1 + w2_max) * (one + eps);
+  M slo = eps * (pi_over(2) + E);
+  M lo_max = (slo + s2) * (one + eps);
+  M t_sums = eps * s1 + eps * s2 + eps * lo_max;
+  M t_ends = eps * (lo_max + M(B));
+  M total = t_e + t_el + t_poly + t_w + t_w2 + kl_err + t_sums + t_ends;
+  auto lg = [](const M& m) { return std::log2(m.d()); };
+  std::printf("atan medium and large branches (absolute, log2): reduced argument %.2f, el's second order %.2f, "
+              "polynomial %.2f,\n  w %.2f, w2 %.2f, kl %.2f, the three sums %.2f, the ends %.2f: total %.2f\n",
+              lg(t_e), lg(t_el), lg(t_poly), lg(t_w), lg(t_w2), lg(kl_err), lg(t_sums), lg(t_ends), lg(total));
+  bool ok = mpfr_cmp_d(total.v, B) <= 0;
+  if (!ok) all_hold = false;
+  std::printf("  medium and large branches: total 2^%.2f, kFastErr = %a: %s\n", lg(total), B, ok ? "holds" : "FAIL");
 }
+
 
 // Accurate path: the budget of atan.cpp's comment, summed, against the
 // margin, and the roundings of the interval ends (lo -+ B, then + s).
