@@ -34,14 +34,9 @@ constexpr double kExpm1A5 = 0x1.11111ad1ad69dp-42;
 constexpr double kExpm1A6 = 0x1.6c16c168b1fb5p-52;
 // absolute error against e^h - 1 - h: below 2^-72.2942352294921875
 
-// Fast series of sinh: x + x^3 (kSinhFast3 + kSinhFast5 x^2 + ... + kSinhFast11 x^8),
-// 2^-26 <= |x| < 1/4.
-constexpr double kSinhFast3 = 0x1.5555555555555p-3;
-constexpr double kSinhFast5 = 0x1.111111111151ep-7;
-constexpr double kSinhFast7 = 0x1.a01a019d0c767p-13;
-constexpr double kSinhFast9 = 0x1.71de444a96e11p-19;
-constexpr double kSinhFast11 = 0x1.ae8465375242p-26;
-// relative error against sinh x: below 2^-63.36444091796875
+// Fast series of sinh, 2^-27 <= |x| < 1/4, for vl::odd_series_eval: c_k = 1/(2k + 1)!,
+// c1 the nearest double-double (hi, lo), c2 .. c9 the nearest doubles.
+constexpr double kSinhSeries[10] = {0x1.5555555555555p-3, 0x1.5555555555555p-57, 0x1.1111111111111p-7, 0x1.a01a01a01a01ap-13, 0x1.71de3a556c734p-19, 0x1.ae64567f544e4p-26, 0x1.6124613a86d09p-33, 0x1.ae7f3e733b81fp-41, 0x1.952c77030ad4ap-49, 0x1.2f49b46814157p-57};
 
 // Accurate series of sinh: x + x^3 (kSinhAcc3 + kSinhAcc5 x^2 + ... + kSinhAcc17 x^14),
 // 2^-27 <= |x| <= 1/4, the first five as double-doubles.

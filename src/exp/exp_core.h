@@ -99,6 +99,11 @@ constexpr double kExpLn2StepHi = 0x1.62e42ffp-13;          // ln2/4096 ~ Hi - Mi
 constexpr double kExpLn2StepMid = 0x1.718432a1b0e26p-47;
 constexpr double kExpLn2StepLo = 0x1.9ff0342542fc3p-102;
 
+// sinh's fast series below 1/4 (vl::odd_series_fast with kSinhSeries): its
+// bound per |x|^5, 0.097 units of 2^-52 derived in src/exp/sinh.cpp and
+// checked by tools/exp/exp_err_budget.cpp.
+constexpr double kSinhSeriesErr = 0x1p-55;
+
 constexpr double kExpWideRelErr = 0x1p-180;
 constexpr double kExpm1WideRelErr = 0x1p-179;
 constexpr uint64_t kExpWideErrUnits = (1ULL << 12) + 1;

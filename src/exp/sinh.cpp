@@ -41,10 +41,18 @@
 //       1.5625 2^-63 times th.
 //   The former bounds (0x1.c0ap-62 M, 0x1.202p-63 v, 0x1.1b6p-63 th) fell
 //   short of these counts.
-// Fast path, series, |x| < 1/4: kFastSeriesBound |x|^3 = 0x1.cp-53 |x|^3 is
-//   to cover the polynomial (relative 2^-63.36, src/exp/exp_coeffs.h) and
-//   the roundings of its evaluation; it has no step-by-step derivation on
-//   record.
+// Fast path, series, 0x1.7137449123ef6p-26 < |x| < 1/4: x + c1 x^3 + x^5
+//   Q(x^2), c_k = 1/(2k + 1)! (kSinhSeries), by vl::odd_series_eval: its
+//   budget (src/kit/vl_series.h) for |Q| <= 1/120 + (1/5040) t/(1 - t) <=
+//   0.00835 (t = x^2 < 1/16; the evaluation's count holds up to 1/4 for this
+//   series: |c3/c2| t <= 2^-9.4 and |c4/c2| t^2 <= 2^-19.5) and the tail
+//   after c9 below x^21/21! (1 + t): 0.097 units of 2^-52 |x|^5 with the
+//   roundings of the test's ends, plus 2^-102.8 |x| (|c1| x^2 2^-99.5 <=
+//   2^-106.1 at |x| < 1/4); the test uses kSinhSeriesErr = 2^-55 (0.125
+//   units) |x|^5 + 2^-100 |x| (tools/exp/exp_err_budget.cpp computes the
+//   terms).  Relative to sinh x >= x this is below 2^-55 x^4 + 2^-100, at
+//   most 2^-63 next to 1/4 where a unit is 2^-52 of the value: about 2^-10
+//   of the arguments there reach the accurate path, far fewer below.
 // Accurate path:
 //   series, |x| < 1/4: the polynomial x + x^3 (kSinhAcc3 + ... + kSinhAcc17
 //     x^14) is within 2^-107.67 of sinh x (src/exp/exp_coeffs.h); the three
@@ -77,12 +85,13 @@
 // x != 0.  Test inputs: kExpFamilyHardArgs (tools/exp/exp_family_hard_args.h)
 // in tests/cpp/functions/sinh.cpp and tests/cpp/exp/sinh_bounds.cpp.
 //
-// Provenance.  kSinhFast*, kSinhAcc*, kHypFastC3, kHypFastC4 and their bounds:
+// Provenance.  kSinhSeries, kSinhAcc*, kHypFastC3, kHypFastC4 and their bounds:
 // tools/exp/exp_poly.sollya (src/exp/exp_coeffs.h); the tables of 2^(i/4096)
 // and 2^(i/64): tools/exp/gen_exp_tables.cpp; the core's accurate polynomial
 // and wide constants: see exp_core.h.
 #include <velloran.h>
 
+#include "../kit/vl_series.h"
 #include "exp_core.h"
 
 namespace {
@@ -114,10 +123,10 @@ constexpr double kLargeEps = 0x1p-99, kLargeK = 0x1.4p-99;
 
 // Bounds of the fast paths (error budget at the top; checked by
 // tools/exp/exp_err_budget.cpp against these values): the series' bound is
-// kFastSeriesBound x^3; through the reduction, on the scale of v =
+// vl::kSinhSeriesErr per |x|^5 (exp_core.h) plus vl::kOddSeriesErrLin |x|;
+// through the reduction, on the scale of v =
 // th 2^(e-1), kFastMidBound M (M = v - L, 1/4 <= |x| <= 5), kFastFarBound v
 // (5 < |x| <= 53 ln 2) and kFastLargeBound th (beyond).
-constexpr double kFastSeriesBound = 0x1.cp-53;
 constexpr double kFastMidBound = 0x1.bp-61;
 constexpr double kFastFarBound = 0x1.1p-62;
 constexpr double kFastLargeBound = 0x1.9p-63;
@@ -296,11 +305,11 @@ extern "C" double vl_cr_sinh(double x) {
     // sinh x - x and x 2^-55 both lie strictly between 0 and half an ulp of x
     // here, so x (1 + 2^-55) rounded once rounds like sinh x.
     if (a <= kTinyBorder) return fmadd(x, 0x1p-55, x);
-    double x2 = x * x, x4 = x2 * x2, x3 = x * x2;
-    double f = ((vl::kSinhFast5 * x2 + vl::kSinhFast3) + ((vl::kSinhFast9 * x2 + vl::kSinhFast7) + vl::kSinhFast11 * x4) * x4) * x3;
-    double b = x3 * kFastSeriesBound;
-    double left = (f - b) + x, right = (f + b) + x;
-    if (left == right) return left;
+    // The Taylor series with c1 x^3 as a double-double and a bound relative
+    // to |x|^5 (vl::odd_series_fast, src/kit/vl_series.h).
+    double approx, res;
+    if (vl::odd_series_fast(from_bits(a), vl::unit_with_sign(bits(x)), vl::kSinhSeries, vl::kSinhSeriesErr, &approx, &res))
+      return res;
     return sinh_accurate<kFull>(x);
   }
   if (a > kOverflow) {

@@ -67,7 +67,7 @@ static inline asin_fast_sum asin_fast_poly(double i, double b, double z, double 
 // every odd-numbered one flipped (asin c_k = (2k)!/(4^k (k!)^2 (2k + 1)) =
 // (-1)^k asinh's, atan c_k = (-1)^k/(2k + 1) = (-1)^k atanh's), so the
 // nearest doubles (and c1's double-double) carry over exactly
-// (tests/cpp/invtrig/invtrig_series.cpp checks them against the rationals).
+// (tests/cpp/log/invhyp_series.cpp checks them against the rationals).
 struct invtrig_series {
   double c[10];
 };

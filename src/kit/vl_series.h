@@ -1,8 +1,10 @@
 // Small odd series with an exact argument: f(a) = a + c1 a^3 + a^5 Q(a^2),
-// Q(t) = c2 + c3 t + ... + c9 t^7, for 2^-27 <= a < 0x1.8p-4, with c1 as a
+// Q(t) = c2 + c3 t + ... + c9 t^7, for 2^-27 <= a < 0x1.8p-4 (and for sinh,
+// whose coefficients fall fastest, up to a < 1/4), with c1 as a
 // double-double (c[0] + c[1]) and c2 .. c9 doubles (c[2] .. c[9]).  The fast
-// paths of sin, tan (src/trig/) and asinh, atanh (src/log/) for small
-// arguments: no reduction, no division, no table.
+// paths of sin, tan (src/trig/), asinh, atanh (src/log/), asin, acos, atan
+// (src/invtrig/) and sinh (src/exp/) for small arguments: no reduction, no
+// division, no table.
 //
 // Evaluation: a^2 = x2h + x2l exactly; a^3 = a3h + a3l (a3h = a x2h
 // rounded, its error exactly, plus a x2l); c1 a^3 = p + plow (p = a3h c1h
@@ -36,6 +38,10 @@
 //   computes the total with MPFR for each function's q and tail
 //   (tools/log/log_err_budget.cpp: asinh, atanh; tools/trig/
 //   trig_err_budget.cpp: sin, tan) and checks its constant.
+//   Up to a < 1/4 (sinh: t < 2^-4, a^5 < 2^-10) the same count holds when
+//   |c3/c2| t <= 2^-9 and |c4/c2| t^2 <= 2^-13.66 (sinh: 2^-9.4 and
+//   2^-19.5), as the terms above then weigh no more than at 0x1.8p-4;
+//   plow's share below stays under 2^-106.1 a for |c1| <= 1/6.
 //   Proportional to a^3 and a: a^3 = a3h + a3l within 2^-102.4 a^3; c1 =
 //     c1h + c1l within 2^-106 |c1|; the products and sums of plow within
 //     2^-100.3 |c1| a^3, and plow's share of the later sums and ends (2^-102.3

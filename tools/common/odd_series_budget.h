@@ -9,8 +9,9 @@
 // The constant err (per a^5) must hold the total after the roundings that
 // shrink its effect: err r5 with r5 >= a^5 (1 - 2^-49), then l rounded
 // (1 - 2^-51: the product and the sum apart without the fused instruction).  Prints the terms; returns whether the constant holds.
-// Shared by tools/log/log_err_budget.cpp (asinh, atanh) and
-// tools/trig/trig_err_budget.cpp (sin, tan).
+// Shared by tools/log/log_err_budget.cpp (asinh, atanh),
+// tools/trig/trig_err_budget.cpp (sin, tan), tools/invtrig/invtrig_err_budget.cpp
+// (asin, atan) and tools/exp/exp_err_budget.cpp (sinh, up to a < 1/4).
 #ifndef VL_TOOLS_ODD_SERIES_BUDGET_H
 #define VL_TOOLS_ODD_SERIES_BUDGET_H
 
@@ -18,11 +19,12 @@
 
 #include <cstdio>
 
-inline bool odd_series_budget(const char* fn, const char* cname, double qmax, double tail, double constant) {
+inline bool odd_series_budget(const char* fn, const char* cname, double qmax, double tail, double constant,
+                              const char* range = "2^-27 <= a < 0x1.8p-4") {
   mpfr_t q, t, total, term, eff;
   mpfr_inits2(200, q, t, total, term, eff, (mpfr_ptr)0);
   mpfr_set_d(q, qmax, MPFR_RNDU);
-  std::printf("%s fast path, 2^-27 <= a < 0x1.8p-4 (src/kit/vl_series.h), units of 2^-52 a^5:\n", fn);
+  std::printf("%s fast path, %s (src/kit/vl_series.h), units of 2^-52 a^5:\n", fn, range);
   auto line = [&](const char* what) {
     std::printf("  %-66s %8.4f\n", what, mpfr_get_d(term, MPFR_RNDU));
     mpfr_add(total, total, term, MPFR_RNDU);

@@ -23,13 +23,16 @@
 //   the polynomial 1 + z S is within 2^-76.17 of e^z (exp_poly.sollya);
 //   the table within 2.14 2^-102 th of its power of two (T1).
 //
-//   g++ -std=c++20 -O1 -frounding-math tools/exp/exp_err_budget.cpp
+//   g++ -std=c++20 -O1 -frounding-math -I. tools/exp/exp_err_budget.cpp -lmpfr -lgmp
 //   ./a.out EXP_FAST_BOUND EXP_FAST_SUB_BOUND EXPM1_FAST_BOUND \
 //     SINH_MID SINH_FAR SINH_LARGE COSH_MID COSH_FAR COSH_LARGE TANH_QUOTIENT
+//     SINH_SERIES
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "tools/common/odd_series_budget.h"
 
 namespace {
 
@@ -287,7 +290,7 @@ double tanh_quotient(double k) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 && argc != 11) {
+  if (argc != 4 && argc != 11 && argc != 12) {
     std::fprintf(stderr, "usage: %s EXP_FAST_BOUND EXP_FAST_SUB_BOUND EXPM1_FAST_BOUND\n", argv[0]);
     return 2;
   }
@@ -358,7 +361,7 @@ int main(int argc, char** argv) {
   std::printf("  largest total / th: %.4f (slice from th = %a)\n", units(worst), worst_th);
   verdict("expm1 kFastBound (per unit of th)", worst, expm1_fast);
 
-  if (argc == 11) {
+  if (argc >= 11) {
     hyp_report("sinh", false, std::strtod(argv[4], nullptr), std::strtod(argv[5], nullptr),
                std::strtod(argv[6], nullptr));
     hyp_report("cosh", true, std::strtod(argv[7], nullptr), std::strtod(argv[8], nullptr),
@@ -368,6 +371,16 @@ int main(int argc, char** argv) {
     std::printf("tanh quotient bound: needed %.4f 2^-52 E, constant %a = %.4f: %s\n\n", nq * 0x1p52, kq, kq * 0x1p52,
                 nq <= kq ? "holds" : "FAIL");
     all_hold = all_hold && nq <= kq;
+  }
+  if (argc == 12) {
+    // sinh's series below 1/4 (src/exp/sinh.cpp): every coefficient
+    // 1/(2k + 1)!, |Q| <= 1/120 + (1/5040) t/(1 - t) <= 0.00835 for t = x^2 <
+    // 1/16, the tail after c9 below (1/21!) t^8/(1 - t) per |x|^5.
+    std::fesetround(FE_TONEAREST);  // MPFR rounds as asked; the doubles below are upper bounds as written
+    double tail = 1.96e-20 * 0x1p-32 * (16.0 / 15.0);
+    all_hold = odd_series_budget("sinh", "kSinhSeriesErr", 0.00835, tail, std::strtod(argv[11], nullptr),
+                                 "0x1.7137449123ef6p-26 < a < 1/4") &&
+               all_hold;
   }
   std::printf(all_hold ? "all bounds hold\n" : "FAIL\n");
   return all_hold ? 0 : 1;

@@ -30,11 +30,11 @@ done
 "$tmp/gen_exp_wide_constants" > "$out/src/exp/exp_wide_constants.inc"
 sollya < "$root/tools/exp/exp_poly.sollya" > "$out/src/exp/exp_coeffs.h"
 # Bound arithmetic rounded upwards at run time: no folding at compile time.
-$CXX -std=c++20 -O1 -frounding-math "$root/tools/exp/exp_err_budget.cpp" -o "$tmp/exp_err_budget"
+$CXX -std=c++20 -O1 -frounding-math -I"$root" "$root/tools/exp/exp_err_budget.cpp" -o "$tmp/exp_err_budget" -lmpfr -lgmp
 # The fast bounds private to exp.cpp and expm1.cpp, as written there.
 const() { sed -n "s/^constexpr double $1 = \(.*\);.*$/\1/p" "$root/src/exp/$2"; }
 "$tmp/exp_err_budget" "$(const kFastBound exp.cpp)" "$(const kFastSubBound exp.cpp)" "$(const kFastBound expm1.cpp)" \
   "$(const kFastMidBound sinh.cpp)" "$(const kFastFarBound sinh.cpp)" "$(const kFastLargeBound sinh.cpp)" \
   "$(const kFastMidBound cosh.cpp)" "$(const kFastFarBound cosh.cpp)" "$(const kFastLargeBound cosh.cpp)" \
-  "$(const kFastQuotientBound tanh.cpp)" \
+  "$(const kFastQuotientBound tanh.cpp)" "$(const kSinhSeriesErr exp_core.h)" \
   > "$out/tools/exp/exp_err_budget.txt"
