@@ -30,7 +30,9 @@
 //   D -+ bound; tools/exp/exp_err_budget.cpp takes them term by term on
 //   slices of v in [1, 2) and of L/v (tools/exp/exp_err_budget.txt):
 //     1/8 <= |x| <= 5: at most 1.68 2^-63 (v + L), within kFastMidBound =
-//       0x1.c0ap-62 = 3.50 2^-63 times M = v + L;
+//       0x1.cp-63 = 1.75 2^-63 times M = v + L (it was 0x1.c0ap-62, twice
+//       what the count needs, which sent twice the arguments on to the
+//       accurate path);
 //     5 < |x| <= 53 ln 2: at most 2.07 2^-63 v (I, the rounded product of
 //       the high table words, within 2^-50.9 + 2^-52 of its power of two,
 //       I <= e^-10 v), kFastFarBound = 0x1.1p-62 = 2.125 2^-63 times v;
@@ -38,10 +40,24 @@
 //       1.5625 2^-63 times th.
 //   The former bounds 0x1.202p-63 v and 0x1.1b578c96db19bp-63 th fell short
 //   of these counts.
-// Fast path, series, |x| < 1/8: kFastSeriesBound x^2 = 0x1.84p-51 x^2 is to
-//   cover the polynomial (absolute 2^-73.72, src/exp/exp_coeffs.h) and the
-//   roundings of its evaluation; it has no step-by-step derivation on
-//   record.
+// Fast path, series, 2^-26 <= |x| < 1/8, absolute (vl::cosh_small:
+//   vl::even_series of src/kit/vl_series.h with the coefficients negated,
+//   1 + c, c = w (1/2 + t), w = x^2 = z + z_lo exactly, z < 2^-6): the
+//   polynomial 1 + w (1/2 + w (kCoshFast4 + ... + kCoshFast10 w^3)) within
+//   2^-73.72 of cosh x (src/exp/exp_coeffs.h); the part z t of c at most U =
+//   z^2 (kCoshFast4 + kCoshFast6 2^-6 + ...) (1 + 2^-50) < 0.04169 z^2; the
+//   roundings that vl::even_series counts, 7.5 units of 2^-52 U (z twice,
+//   the Horner step onto kCoshFast4, t, cl twice, lo; the half unit of a
+//   nearest coefficient is over-counted here, kCoshFast4's own error lying
+//   in the polynomial's): 0.3127 2^-52 z^2; c_hi = -z/2 and z_lo/2 exact, 1
+//   + z/2 an exact fast two-sum; the test's ends lo -+ err (|lo| <= 2^-52 +
+//   U + 2^-58): 0.0417 2^-52 z^2 + 2^-104.  The test uses kCoshSeriesErrQuad
+//   z^2 z^2 + kCoshSeriesErrAbs = 2^-53 z^4 + 2^-73 (its three roundings
+//   take less than 2^-50 of it), over 0.3544 2^-52 z^4 + 2^-73.72 (at |x| =
+//   1/8, 2^-65.5 against 2^-64.9; tools/exp/exp_err_budget.cpp computes the
+//   terms; CoshBounds.SeriesWithinItsBudget measures them).  The values lie
+//   in [1, 1.008), where a unit is 2^-52: about 2^-11 of the arguments next
+//   to 1/8 reach the accurate path, 2^-20 of the smallest.
 // Accurate path:
 //   series, |x| < 1/8 (a = x^2 <= 2^-6): the polynomial 1 + a (kCoshAcc2 +
 //     ... + kCoshAcc16 a^7) is within 2^-105.2 of cosh x
@@ -107,11 +123,11 @@ constexpr double kLargeEps = 0x1p-98, kLargeK = 0x1.4p-98;
 
 // Bounds of the fast paths (error budget at the top; checked by
 // tools/exp/exp_err_budget.cpp against these values): the series' bound is
-// kFastSeriesBound x^2; through the reduction, on the scale of v =
+// vl::kCoshSeriesErrQuad x^4 + vl::kCoshSeriesErrAbs (exp_core.h,
+// absolute); through the reduction, on the scale of v =
 // th 2^(e-1), kFastMidBound M (M = v + L, 1/8 <= |x| <= 5), kFastFarBound v
 // (5 < |x| <= 53 ln 2) and kFastLargeBound th (beyond).
-constexpr double kFastSeriesBound = 0x1.84p-51;
-constexpr double kFastMidBound = 0x1.c0ap-62;
+constexpr double kFastMidBound = 0x1.cp-63;
 constexpr double kFastFarBound = 0x1.1p-62;
 constexpr double kFastLargeBound = 0x1.9p-63;
 
@@ -285,11 +301,12 @@ extern "C" double vl_cr_cosh(double x) {
     // here (x^2/2 < 2^-53), so 1 + |x| 2^-55 rounded once rounds like cosh x;
     // x = 0 gives 1 exactly.
     if (a <= kTinyBorder) return fmadd(from_bits(a), 0x1p-55, 1.0);
-    double x2 = x * x, x4 = x2 * x2;
-    double g = ((((vl::kCoshFast8 * x2 + vl::kCoshFast6) + vl::kCoshFast10 * x4) * x4) + (vl::kCoshFast4 * x2 + 0.5)) * x2;
-    double b = kFastSeriesBound * x2;
-    double left = (g - b) + 1.0, right = (g + b) + 1.0;
-    if (left == right) return left;
+    // 1 + x^2/2 exactly, the rest of the series in double: an absolute bound
+    // far below the unit 2^-52 of the values in [1, 1.008).
+    dd c = vl::cosh_small(x);
+    double z = x * x;
+    double res;
+    if (vl::round_test(c.hi, c.lo, vl::mul_add(z * z, vl::kCoshSeriesErrQuad, vl::kCoshSeriesErrAbs), &res)) return res;
     return cosh_accurate<kFull>(x);
   }
   if (a > kOverflow) {

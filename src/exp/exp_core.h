@@ -85,6 +85,7 @@
 #include <cstdint>
 
 #include "../kit/vl_kit.h"
+#include "../kit/vl_series.h"
 #include "../kit/vl_wide.h"
 #include "exp_coeffs.h"
 #include "exp_data.h"
@@ -103,6 +104,18 @@ constexpr double kExpLn2StepLo = 0x1.9ff0342542fc3p-102;
 // bound per |x|^5, 0.097 units of 2^-52 derived in src/exp/sinh.cpp and
 // checked by tools/exp/exp_err_budget.cpp.
 constexpr double kSinhSeriesErr = 0x1p-55;
+// cosh's fast series below 1/8 (cosh_small): its absolute bound
+// kCoshSeriesErrQuad x^4 + kCoshSeriesErrAbs (0.3127 2^-52 x^4 + 2^-73.72
+// derived in src/exp/cosh.cpp and checked by tools/exp/exp_err_budget.cpp).
+constexpr double kCoshSeriesErrQuad = 0x1p-53;
+constexpr double kCoshSeriesErrAbs = 0x1p-73;
+// cosh x ~ hi + lo for 2^-26 <= |x| < 1/8: 1 + x^2 (1/2 + x^2 (kCoshFast4 +
+// ... + kCoshFast10 x^6)) by vl::even_series with every coefficient
+// negated (1 - (-c)): x^2/2 exact, 1 + x^2/2 an exact two-sum.
+inline dd cosh_small(double x) {
+  static constexpr double kK[4] = {-kCoshFast4, -kCoshFast6, -kCoshFast8, -kCoshFast10};
+  return even_series(x, -0.5, 0.0, kK);
+}
 
 constexpr double kExpWideRelErr = 0x1p-180;
 constexpr double kExpm1WideRelErr = 0x1p-179;

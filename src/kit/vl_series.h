@@ -99,6 +99,32 @@ static inline bool odd_series_fast(double a, double sg, const double (&c)[10], d
   return round_test(v.hi * sg, v.lo * sg, l, res);
 }
 
+// 1 - c ~ hi + lo for an even series c = w (k1 + k1lo + t), w = d^2 = z +
+// z_lo exactly, t = z (k[0] + z (k[1] + z (k[2] + z k[3]))), |c| < 1/2:
+// c_hi = z k1 with its exact error p, the rest of c in one double cl, 1 -
+// c_hi as an exact fast two-sum and cl subtracted from its low part.  The
+// small paths of cos (k1 = 1/2, k1lo = 0: c_hi and w k1 exact), cospi (k1 +
+// k1lo = pi^2/2) and cosh (1 + c: every coefficient negated, k1 = -1/2).
+// The exact errors come from vl::mul_residual; the Horner steps and cl from
+// vl::mul_add: with the fused instruction cl rounds once, without it the
+// product z t rounds as well.  Each unit's budget counts, in units of 2^-52
+// U with U the bound of |z t|: z for w in z t (twice, z t being z^2 times
+// the Horner value), the Horner step onto k[0] (the inner ones damped by z
+// |k[1]/k[0]|), t, cl (twice: the product and the sum), lo = s.lo - cl,
+// and k[0]'s own rounding (half a unit for a nearest double): 7.5 units,
+// with z t's products inside the Horner steps damped by z.  The caller
+// keeps z and z k1 at least 2^-900 (no subnormal residual).
+static inline dd even_series(double d, double k1, double k1lo, const double (&k)[4]) {
+  double z = d * d;
+  double z_lo = mul_residual(d, d, z);
+  double c_hi = z * k1;
+  double p = mul_residual(z, k1, c_hi);
+  double t = z * mul_add(z, mul_add(z, mul_add(z, k[3], k[2]), k[1]), k[0]);
+  double cl = mul_add(z, t, mul_add(z_lo, k1, mul_add(z, k1lo, p)));
+  dd s = fast_two_sum(1.0, -c_hi);
+  return dd{s.hi, s.lo - cl};
+}
+
 }  // namespace vl
 
 #endif  // VL_SERIES_H

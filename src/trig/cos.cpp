@@ -11,7 +11,8 @@
 // (trig_wide_cos): reduction modulo pi/2 with 192 significant bits and the
 // series in wide arithmetic, rounded by wide_round.  Cosine is even, so only
 // |x| matters.  Below kCosSeriesLimit = 2^-5 (and above the tiny limit) the
-// fast path is the even series instead (cos_small, trig_core.h): 1 - c with
+// fast path is the even series instead (cos_small, trig_core.h, on
+// vl::even_series of src/kit/vl_series.h): 1 - c with
 // c = x^2 (1/2 + t), x^2 exact, c's leading term x^2/2 exact, and the rest
 // in double, with an absolute bound far below the unit 2^-53 of values just
 // under 1 (the table's bound fits values of every size and is loose there).
@@ -29,11 +30,13 @@
 //   kCosSeriesNext): 2^-88.8.  kCosSeries[0] (-1/24) rounded to nearest:
 //   2^-53 U (the others below 2^-53 U 2^-14.9).  Roundings, each below 2^-52
 //   U: z for w in z t (twice, z t being z^2 times the Horner value); the
-//   Horner step onto kCosSeries[0] (the inner ones are damped by z |k3/k2| <=
-//   2^-14.9); t; cl; lo = s.lo - cl (|s.lo| <= 2^-53).  1 - c_hi is an exact
-//   fast two-sum.  Total 6.5 2^-52 U + 2^-88.8 + 2^-90 < 2^-73.88; the test
-//   uses kCosSeriesErr = 2^-72, which covers it with the roundings of lo -+
-//   err (2^-52 (U + 2^-72) < 2^-76.5) by a factor 3.5
+//   Horner step onto kCosSeries[0] (the inner ones, and their products
+//   without the fused instruction, are damped by z |k3/k2| <= 2^-14.9); t;
+//   cl (twice without the fused instruction: z t and the sum); lo = s.lo -
+//   cl (|s.lo| <= 2^-53).  1 - c_hi is an exact fast two-sum (vl::even_series,
+//   src/kit/vl_series.h).  Total 7.5 2^-52 U + 2^-88.8 + 2^-90 < 2^-73.67;
+//   the test uses kCosSeriesErr = 2^-72, which covers it with the roundings
+//   of lo -+ err (2^-52 (U + 2^-72) < 2^-76.5) by a factor 3.1
 //   (TrigSeries.CosSmallWithinItsBudget measures it against MPFR).  The value
 //   lies in (1 - 2^-11, 1), where a unit is 2^-53: about 2^-18 of these
 //   arguments reach the accurate path.

@@ -36,13 +36,15 @@
 //   below 2^-88).  Roundings, each below 2^-52 U = 2^-73.98 (the value's
 //   size counted at its directed-mode error 2^-52): z for w in z t (twice,
 //   as z t is z^2 times the Horner value); the Horner step onto kCospiSmall2
-//   (the inner ones are damped by z |kCospiSmall3/kCospiSmall2| < 2^-13.6);
-//   t; cl; lo = s.lo - cl (|s.lo| <= 2^-53).  c_hi's residual p and 1 -
-//   c_hi (a fast two-sum, exponent of 1 >= that of c_hi) are exact; the two
-//   inner fmadds of cl (below 2^-67.9) and the dropped z_lo kCospiSmall1Lo
-//   add below 2^-86.  Total 6.5 2^-52 U + 2^-81.02 + 2^-86 = 2^-71.28; the
-//   test uses kPiCosSmallErr = 2^-70, which covers it with the roundings of
-//   lo -+ err (2^-52 (U + 2^-70) = 2^-73.97) by a factor 2.1
+//   (the inner ones, and their products without the fused instruction, are
+//   damped by z |kCospiSmall3/kCospiSmall2| < 2^-13.6); t; cl (twice
+//   without the fused instruction: z t and the sum); lo = s.lo - cl (|s.lo|
+//   <= 2^-53).  c_hi's residual p and 1 - c_hi (a fast two-sum, exponent of
+//   1 >= that of c_hi) are exact; the two inner steps of cl (below 2^-67.9)
+//   and the dropped z_lo kCospiSmall1Lo add below 2^-86 (vl::even_series,
+//   src/kit/vl_series.h).  Total 7.5 2^-52 U + 2^-81.02 + 2^-86 = 2^-71.07;
+//   the test uses kPiCosSmallErr = 2^-70, which covers it with the roundings
+//   of lo -+ err (2^-52 (U + 2^-70) = 2^-73.97) by a factor 1.8
 //   (TrigPi.CosSmallPathWithinItsBudget measures it against MPFR).  The
 //   value lies in (1 - 2^-9.7, 1), where a unit is 2^-53: about 2^-16 of
 //   these arguments reach the accurate path.  Fast path: kTrigPiErrCosineComb

@@ -21,7 +21,7 @@
 //                          (tan) or a turn index and remainder (tanpi);
 //   trig_pi_fraction, trig_pi_index, trig_pi_fold, trig_pi_sincos,
 //   trig_pi_fast, pi_odd_short, pi_sin_short, pi_sin_small, pi_tan_short,
-//   pi_tan_small, pi_cos_small, pi_tiny, trig_dd_round,
+//   pi_tan_small, pi_cos_small, cos_small, pi_tiny, trig_dd_round,
 //   trig_pi_accurate, trig_acc_round
 //                          sinpi, cospi and tanpi: the exact turn fraction of
 //                          |x|/2 (with two floors, or with one below 2^52),
@@ -691,8 +691,8 @@ static constexpr double kTrigSeriesLimit = 0x1.8p-4;
 static constexpr double kSinSeriesErr = 0x1p-55;
 static constexpr double kTanSeriesErr = 0x1.ap-52;
 // cos for kCosTinyBits < |x| < kCosSeriesLimit: 1 - cos x by its even series
-// (cos_series_small below, with kCosSeries), within the absolute bound
-// kCosSeriesErr (derived in src/trig/cos.cpp: 2^-73.88).
+// (cos_small below: vl::even_series with kCosSeries), within the absolute
+// bound kCosSeriesErr (derived in src/trig/cos.cpp: 2^-73.67).
 static constexpr double kCosSeriesLimit = 0x1p-5;
 static constexpr double kCosSeriesErr = 0x1p-72;
 
@@ -853,8 +853,8 @@ static inline vl::dd trig_pi_fast(uint64_t e, double t, uint64_t flip, uint64_t 
 static constexpr double kPiSinSmallErr = 0x1p-73;
 static constexpr double kPiSinShortErr = 0x1p-68;
 static constexpr double kPiTanShortErr = 0x1p-67;
-// Absolute error bound of pi_cos_small (derived in cospi.cpp: 2^-71.3,
-// declared with a factor 2.5).
+// Absolute error bound of pi_cos_small (derived in cospi.cpp: 2^-71.07,
+// declared with a factor 2.1).
 static constexpr double kPiCosSmallErr = 0x1p-70;
 // The small path of sinpi (near integers) and cospi (near half-integers):
 // pi_sin_short for |r| < kPiSinShortLimit, pi_sin_small from there to
@@ -862,38 +862,19 @@ static constexpr double kPiCosSmallErr = 0x1p-70;
 static constexpr double kPiSinShortLimit = 0x1p-10;
 static constexpr double kPiSinSmallLimit = 0x1p-6;
 
-// 1 - c ~ hi + lo for the even series c = w (k1 + k1lo + t) of 1 - cos(s d)
-// (s = 1 or pi), w = d^2 = z + z_lo exactly, t = z (k[0] + z (k[1] + z
-// (k[2] + z k[3]))): c_hi = z k1 with its exact residual, the rest of c in
-// one double cl, 1 - c_hi as an exact fast two-sum (c_hi < 1/2) and cl
-// subtracted from its low part.  Shared by cos (k1 = 1/2, k1lo = 0: c_hi
-// and w k1 exact) and cospi (pi_cos_small); their budgets are in
-// src/trig/cos.cpp and cospi.cpp.  The caller keeps z normal (|d| >=
-// 2^-29).
-static inline vl::dd cos_series_small(double d, double k1, double k1lo, const double (&k)[4]) {
-  using vl::fmadd;
-  double z = d * d;
-  double z_lo = fmadd(d, d, -vl::barrier(z));
-  double c_hi = z * k1;
-  double p = fmadd(z, k1, -vl::barrier(c_hi));
-  double t = z * fmadd(z, fmadd(z, fmadd(z, k[3], k[2]), k[1]), k[0]);
-  double cl = fmadd(z, t, fmadd(z_lo, k1, fmadd(z, k1lo, p)));
-  vl::dd s = vl::fast_two_sum(1.0, -c_hi);
-  return vl::dd{s.hi, s.lo - cl};
-}
-
-// cos(pi d) ~ hi + lo for 2^-29 < |d| <= 2^-6 (d exact): cos_series_small
-// with k1 + k1lo = kCospiSmall1 + kCospiSmall1Lo (pi^2/2) and kCospiSmall2
-// .. kCospiSmall5.  Within kPiCosSmallErr absolute (the budget in
-// cospi.cpp); no intermediate value is subnormal (z >= 2^-58).
+// cos(pi d) ~ hi + lo for 2^-29 < |d| <= 2^-6 (d exact): vl::even_series
+// (src/kit/vl_series.h) with k1 + k1lo = kCospiSmall1 + kCospiSmall1Lo
+// (pi^2/2) and kCospiSmall2 .. kCospiSmall5.  Within kPiCosSmallErr
+// absolute (the budget in cospi.cpp); no intermediate value is subnormal (z
+// >= 2^-58).
 static inline vl::dd pi_cos_small(double d) {
   static constexpr double kK[4] = {kCospiSmall2, kCospiSmall3, kCospiSmall4, kCospiSmall5};
-  return cos_series_small(d, kCospiSmall1, kCospiSmall1Lo, kK);
+  return vl::even_series(d, kCospiSmall1, kCospiSmall1Lo, kK);
 }
 
-// cos x ~ hi + lo for kCosTinyBits < |x| < kCosSeriesLimit: cos_series_small
+// cos x ~ hi + lo for kCosTinyBits < |x| < kCosSeriesLimit: vl::even_series
 // with k1 = 1/2, k1lo = 0 and kCosSeries.
-static inline vl::dd cos_small(double x) { return cos_series_small(x, 0.5, 0.0, kCosSeries); }
+static inline vl::dd cos_small(double x) { return vl::even_series(x, 0.5, 0.0, kCosSeries); }
 
 // r (kPiHi + A_lo) for 2^-900 <= |r| <= 2^-10 (r exact, signed), the short
 // chain of sin(pi r) and tan(pi r) near zero: A_lo = kPiLo + z Q(z), z = r^2

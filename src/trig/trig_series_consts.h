@@ -3,7 +3,7 @@
 // The small-argument series of sin and tan for vl::odd_series_fast
 // (src/kit/vl_series.h): f(a) = a + c1 a^3 + ... + c9 a^19, c1 the nearest
 // double-double, c2 .. c9 the nearest doubles to the exact rationals; and
-// the series of 1 - cos a for cos_series_small (src/trig/trig_core.h).
+// the series of 1 - cos a for cos_small (src/trig/trig_core.h).
 // Included by src/trig/trig_core.h.
 constexpr double kSinSeries[10] = {
     -0x1.5555555555555p-3, -0x1.5555555555555p-57,  // c1 (hi, lo)

@@ -26,12 +26,13 @@
 //   g++ -std=c++20 -O1 -frounding-math -I. tools/exp/exp_err_budget.cpp -lmpfr -lgmp
 //   ./a.out EXP_FAST_BOUND EXP_FAST_SUB_BOUND EXPM1_FAST_BOUND \
 //     SINH_MID SINH_FAR SINH_LARGE COSH_MID COSH_FAR COSH_LARGE TANH_QUOTIENT
-//     SINH_SERIES
+//     SINH_SERIES COSH_SERIES_QUAD COSH_SERIES_ABS COSH_POLY
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "src/exp/exp_coeffs.h"
 #include "tools/common/odd_series_budget.h"
 
 namespace {
@@ -290,7 +291,7 @@ double tanh_quotient(double k) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 && argc != 11 && argc != 12) {
+  if (argc != 4 && argc != 11 && argc != 15) {
     std::fprintf(stderr, "usage: %s EXP_FAST_BOUND EXP_FAST_SUB_BOUND EXPM1_FAST_BOUND\n", argv[0]);
     return 2;
   }
@@ -372,7 +373,28 @@ int main(int argc, char** argv) {
                 nq <= kq ? "holds" : "FAIL");
     all_hold = all_hold && nq <= kq;
   }
-  if (argc == 12) {
+  if (argc == 15) {
+    // cosh's series below 1/8 (src/exp/cosh.cpp, vl::even_series): U <= K
+    // z^2 bounds |z t| (z < 2^-6), 7.5 roundings of 2^-52 U, the rounding of
+    // the test's lo -+ err (|lo| <= 2^-52 + U + 2^-58, err <= 2^-64), and
+    // the polynomial's absolute error (exp_coeffs.h): the z^2-proportional
+    // part against kCoshSeriesErrQuad (1 - 2^-50), the rest against
+    // kCoshSeriesErrAbs (1 - 2^-50).
+    double quad = std::strtod(argv[12], nullptr), abs_c = std::strtod(argv[13], nullptr);
+    double poly = std::strtod(argv[14], nullptr);
+    double K = (vl::kCoshFast4 + vl::kCoshFast6 * 0x1p-6 + vl::kCoshFast8 * 0x1p-12 + vl::kCoshFast10 * 0x1p-18) *
+               (1.0 + 0x1p-50);
+    double need_q = 7.5 * kU * K + kU * K;
+    double need_a = poly + kU * (kU + 0x1p-58 + 0x1p-64);
+    std::printf("cosh fast path, 2^-26 <= |x| < 1/8 (vl::even_series, absolute): |z t| <= %.4f z^2; 7.5 roundings "
+                "of 2^-52 |z t| and the ends' share: %.4f 2^-52 z^2; polynomial 2^%.2f, the ends' rest: 2^%.2f\n",
+                K, need_q / kU, std::log2(poly), std::log2(need_a));
+    bool ok = need_q <= quad * (1.0 - 0x1p-50) && need_a <= abs_c * (1.0 - 0x1p-50);
+    std::printf("cosh kCoshSeriesErrQuad z^4 + kCoshSeriesErrAbs: needed %.4f 2^-52 z^4 + 2^%.2f, constants %a, %a: %s\n\n",
+                need_q / kU, std::log2(need_a), quad, abs_c, ok ? "holds" : "FAIL");
+    all_hold = all_hold && ok;
+  }
+  if (argc == 15) {
     // sinh's series below 1/4 (src/exp/sinh.cpp): every coefficient
     // 1/(2k + 1)!, |Q| <= 1/120 + (1/5040) t/(1 - t) <= 0.00835 for t = x^2 <
     // 1/16, the tail after c9 below (1/21!) t^8/(1 - t) per |x|^5.

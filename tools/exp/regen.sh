@@ -37,4 +37,6 @@ const() { sed -n "s/^constexpr double $1 = \(.*\);.*$/\1/p" "$root/src/exp/$2"; 
   "$(const kFastMidBound sinh.cpp)" "$(const kFastFarBound sinh.cpp)" "$(const kFastLargeBound sinh.cpp)" \
   "$(const kFastMidBound cosh.cpp)" "$(const kFastFarBound cosh.cpp)" "$(const kFastLargeBound cosh.cpp)" \
   "$(const kFastQuotientBound tanh.cpp)" "$(const kSinhSeriesErr exp_core.h)" \
+  "$(const kCoshSeriesErrQuad exp_core.h)" "$(const kCoshSeriesErrAbs exp_core.h)" \
+  "$(sed -n '/Fast series of cosh/,/absolute error/s|^// absolute error against cosh x: below 2^\(.*\)$|\1|p' "$root/src/exp/exp_coeffs.h" | awk '{printf "%.17g", 2^$1}')" \
   > "$out/tools/exp/exp_err_budget.txt"

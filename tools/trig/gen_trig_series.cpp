@@ -10,7 +10,7 @@
 // Also prints each series' first omitted coefficient c10, rounded away from
 // zero (kSinSeriesNext, kTanSeriesNext), for the tail bounds of
 // tools/trig/trig_err_budget.cpp.
-// And the small-argument series of cos for cos_series_small
+// And the small-argument series of cos for cos_small
 // (src/trig/trig_core.h): 1 - cos a = w (1/2 + w (k2 + w (k3 + w (k4 + w
 // k5)))), w = a^2, k_j = (-1)^(j+1)/(2j)!, the nearest doubles
 // (kCosSeries = {k2, k3, k4, k5}), and the first omitted one, 1/12!, rounded
@@ -147,7 +147,7 @@ int main() {
   std::printf("//\n// The small-argument series of sin and tan for vl::odd_series_fast\n");
   std::printf("// (src/kit/vl_series.h): f(a) = a + c1 a^3 + ... + c9 a^19, c1 the nearest\n");
   std::printf("// double-double, c2 .. c9 the nearest doubles to the exact rationals; and\n");
-  std::printf("// the series of 1 - cos a for cos_series_small (src/trig/trig_core.h).\n");
+  std::printf("// the series of 1 - cos a for cos_small (src/trig/trig_core.h).\n");
   std::printf("// Included by src/trig/trig_core.h.\n");
   print("kSinSeries", "kSinSeriesNext", sin_coeff);
   print("kTanSeries", "kTanSeriesNext", tan_coeff);

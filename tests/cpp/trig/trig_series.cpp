@@ -115,11 +115,11 @@ TEST(TrigSeries, SinWithinItsBudget) { check_series(false); }
 TEST(TrigSeries, TanWithinItsBudget) { check_series(true); }
 
 // cos_small over kCosTinyBits < a < kCosSeriesLimit (both signs) in every
-// direction: |hi + lo - cos a| within the derived absolute total 2^-73.88
+// direction: |hi + lo - cos a| within the derived absolute total 2^-73.67
 // (src/trig/cos.cpp), no flag but inexact, and the rounding test at
 // kCosSeriesErr equal to MPFR whenever it passes.
 TEST(TrigSeries, CosSmallWithinItsBudget) {
-  const double total = 0x1.0cp-74;  // 2^-73.88
+  const double total = 0x1.42p-74;  // 2^-73.67
   const double lowest = 0x1.6a09e667f3bcdp-27;  // just above the tiny limit
   mpfr_t xm, y, v;
   mpfr_inits2(300, xm, y, v, nullptr);

@@ -86,8 +86,8 @@ TEST(TrigPi, FractionExactAndSilent) {
 // three), in every direction, with the borders of each interval and 2^-300
 // where the polynomial starts; no flag but inexact raised.
 // pi_cos_small is checked the same way over 2^-29 < |d| <= 2^-6 with its
-// absolute bound 2^-71.28 (cospi.cpp; the value lies within 2^-9.7 of 1, so
-// relative to it the bound is at most 1.0012 times that, 0x1.a9p-72).
+// absolute bound 2^-71.07 (cospi.cpp; the value lies within 2^-9.7 of 1, so
+// relative to it the bound is at most 1.0012 times that, 0x1.ebp-72).
 enum class SmallPath { kSin, kSinShort, kTan, kTanShort, kCos };
 void check_small(SmallPath path) {
   FullExponentRange range;
@@ -96,7 +96,7 @@ void check_small(SmallPath path) {
   const double bound = path == SmallPath::kTan        ? 0x1.12p-69
                        : path == SmallPath::kTanShort ? 0x1.f6p-69
                        : path == SmallPath::kSin   ? 0x1.72p-75
-                       : path == SmallPath::kCos   ? 0x1.a9p-72
+                       : path == SmallPath::kCos   ? 0x1.ebp-72
                                                    : 0x1.dap-70;
   const double limit = (path == SmallPath::kSin || cosine) ? 0x1p-6 : 0x1p-10;
   const double lowest = cosine ? 0x1.0000000000001p-29 : 0x1p-900;
