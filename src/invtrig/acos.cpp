@@ -3,7 +3,9 @@
 // Method.  The twin of the arcsine unit, on the same function F(s) =
 // arcsin(sqrt(s))/sqrt(s) and the same tables (kAsinPolyTable, read from
 // invtrig_data.cpp):
-//   |x| <= 2^-15:    arccos(x) = pi/2 - x - x^3/6 - ..., summed directly;
+//   |x| < 0x1.8p-4:  arccos(x) = pi/2 - x - x^3 P(x^2), P = 1/6 + (3/40)
+//                    x^2 + ... (arcsine's series, kAsinSeries), summed
+//                    directly;
 //   |x| <= 1/2:      arccos(x) = pi/2 - x F(x^2);
 //   1/2 < |x| < 1:   arccos(x) = sqrt(l) F(l/4) for x > 0 and
 //                    pi - sqrt(l) F(l/4) for x < 0, l = 2 - 2|x|.
@@ -23,14 +25,28 @@
 // Error budget (eps = 2^-52, each double operation within eps of its result
 // in any direction; fma products, two-sums and Sterbenz differences exact,
 // also in directed rounding).
-//   Tiny branch: pi/2 - x - x^3/6 summed as U + D (U = pi/2 - x rounded, D
-//     its error plus kPio2Lo and the cubic term t): the first neglected term
-//     3|x|^5/40 is at most 0x1.333p-79 (|x| = 2^-15), the later ones, the
-//     cubic term where it is left out (|x| below about 5.0e-17: under
-//     2^-160) and the roundings of D (under 2^-104) add far less: within
-//     f = 0x1.34p-79 absolute (checked by tests/cpp/invtrig/acos_bounds.cpp;
-//     summed with the interval ends' roundings, 0x1.3334p-79, by
-//     tools/invtrig/invtrig_err_budget.cpp).
+//   Small branch, |x| < 0x1.8p-4, absolute: pi/2 - x - w summed as U + D
+//     (U = pi/2 - x rounded; D its exact error, plus kPio2Lo, minus w), w =
+//     x^3 P(z) with z = x^2 (left out below about 5.0e-17, where x^3/6 <
+//     2^-163), P = c1 + c2 z + ... + c9 z^8 (kAsinSeries without c1's low
+//     part) by Estrin's scheme with vl::mul_add.  In units of eps |x|^3
+//     Pmax, Pmax = P(2^-6.83) < 0.16735: P's roundings (p01, p03, p07 and
+//     the last step, each near |P|; the products without the fused
+//     instruction and the inner steps damped by z: 0.01) and c1 as the
+//     double c[0], its low part left out (0.25): 4.26; z and x^3 = x z
+//     rounded: 2; w rounded: 1; D - w and the test's end: 2; the tail after
+//     c9, below 0.0084 z^9: 0.0001: 9.26 units, 1.55 eps |x|^3, taken as
+//     kSmallQuad = 0x1.ap-52 (1.625 eps) |x3| (x3 = x z rounded, 2 eps
+//     low at most, and f's own roundings).  The constant part: (-x) - (U - kPio2Hi) exact (|x| <
+//     pi/2), its sum with kPio2Lo (below 2^-51.4) rounded, 2^-103.4; D - w
+//     and the end's share of it 2^-103.4 each; pi/2's split 2^-107: 2^-101.8,
+//     taken as kSmallAbs = 2^-101.  f = kSmallQuad |x3| + kSmallAbs by one
+//     vl::mul_add (its roundings inside the margins).
+//     (tools/invtrig/invtrig_err_budget.cpp computes these terms; the
+//     bound is checked against MPFR by tests/cpp/invtrig/acos_bounds.cpp.)
+//     The values lie above 1.47, where a unit is 2^-52: at most about 2^-9
+//     of the arguments next to 0x1.8p-4 reach the accurate path, 2^-17 at
+//     2^-5.
 //   Fast path: f = 0x1.2p-51 |z b| + 2^-102 (|x| <= 1/2) or 0x1.3cp-51
 //     |q b| + 2^-102 (1/2 < |x| < 1), counted as for the arcsine (asin.cpp)
 //     in units of eps |z b| with Q <= 0.2155: |x| <= 1/2: b's rounding, q b,
@@ -118,7 +134,7 @@ constexpr double kAccurateMargin = 0x1p-90;
 }
 
 // Accurate path for |x| < 1; y is an approximation of arccos(x) (the rounded
-// value of the fast path or of the tiny branch), used to pick k.
+// value of the fast path or of the small branch), used to pick k.
 template <bool kLast>
 double acos_accurate(double x, double y, double* parts = nullptr) {
   VL_COUNT_PATH(1);
@@ -172,26 +188,42 @@ double acos_accurate(double x, double y, double* parts = nullptr) {
   return acos_last(x);
 }
 
-// Tiny branch, |x| <= 2^-15 (h the pattern of x shifted left by one):
-// arccos(x) lies within f of S + L.
-inline vl::asin_fast_sum acos_tiny(double x, uint64_t h) {
-  // -x^3/6 matters only above about 5.0e-17; below, the cube could underflow.
-  // The barrier keeps the product inside its branch (not computed for every
-  // x and then selected).
-  double t = 0.0;
+// The small branch's margin f = kSmallQuad |x3| + kSmallAbs (the error
+// budget above).
+constexpr double kSmallQuad = 0x1.ap-52;
+constexpr double kSmallAbs = 0x1p-101;
+// The small branch for |x| < 0x1.8p-4 (h < kSmallH, h the pattern of x
+// shifted left by one): arccos(x) lies within f of S + L.
+constexpr uint64_t kSmallH = 0x3fb8000000000000ULL << 1;
+inline vl::asin_fast_sum acos_small(double x, uint64_t h) {
+  // x^3 P(x^2) matters only above about 5.0e-17; below, the cube could
+  // underflow.  The barrier keeps the products inside their branch (not
+  // computed for every x and then selected).
+  double w = 0.0, f = kSmallAbs;
   if (h > 0x791967670d2e8fe8ULL) {
+    using vl::mul_add;
+    const double(&c)[10] = vl::kAsinSeries.c;
     double xb = vl::barrier(x);
-    t = (xb * xb) * ((-0x1.5555555555555p-3) * xb);
+    double z = xb * xb;
+    double z2 = z * z;
+    double z4 = z2 * z2;
+    double p01 = mul_add(c[2], z, c[0]);
+    double p23 = mul_add(c[4], z, c[3]);
+    double p45 = mul_add(c[6], z, c[5]);
+    double p67 = mul_add(c[8], z, c[7]);
+    double p07 = mul_add(mul_add(p67, z2, p45), z4, mul_add(p23, z2, p01));
+    double p = mul_add(c[9], z4 * z4, p07);
+    double x3 = xb * z;
+    w = x3 * p;
+    f = mul_add(abs_bits(x3), kSmallQuad, kSmallAbs);
   }
   double U = kPio2Hi - x;
-  double D = (((-x) - (U - kPio2Hi)) + kPio2Lo) + t;
-  return vl::asin_fast_sum{U, D, 0x1.34p-79};
+  double D = (((-x) - (U - kPio2Hi)) + kPio2Lo) - w;
+  return vl::asin_fast_sum{U, D, f};
 }
 
-// Fast path for 2^-15 < |x| < 1: arccos(x) lies within f of S + L.
+// Fast path for 0x1.8p-4 <= |x| < 1: arccos(x) lies within f of S + L.
 inline vl::asin_fast_sum acos_fast(double x, uint64_t h) {
-  // |x| < 0x1.8p-4: pi/2 minus the odd series of asin.
-  if (h < (vl::bits(vl::kInvtrigSeriesLimit) << 1)) return vl::asin_series_sum<true>(x);
   if (h <= 0x7fc0000000000000ULL) {
     // |x| <= 1/2: arccos(x) = pi/2 + z F(x^2) with z = -x.
     double i = roundeven_exact((x * x) * 128.0);
@@ -220,18 +252,18 @@ inline vl::asin_fast_sum acos_fast(double x, uint64_t h) {
 inline double low_end(const vl::asin_fast_sum& r) { return (r.L - r.f) + r.S; }
 inline double high_end(const vl::asin_fast_sum& r) { return (r.f + r.L) + r.S; }
 
-// The accurate path on its own (|x| < 1), with the value of the tiny branch
+// The accurate path on its own (|x| < 1), with the value of the small branch
 // or of the fast path to pick k, for the tests.
 [[maybe_unused]] double acos_accurate_alone(double x) {
   uint64_t h = bits(x) << 1;
-  double y = low_end(h <= 0x7e00000000000000ULL ? acos_tiny(x, h) : acos_fast(x, h));
+  double y = low_end(h < kSmallH ? acos_small(x, h) : acos_fast(x, h));
   return acos_accurate<true>(x, y);
 }
 
 // The accurate path with its last step disabled: R_hi + R_lo rounded once.
 [[maybe_unused]] double acos_accurate_nolast(double x) {
   uint64_t h = bits(x) << 1;
-  double y = low_end(h <= 0x7e00000000000000ULL ? acos_tiny(x, h) : acos_fast(x, h));
+  double y = low_end(h < kSmallH ? acos_small(x, h) : acos_fast(x, h));
   return acos_accurate<false>(x, y);
 }
 
@@ -239,8 +271,8 @@ inline double high_end(const vl::asin_fast_sum& r) { return (r.f + r.L) + r.S; }
 
 extern "C" double vl_cr_acos(double x) {
   uint64_t h = bits(x) << 1;
-  if (h <= 0x7e00000000000000ULL) {
-    vl::asin_fast_sum r = acos_tiny(x, h);
+  if (h < kSmallH) {
+    vl::asin_fast_sum r = acos_small(x, h);
     double low = low_end(r), high = high_end(r);
     if (low == high) return low;
     return acos_accurate<true>(x, low);
@@ -270,14 +302,14 @@ VL_TEST_HOOK(acos_last, acos_last)
 // the tests of its error bound.
 extern "C" void vl_test_acos_accurate_parts(double x, double* parts) {
   uint64_t h = bits(x) << 1;
-  acos_accurate<true>(x, low_end(h <= 0x7e00000000000000ULL ? acos_tiny(x, h) : acos_fast(x, h)), parts);
+  acos_accurate<true>(x, low_end(h < kSmallH ? acos_small(x, h) : acos_fast(x, h)), parts);
 }
 
-// The sum and error bound of the tiny branch or the fast path, for the tests
+// The sum and error bound of the small branch or the fast path, for the tests
 // of the bound.
 extern "C" void vl_test_acos_fast_parts(double x, double* S, double* L, double* f) {
   uint64_t h = bits(x) << 1;
-  vl::asin_fast_sum r = h <= 0x7e00000000000000ULL ? acos_tiny(x, h) : acos_fast(x, h);
+  vl::asin_fast_sum r = h < kSmallH ? acos_small(x, h) : acos_fast(x, h);
   *S = r.S;
   *L = r.L;
   *f = r.f;

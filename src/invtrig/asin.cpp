@@ -183,7 +183,7 @@ double asin_accurate(double x, double y, double* parts = nullptr) {
 inline vl::asin_fast_sum asin_fast(double x, uint64_t h) {
   // |x| < 0x1.8p-4: the odd series, relative to |x|^5 (the table's bound,
   // proportional to |x b|, would be loose next to the row borders there).
-  if (h < (vl::bits(vl::kInvtrigSeriesLimit) << 1)) return vl::asin_series_sum<false>(x);
+  if (h < (vl::bits(vl::kInvtrigSeriesLimit) << 1)) return vl::asin_series_sum(x);
   if (h <= 0x7fc0000000000000ULL) {
     // |x| <= 1/2: arcsin(x) = x F(x^2), b = x^2 - i/128.
     double i = roundeven_exact((x * x) * 128.0);

@@ -86,23 +86,15 @@ constexpr double kInvtrigSeriesLimit = 0x1.8p-4;
 constexpr double kAsinSeriesErr = 0x1p-52;
 constexpr double kAtanSeriesErr = 0x1.4p-51;
 
-// asin x (or, with kAcos, acos x = pi/2 - asin x) for 2^-27 <= |x| <
-// kInvtrigSeriesLimit by the series: S + L with the bound f.  asin: sg (hi +
-// lo) of vl::odd_series_eval, f = kAsinSeriesErr r5 + kOddSeriesErrLin |x|
-// as vl::odd_series_fast forms it.  acos: pi/2 - sg hi as an exact fast
-// two-sum (|sg hi| < pi/2), L = (its low part + kPio2Lo) - sg lo, and f
-// widened by 2^-100: the split of pi/2 (2^-107), the two roundings of L and
-// that of the test's ends (each below 2^-52 |L| <= 2^-103.9, |L| <= 2^-53 +
-// 2^-53.2 + 2^-56) add below 2^-102.2.
-template <bool kAcos>
+// asin x for 2^-27 <= |x| < kInvtrigSeriesLimit by the series: S + L = sg
+// (hi + lo) of vl::odd_series_eval with the bound f = kAsinSeriesErr r5 +
+// kOddSeriesErrLin |x|, as vl::odd_series_fast forms it.
 static inline asin_fast_sum asin_series_sum(double x) {
   double a = abs_bits(x);
   double sg = vl::unit_with_sign(vl::bits(x));
   vl::OddSeries v = vl::odd_series_eval(a, kAsinSeries.c);
-  double f = vl::fmadd(kAsinSeriesErr, v.r5, vl::kOddSeriesErrLin * a);
-  if constexpr (!kAcos) return asin_fast_sum{sg * v.hi, sg * v.lo, f};
-  vl::dd s = vl::fast_two_sum(kPio2Hi, -(sg * v.hi));
-  return asin_fast_sum{s.hi, (s.lo + kPio2Lo) - sg * v.lo, f + 0x1p-100};
+  double f = vl::mul_add(kAsinSeriesErr, v.r5, vl::kOddSeriesErrLin * a);
+  return asin_fast_sum{sg * v.hi, sg * v.lo, f};
 }
 
 // The reduced argument of the accurate paths of asin and acos and its arcsine

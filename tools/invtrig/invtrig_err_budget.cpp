@@ -251,31 +251,39 @@ void accurate() {
 // acos, tiny branch |x| <= 2^-15: U + D with U = kPio2Hi - x, D = ((-x - (U
 // - kPio2Hi)) + kPio2Lo) + t, t = x^2 (c x) (c = -1/6 rounded); the
 // constant f read from acos.cpp, absolute.
-void acos_tiny() {
-  double f = read_hex("src/invtrig/acos.cpp", "return vl::asin_fast_sum\\{U, D, ");
+void acos_small() {
+  double quad = read_hex("src/invtrig/acos.cpp", "constexpr double kSmallQuad = ");
+  double abs_c = read_hex("src/invtrig/acos.cpp", "constexpr double kSmallAbs = ");
+  const double* c = vl::kAsinSeries.c;
   M eps(kEps), one(1);
-  M x(0x1p-15);
-  M x2 = x * x, x3 = x2 * x, x5 = x3 * x2, x7 = x5 * x2;
-  // Left-out series terms: 3 x^5/40 + 15 x^7/336 + ... (the tail below 2 x^7/20 for |x| <= 2^-15).
-  M trunc = M(3) * x5 / M(40) + M(2) * x7 / M(20);
-  // -x^3/6 when t is left out (|x| <= 0x1.b1...p-55 or so, h <= 0x791967670d2e8fe8): below 2^-160.
-  M cubic_out = M(0x1p-160);
-  // t: c's error 2^-54 relative, three roundings; D's three sums (|D| <= |t| + 2^-53 + ulp terms).
-  M tmax = x3 / M(6) * (one + M(0x1p-50));
-  M t_err = tmax * (M(3) * eps + M(0x1p-54));
-  M dmax = tmax + M(vl::kPio2Lo) + M(0x1p-52) * M(0x1p-15);
-  M d_err = M(3) * eps * dmax;
+  M z = M(0x1.8p-4) * M(0x1.8p-4) * (one + eps);  // z = x^2 rounded, |x| < 0x1.8p-4
+  // Pmax = P(z) with every coefficient positive.
+  M pmax(0);
+  for (int k = 9; k >= 2; k--) pmax = pmax * z + M(c[k]);
+  pmax = pmax * z + M(c[0]);
+  // In units of eps |x|^3 Pmax: P's four roundings near |P| plus 0.01 for the
+  // damped inner steps and products; c1 as the double c[0], its low part
+  // left out (c[0] + c[1] is 1/6 to 2^-106, so c[0] errs by |c[1]|); z,
+  // x3, w; D - w and the end; the tail after c9 (below 0.0084 z^9 against
+  // P >= 1/6).
+  M c1_part = mabs(M(c[1])) / (M(c[0]) * eps);
+  M tail = M(0.0084) * z * z * z * z * z * z * z * z * z / (M(c[0]) * eps);
+  M units_q = M(4.01) + c1_part + M(2) + M(1) + M(2) + tail;
+  M need_q = units_q * eps * pmax;
+  // The constant part: (-x) - (U - kPio2Hi) + kPio2Lo rounded, D - w, the
+  // end's share (each eps of 2^-51.4), pi/2's split.
   M split = mabs(pi_over(2) - M(vl::kPio2Hi) - M(vl::kPio2Lo));
-  // The ends D -+ f round by eps |D -+ f|.
-  M ends = eps * (dmax + M(f));
-  M need = trunc + cubic_out + t_err + d_err + split + ends;
-  std::printf("acos tiny branch (absolute, |x| <= 2^-15): series left out 2^%.3f, t 2^%.3f, D's sums 2^%.3f, "
-              "pi/2 split 2^%.3f, ends 2^%.3f\n",
-              std::log2(trunc.d()), std::log2(t_err.d()), std::log2(d_err.d()), std::log2(split.d()),
-              std::log2(ends.d()));
-  bool ok = mpfr_cmp(need.v, M(f).v) <= 0;
+  M dmax = M(0x1p-52) + mabs(M(vl::kPio2Lo));
+  M need_a = M(3) * eps * dmax * (one + eps) + split;
+  // f = mul_add(|x3|, kSmallQuad, kSmallAbs): x3 up to 2 eps below |x|^3,
+  // f's own roundings 2^-51.
+  bool ok = mpfr_cmp(need_q.v, (M(quad) * (one - M(0x1p-49))).v) <= 0 &&
+            mpfr_cmp(need_a.v, (M(abs_c) * (one - M(0x1p-50))).v) <= 0;
+  std::printf("acos small branch (absolute, |x| < 0x1.8p-4): Pmax %.5f, %.4f units of eps |x|^3 Pmax = %.4f eps |x|^3 "
+              "(c1's share %.4f, tail %.6f); constant part 2^%.3f\n",
+              pmax.d(), units_q.d(), units(need_q), c1_part.d(), tail.d(), std::log2(need_a.d()));
   if (!ok) all_hold = false;
-  std::printf("  acos tiny branch: total %a, f %a: %s\n", need.d(), f, ok ? "holds" : "FAIL");
+  std::printf("  acos small branch: kSmallQuad %a, kSmallAbs %a: %s\n", quad, abs_c, ok ? "holds" : "FAIL");
 }
 
 // asin and acos accurate paths: the budgets of asin.cpp and acos.cpp summed
@@ -371,7 +379,7 @@ int main() {
   series();
   medium_and_large();
   accurate();
-  acos_tiny();
+  acos_small();
   asin_acos_accurate();
   asin_acos_fast();
   std::printf("%s\n", all_hold ? "all hold" : "SOME FAIL");

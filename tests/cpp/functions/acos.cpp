@@ -25,9 +25,9 @@ double from_pattern(uint64_t u) {
   return x;
 }
 
-// Last argument of the tiny branch, and the last one where its cubic term is
-// left out (about 5.0e-17).
-constexpr double kTinyLast = 0x1p-15;
+// Last argument of the small branch, and the last one where its series
+// term is left out (about 5.0e-17).
+constexpr double kSmallLast = 0x1.7ffffffffffffp-4;
 const double kCubicOff = from_pattern(0x791967670d2e8fe8ULL >> 1);
 
 FunctionDesc make() {
@@ -35,7 +35,7 @@ FunctionDesc make() {
   s.name = "acos";
   s.fn = vl_cr_acos;
   s.accurate = vl_test_acos_accurate;
-  // The tiny branch and the fast path hand over arguments with |x| < 1.
+  // The small branch and the fast path hand over arguments with |x| < 1.
   s.accurate_domain = [](double x) { return std::fabs(x) < 1; };
   s.last = vl_test_acos_last;
   s.accurate_nolast = vl_test_acos_nolast;
@@ -45,8 +45,8 @@ FunctionDesc make() {
       make_sampler("uniform [-1, 1]", [](Rng& r) { return uniform(r, -1.0, 1.0); }, 3.0),
       make_sampler("log-uniform 2^-60 .. 1", [](Rng& r) { return signed_log_uniform(r, 0x1p-60, 1.0); }, 2.0),
       make_sampler("dense near 0", [](Rng& r) { return uniform(r, -0x1p-10, 0x1p-10); }, 0.5),
-      make_sampler("tiny branch", [](Rng& r) { return signed_log_uniform(r, 0x1p-1074, kTinyLast); }, 1.0),
-      make_sampler("tiny branch, cubic term border",
+      make_sampler("small branch", [](Rng& r) { return signed_log_uniform(r, 0x1p-1074, kSmallLast); }, 1.0),
+      make_sampler("small branch, series term border",
                    [](Rng& r) { return signed_log_uniform(r, kCubicOff / 4, kCubicOff * 4); }, 0.3),
       make_sampler("near +-1/2",
                    [](Rng& r) {
@@ -72,8 +72,8 @@ FunctionDesc make() {
                    0.5),
   };
   s.points = shared_points();
-  s.points.push_back(kTinyLast);
-  s.points.push_back(0x1.8p-4);  // where the fast path's odd series ends
+  s.points.push_back(kSmallLast);
+  s.points.push_back(0x1p-15);  // inside the small branch, x^3/6 near 2^-47.6
   s.points.push_back(kCubicOff);
   for (double x : near_one_squares(1024)) s.points.push_back(x);
   for (double x : small_multiples_of_three()) s.points.push_back(x);

@@ -1,4 +1,4 @@
-// The error bounds of the arccosine: the tiny branch's and the fast path's
+// The error bounds of the arccosine: the small branch's and the fast path's
 // bound f checked with MPFR, every argument where that bound shrinks below the
 // rounding floor, and the accurate path's bound.
 #include <velloran.h>
@@ -21,8 +21,9 @@ using namespace vlt_asin;
 
 TEST(AcosBounds, FastPathErrorStaysWithinItsBound) {
   std::vector<Branch> branches = {
-      {"tiny branch", [](Rng& r) { return signed_log_uniform(r, 0x1p-60, 0x1p-15); }},
-      {"|x| <= 1/2, log-uniform", [](Rng& r) { return signed_log_uniform(r, 0x1.0000000000001p-15, 0.5); }},
+      {"small branch", [](Rng& r) { return signed_log_uniform(r, 0x1p-60, 0x1.7ffffffffffffp-4); }},
+      {"small branch, upper end", [](Rng& r) { return uniform(r, -0x1.7ffffffffffffp-4, 0x1.7ffffffffffffp-4); }},
+      {"|x| <= 1/2, log-uniform", [](Rng& r) { return signed_log_uniform(r, 0x1p-15, 0.5); }},
       {"|x| <= 1/2, uniform", [](Rng& r) { return uniform(r, -0.5, 0.5); }},
       {"1/2 < |x| < 1", [](Rng& r) { return uniform(r, 0.5, 1.0) * ((r() & 1) ? -1 : 1); }},
       {"next to +-1", [](Rng& r) { return next_to_one(r); }},
