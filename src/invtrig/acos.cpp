@@ -28,16 +28,16 @@
 //   Small branch, |x| < 0x1.8p-4, absolute: pi/2 - x - w summed as U + D
 //     (U = pi/2 - x rounded; D its exact error, plus kPio2Lo, minus w), w =
 //     x^3 P(z) with z = x^2 (left out below about 5.0e-17, where x^3/6 <
-//     2^-163), P = c1 + c2 z + ... + c9 z^8 (kAsinSeries without c1's low
-//     part) by Estrin's scheme with vl::mul_add.  In units of eps |x|^3
-//     Pmax, Pmax = P(2^-6.83) < 0.16735: P's roundings (p01, p03, p07 and
-//     the last step, each near |P|; the products without the fused
-//     instruction and the inner steps damped by z: 0.01) and c1 as the
-//     double c[0], its low part left out (0.25): 4.26; z and x^3 = x z
-//     rounded: 2; w rounded: 1; D - w and the test's end: 2; the tail after
-//     c9, below 0.0084 z^9: 0.0001: 9.26 units, 1.55 eps |x|^3, taken as
-//     kSmallQuad = 0x1.ap-52 (1.625 eps) |x3| (x3 = x z rounded, 2 eps
-//     low at most, and f's own roundings).  The constant part: (-x) - (U - kPio2Hi) exact (|x| <
+//     2^-163), P = c1 + z Q(z), Q = c2 + c3 z + ... + c9 z^7 (kAsinSeries
+//     without c1's low part; Q by vl::odd_series_tail, src/kit/vl_series.h,
+//     then one vl::mul_add).  In units of eps |x|^3 Pmax, Pmax = P(2^-6.83)
+//     < 0.16735: P's last rounding, near |P|, 1; z Q's share of P (z |Q| <=
+//     2^-8 |P|: Q's 3.1 units, z's rounding and the product without the
+//     fused instruction), 0.03; c1 as the double c[0], its low part left out
+//     (0.25); z and x^3 = x z rounded: 2; w rounded: 1; D - w and the test's
+//     end: 2; the tail after c9, below 0.0084 z^9: 0.0001: 6.28 units, 1.05
+//     eps |x|^3, taken as kSmallQuad = 0x1.ap-52 (1.625 eps) |x3| (x3 = x z
+//     rounded, 2 eps low at most, and f's own roundings).  The constant part: (-x) - (U - kPio2Hi) exact (|x| <
 //     pi/2), its sum with kPio2Lo (below 2^-51.4) rounded, 2^-103.4; D - w
 //     and the end's share of it 2^-103.4 each; pi/2's split 2^-107: 2^-101.8,
 //     taken as kSmallAbs = 2^-101.  f = kSmallQuad |x3| + kSmallAbs by one
@@ -201,21 +201,14 @@ inline vl::asin_fast_sum acos_small(double x, uint64_t h) {
   // computed for every x and then selected).
   double w = 0.0, f = kSmallAbs;
   if (h > 0x791967670d2e8fe8ULL) {
-    using vl::mul_add;
     const double(&c)[10] = vl::kAsinSeries.c;
     double xb = vl::barrier(x);
     double z = xb * xb;
     double z2 = z * z;
-    double z4 = z2 * z2;
-    double p01 = mul_add(c[2], z, c[0]);
-    double p23 = mul_add(c[4], z, c[3]);
-    double p45 = mul_add(c[6], z, c[5]);
-    double p67 = mul_add(c[8], z, c[7]);
-    double p07 = mul_add(mul_add(p67, z2, p45), z4, mul_add(p23, z2, p01));
-    double p = mul_add(c[9], z4 * z4, p07);
+    double p = vl::mul_add(z, vl::odd_series_tail(c, z, z2, z2 * z2), c[0]);  // c1 + z Q(z)
     double x3 = xb * z;
     w = x3 * p;
-    f = mul_add(abs_bits(x3), kSmallQuad, kSmallAbs);
+    f = vl::mul_add(abs_bits(x3), kSmallQuad, kSmallAbs);
   }
   double U = kPio2Hi - x;
   double D = (((-x) - (U - kPio2Hi)) + kPio2Lo) - w;

@@ -65,6 +65,17 @@ struct OddSeries {
   double hi, lo, r5;
 };
 
+// Q(t) = c2 + c3 t + ... + c9 t^7 (c[2] .. c[9]) by Estrin's scheme with
+// vl::mul_add, t2 = t^2 and t4 = t^4 given: its last two sums and q01 lie
+// near |Q|, the other steps are damped by t^2 (the count above).
+static inline double odd_series_tail(const double (&c)[10], double t, double t2, double t4) {
+  double q01 = mul_add(c[3], t, c[2]);
+  double q23 = mul_add(c[5], t, c[4]);
+  double q45 = mul_add(c[7], t, c[6]);
+  double q67 = mul_add(c[9], t, c[8]);
+  return mul_add(mul_add(q67, t2, q45), t4, mul_add(q23, t2, q01));
+}
+
 static inline OddSeries odd_series_eval(double a, const double (&c)[10]) {
   // Every product whose error is taken lies above 2^-900 (a >= 2^-27).
   double t = a * a;
@@ -78,11 +89,7 @@ static inline OddSeries odd_series_eval(double a, const double (&c)[10]) {
   double r5 = a3h * t;                           // ~ a^5
   double t2 = t * t;
   double t4 = t2 * t2;
-  double q01 = mul_add(c[3], t, c[2]);
-  double q23 = mul_add(c[5], t, c[4]);
-  double q45 = mul_add(c[7], t, c[6]);
-  double q67 = mul_add(c[9], t, c[8]);
-  double q = mul_add(mul_add(q67, t2, q45), t4, mul_add(q23, t2, q01));
+  double q = odd_series_tail(c, t, t2, t4);
   double R = r5 * q;
   dd s = fast_two_sum(a, p);  // |p| < a/2
   return OddSeries{s.hi, s.lo + (plow + R), r5};

@@ -261,14 +261,15 @@ void acos_small() {
   M pmax(0);
   for (int k = 9; k >= 2; k--) pmax = pmax * z + M(c[k]);
   pmax = pmax * z + M(c[0]);
-  // In units of eps |x|^3 Pmax: P's four roundings near |P| plus 0.01 for the
-  // damped inner steps and products; c1 as the double c[0], its low part
+  // In units of eps |x|^3 Pmax: P's last rounding near |P|, and 0.03 for z
+  // Q's share (z |Q| <= 2^-8 |P|: Q's 3.1 units, z, the product); c1 as
+  // the double c[0], its low part
   // left out (c[0] + c[1] is 1/6 to 2^-106, so c[0] errs by |c[1]|); z,
   // x3, w; D - w and the end; the tail after c9 (below 0.0084 z^9 against
   // P >= 1/6).
   M c1_part = mabs(M(c[1])) / (M(c[0]) * eps);
   M tail = M(0.0084) * z * z * z * z * z * z * z * z * z / (M(c[0]) * eps);
-  M units_q = M(4.01) + c1_part + M(2) + M(1) + M(2) + tail;
+  M units_q = M(1.03) + c1_part + M(2) + M(1) + M(2) + tail;
   M need_q = units_q * eps * pmax;
   // The constant part: (-x) - (U - kPio2Hi) + kPio2Lo rounded, D - w, the
   // end's share (each eps of 2^-51.4), pi/2's split.
