@@ -76,22 +76,67 @@
 //   tests/cpp/log/log1p_paths.cpp (Log1pPaths) checks the fast results
 //   against the accurate path and MPFR in all four directions.
 //   Accurate path, relative to log(1 + x), derived term by term with each
-//   rounding counted as 2^-52 (directed modes); the largest error measured
-//   against MPFR is about 2^-112:
-//     |x| < 2^-10: x exact, x^2 and x^3 as exact or compensated
-//       double-doubles (<= 2^-102 |x^3|), the series (truncation and
-//       coefficients together <= 2^-119.99 relative, tools/log/log_poly.sollya)
-//       and its double-double Horner sum <= 2^-101 |x^2|; all <= 2^-110
-//       |log(1 + x)|;
-//     otherwise: the factor logarithms and k log 2 as triple-doubles (hi
-//       exact, mid exact sums, lo within 2^-140 absolute), D + E = (1 + x) F
-//       - 1 with |D| <= 2^-16 within 2^-102 |D|, the series of log(1 + D + E)
-//       (polynomial <= 2^-136.53 relative, tools/log/log_poly.sollya) within
-//       2^-101 |J|, the final sums by fast two-sums and one rounded low part:
-//       as for log2, <= 2^-99.5 |log(1 + x)| (the result is at least 2^-17
-//       when the factor part is not zero).
+//   rounding counted as 2^-52 of the rounded value (directed modes), the
+//   error term of a fast two-sum (exact to nearest) as one rounding of a
+//   value below an ulp of the sum; the largest error measured against MPFR
+//   is about 2^-111:
+//     |x| < 2^-10 (log1p_accurate_terms), units of 2^-106 x^2: the series
+//       x - x^2/2 + x^3 H(x) (truncation and coefficients together <=
+//       2^-119.99 relative, tools/log/log_poly.sollya); H by Horner's rule
+//       from T7 (xi = 2^-10 >= |x|):
+//         T7 + x q rounded (|.| < 2^-2.8: 2^-55; q's roundings times x and
+//           the unfused product: 2^-63), times |x|^7 <= xi^5 x^2: 2.01;
+//         the four double-double steps (-1/6, 1/5, -1/4, 1/3): per step the
+//           error term of H2 (below an ulp of H2 <= 2^-54) rounded, pe + TLo
+//           (2^-107.3), the bracket (|.| <= 2^-52.8), L x unfused and L2
+//           (|.| <= 2^-52.78): <= 2^-103.19 absolute in H, times |x|^3 <= xi
+//           x^2 (the earlier steps once more times |x|): 0.01;
+//         x^3 = f3 + f3lo (f3lo's two roundings, 2^-102 |x^3|) times |H| <=
+//           0.334: 0.01; low (f3lo H, L f3 and the residual, each below 2^-51
+//           |x^3|; four roundings; L f3lo dropped): 0.04;
+//         S = -x^2/2 + J (d/2 dominates J: its error term <= 2^-104 |S|):
+//           2.00; -e/2 + low (|.| <= 2^-52.99 x^2): 2.00; S_lo (|.| <= 2^-52
+//           x^2): 4.00;
+//       total 10.07 units = 2^-102.67 x^2 <= 2^-112.6 |log(1 + x)|;
+//     otherwise (|x| >= 2^-10, so |log(1 + x) + kextra log 2| >= 2^-10.002;
+//       log's x with |x - 1| >= 2^-10 alike): the factor logarithms and k
+//       log 2 as triple-doubles (hi exact, mid exact sums, lo within 2^-140
+//       absolute), D + E = (1 + x) F - 1 with |D| <= 2^-16.89 within 2^-102
+//       |D| (|E| <= 2^-67: the roundings of D and sg, below 2^-52 2^-16.8
+//       each, and the products' residuals, below 2^-103), the series J + IY
+//       of log(1 + D + E) (log1p_factor_series in log1p_eval.h), units of
+//       2^-106 |D|:
+//         the polynomial (<= 2^-136.53 relative, tools/log/log_poly.sollya)
+//           and the low parts KLo[0] D^4, K5Lo D^5 it has and the
+//           evaluation leaves out (2^-123.9 |D|): 0.00;
+//         E by E (1 - D + D^2 - D^3): |E| D^4/(1 - |D|) + E^2 <= 2^-133
+//           absolute;
+//         V = Vh + Vl: Vh's error term rounded (2^-106), D rho + KLo[1]
+//           and Vl (|.| <= 2^-36.09, three roundings: 2^-86.5), rho's
+//           roundings (two of values below |rho| <= 2^-19.21, six below
+//           2^-2.58 times D^2) times D (2^-87.1): 2^-85.6 in V, times |D|^3
+//           <= 2^-33.78 |D|: 0.0001;
+//         c3l rounded (|c3l| <= 2^-51 |c3|), c3 Vl and c3l Vh rounded,
+//           c3l Vl left out: 0.0000;
+//         J1l and J2l, the rounded error terms of J1 = D - d2/2 and J = J1
+//           + P (|P| <= 2^-35.36 |D|; |J1|, |J| <= |D| (1 + 2^-17.8)):
+//           4.00 + 4.00;
+//         the sums into IY: small (|.| <= 2^-68.85 |D|, five roundings):
+//           0.00; J1l + (Et + small) (|.| <= 2^-52 |J1| + 1.001 |E|): 4.00;
+//           that + J2l (|.| <= 2^-51 |J| + 1.001 |E|): 8.00; with Et and Et
+//           + small, four roundings of a value up to 1.001 |E|: 2^-50 |E| <=
+//           2^-117 absolute;
+//       total 20.0 units = 2^-101.68 |D|, plus 2^-117 absolute; the final
+//       sums: Lsum = Ms + J by a two-sum whose error term is rounded once
+//       (2^-104 |Lsum|, |Lsum| <= 2^-16.88 + 2^-32.3), T's two roundings
+//       (|T| < 2^-66).  With |D| <= 2^-16.89 and the value at least
+//       2^-10.002, all of it stays below 2^-105.8 |log(1 + x)|, and 2^-99.5
+//       is the bound the callers use.
+//   tools/log/log_err_budget.cpp re-sums both lists with upward rounding
+//   (10.06 units of 2^-106 x^2 against the 2^-100.9 x^2 of
+//   log_series_round; 18.7 units of 2^-110 against 2^-99.5).
 //   The test uses 2^-96 |R| (log1p_accurate): a factor 11 of margin over the
-//   derivation, 2^16 over the measured worst case.
+//   2^-99.5, 2^15 over the measured worst case.
 //   Last step: vl::log_wide_log1p, relative error < 2^-184.8, rounded with
 //   2^-183 (log_core.cpp).
 //

@@ -120,6 +120,59 @@ struct Log1pTerms {
   double a, s, s_lo;
 };
 
+// fp t - 1 rounded once, for w = fp t rounded with w - 1 exact and A = fp t
+// - w its exact residual: (w - 1) + A, whose only rounding is that of the
+// sum of the exact value's two parts; where the compiler targets a fused
+// multiply-add instruction, that instruction gives the same value with one
+// dependent step instead of three.
+static inline double minus_one_rounded(double fp, double t, double w, double A) {
+#if defined(__FMA__) || defined(__ARM_FEATURE_FMA) || defined(VL_HARDWARE_FMA)
+  (void)w, (void)A;
+  return __builtin_fma(fp, t, -1.0);
+#else
+  (void)fp, (void)t;
+  return (w - 1.0) + A;
+#endif
+}
+
+// log(1 + D + E) as J + IY for |D| <= 2^-16.89 and |E| <= 2^-67 (the
+// reduced argument of log_factor_terms), with the polynomial p of
+// tools/log/log_poly.sollya ("log1p accurate polynomial", within 2^-136.53
+// relative on [-2^-16, 2^-16]) written as
+//   p(D) = D - D^2/2 + D^3 V,  V = (KHi[1] + KLo[1]) + KHi[0] D + D rho,
+//   rho = K5 D - K6 D^2 + K7 D^3 - K8 D^4 + K9 D^5  (K5 = kLog1pK5Hi),
+// and the low part by its first-order term E/(1 + D) ~ E (1 - D + D^2 - D^3).
+// Every product that must be exact is split by vl::mul_residual, so that no
+// step waits for a long chain of compensations: V's high part Vh = KHi[1] +
+// D/4 (D/4 exact) is ready after one sum, D^3 = c3 + c3l after two products,
+// P + Pe = c3 Vh exactly, and the sums D - D^2/2 and + P are fast two-sums
+// (J1, J); the polynomial rho, V's low part Vl and the low terms are summed
+// beside that chain and meet it only in IY.  The error bound, derived term
+// by term in src/log/log1p.cpp, is 2^-101.68 |D| + 2^-117.
+static inline void log1p_factor_series(double D, double E, double& J, double& IY) {
+  double d2 = D * D;
+  double d2e = vl::mul_residual(D, D, d2);  // D^2 = d2 + d2e exactly
+  double c3 = d2 * D;
+  double c3e = vl::mul_residual(d2, D, c3);       // d2 D = c3 + c3e exactly
+  double c3l = vl::mul_add(d2e, D, c3e);          // D^3 ~ c3 + c3l
+  double u = vl::kLog1pKHi[0] * D;                // -D/4, exact
+  double Vh = vl::kLog1pKHi[1] + u;
+  double rho = vl::mul_add(d2, vl::mul_add(d2, vl::mul_add(vl::kLog1pK9, D, -vl::kLog1pK8),
+                                           vl::mul_add(vl::kLog1pK7, D, -vl::kLog1pK6)),
+                           vl::kLog1pK5Hi * D);
+  double Vl = ((vl::kLog1pKHi[1] - Vh) + u) + vl::mul_add(D, rho, vl::kLog1pKLo[1]);
+  double P = c3 * Vh;
+  double Pe = vl::mul_residual(c3, Vh, P);  // c3 Vh = P + Pe exactly
+  double h = -0.5 * d2;                     // exact
+  double J1 = D + h;
+  double J1l = (D - J1) + h;
+  J = J1 + P;
+  double J2l = (J1 - J) + P;
+  double Et = vl::mul_add(E, (d2 - c3) - D, E);  // E (1 - D + D^2 - D^3)
+  double small = vl::mul_add(c3, Vl, vl::mul_add(c3l, Vh, Pe + (-0.5 * d2e)));
+  IY = (J1l + (Et + small)) + J2l;  // J2l, the last to be ready, last
+}
+
 // The accurate approximation a + s + s_lo of log(f + m) + kextra log 2, for
 // a normal f > 0 and m = 0 or |m| <= 2^-52 |f| (1 + x = f + m for log1p, x
 // itself for log); y is a value close to the result, used only to choose the
@@ -160,38 +213,27 @@ static inline Log1pTerms log_factor_terms(double f, double m, double y, int kext
   double o = kLog1pFactor[0][d1] * kLog1pFactor[1][d2];  // exact
   double r = kLog1pFactor[2][d3] * kLog1pFactor[3][d4];  // exact
   double t = o * r;
-  double te = fmadd(o, r, -t);  // t + te = F1*F2*F3*F4 exactly
+  double te = vl::mul_residual(o, r, t);  // t + te = F1*F2*F3*F4 exactly
 
   double w = fp * t;
-  double A = fmadd(t, fp, -w);
+  double A = vl::mul_residual(t, fp, w);
   double B = fp * te;
-  double Be = fmadd(te, fp, -B);
-  double sg = (w - 1.0) + A;
+  double Be = vl::mul_residual(te, fp, B);
+  double sg = minus_one_rounded(fp, t, w, A);  // (w - 1) + A
   double D = B + sg;
   double E = (B - (D - sg)) + ((A - (sg - (w - 1.0))) + Be);
   if (m != 0) {
     double mp = vl::from_bits(vl::bits(m) - kshift);  // m*2^-k
     double Fm = mp * t;
-    double err = fmadd(t, mp, -Fm);
+    double err = vl::mul_residual(t, mp, Fm);
     double D2 = Fm + D;
     E = ((mp * te + err) + E) + (Fm - (D2 - D));
     D = D2;
   }
 
-  // log(1 + D + E) ~ J + IY.
-  double q = ((vl::kLog1pK9 * D - vl::kLog1pK8) * (D * D) + (vl::kLog1pK7 * D - vl::kLog1pK6)) * D;
-  double G = q + vl::kLog1pK5Hi;
-  double Hh = (q - (G - vl::kLog1pK5Hi)) + vl::kLog1pK5Lo;
-  for (int c = 0; c < 4; c++) {
-    double J = G * D;
-    double I = Hh * D + G * E;
-    double Lr = fmadd(G, D, -J);
-    double G2 = vl::kLog1pKHi[c] + J;
-    Hh = ((Lr + I) + vl::kLog1pKLo[c]) + (J - (G2 - vl::kLog1pKHi[c]));
-    G = G2;
-  }
-  double J = D * G;
-  double IY = (Hh * D + E * G) + fmadd(G, D, -J);
+  // log(1 + D + E) ~ J + IY (log1p_factor_series).
+  double J, IY;
+  log1p_factor_series(D, E, J, IY);
 
   if (k + kextra != 0) {
     double K = static_cast<double>(k + kextra);
@@ -217,22 +259,27 @@ static inline Log1pTerms log1p_accurate_terms(double x, double y, int kextra = 0
   if (a2 <= 0x7e9fffffffffffffULL) {
     // |x| < 2^-10: x - x^2/2 + x^3*(t3 + t4*x + ...).
     double d = x * x;
-    double e = fmadd(x, x, -d);  // x^2 = d + e exactly
+    double e = vl::mul_residual(x, x, d);  // x^2 = d + e exactly
     double f3 = x * d;
-    double t = fmadd(d, x, -f3);
+    double t = vl::mul_residual(d, x, f3);
     double f3lo = x * e + t;  // x^3 ~ f3 + f3lo
-    double q = ((vl::kLog1pT11 * x - vl::kLog1pT10) * d + (vl::kLog1pT9 * x - vl::kLog1pT8)) * x;
-    double H = q + vl::kLog1pT7Hi;
-    double Lh = (q - (H - vl::kLog1pT7Hi)) + vl::kLog1pT7Lo;
+    // H = T3 + T4 x + ... by Horner's rule from T7 down: the high parts H by
+    // one fused step each (vl::mul_add), the low parts L by one fused step
+    // each on a sum formed beside the chain (the error of the step's high
+    // part, the residual of x H, the coefficient's low part); T7's low part
+    // enters with the first step.
+    double q = (vl::kLog1pT11 * x - vl::kLog1pT10) * d + (vl::kLog1pT9 * x - vl::kLog1pT8);
+    double H = vl::mul_add(q, x, vl::kLog1pT7Hi);
+    double Lh = vl::kLog1pT7Lo;
     for (int n = 0; n < 4; n++) {
       double p = x * H;
-      double pe = fmadd(H, x, -p);
-      double H2 = vl::kLog1pTHi[n] + p;
-      Lh = ((pe + Lh * x) + vl::kLog1pTLo[n]) + (p - (H2 - vl::kLog1pTHi[n]));
+      double pe = vl::mul_residual(x, H, p);  // x H = p + pe exactly
+      double H2 = vl::mul_add(x, H, vl::kLog1pTHi[n]);
+      Lh = vl::mul_add(Lh, x, (p - (H2 - vl::kLog1pTHi[n])) + (pe + vl::kLog1pTLo[n]));
       H = H2;
     }
     double J = H * f3;
-    double low = (f3lo * H + Lh * f3) + fmadd(f3, H, -J);
+    double low = vl::mul_add(f3lo, H, Lh * f3) + vl::mul_residual(f3, H, J);
     double S = -0.5 * d + J;
     double S_lo = (-0.5 * e + low) + (J - (S - (-0.5 * d)));
     return Log1pTerms{x, S, S_lo};
@@ -292,8 +339,9 @@ static inline Log1pTerms log_accurate_terms(double x, double y) {
 // exact, |s| <= 0.51 z^2 <= 2^-11 |a|), used by log next to 1, whose values
 // lie close to a rounding boundary for the arguments 1 + k 2^-52 (|log x -
 // z + z^2/2| ~ |z|^3/3).  The error of the terms is below 2^-100.9 z^2
-// (src/log/log1p.cpp: 2^-101 z^2 for the double-double Horner sum, 2^-102
-// |z|^3 for z^2 and z^3, the series' 2^-119.99 relative to z^3 Q); R = a + s
+// (src/log/log1p.cpp: 2^-102.67 z^2 for the evaluation, the Horner sum,
+// z^2, z^3 and the final sums together, and the series' 2^-119.99 relative
+// to z^3 Q); R = a + s
 // is within a factor 2 of a, so R - a is exact and Rm = s - (R - a) is the
 // rounding of the exact error of R (exact to nearest; within 2^-52 |Rm| in
 // the directed modes), and low' = Rm + s_lo rounds once more: with |s_lo|

@@ -1,5 +1,6 @@
 // The fast-path error budgets of log, log10, log2 and log1p, term by term, against
-// the constants of src/log/log_consts.h (included, not copied).  Every
+// the constants of src/log/log_consts.h (included, not copied), and the
+// budget of log1p's accurate terms against the bounds its rounding tests use.  Every
 // rounding is counted at its directed-mode size: a rounded value whose
 // magnitude is below 2^k errs by less than 2^(k - 53) (one ulp); the
 // polynomial bounds are the certified ones printed by tools/log/log_poly.sollya
@@ -454,10 +455,126 @@ void check_log_near(const char* fn, double ch, double cl, double kscale) {
   verdict(fn, "kLogNearErrLin * scale", lin * keep, vl::kLogNearErrLin * kscale);
 }
 
+
+// log1p's accurate terms (src/log/log1p_eval.h; the derivation in
+// src/log/log1p.cpp), each rounding counted as 2^-52 of the rounded value's
+// bound, the error term of a fast two-sum as one rounding of a value below
+// an ulp of the sum.  |x| < 2^-10 (log1p_accurate_terms' series), units of
+// 2^-106 x^2, against the 2^-100.9 x^2 that log_series_round assumes (the
+// approximation itself, certified by log_poly.sollya relative to the value,
+// is not in these units: its 2^-119.99 relative is far below).
+void check_log1p_acc_small() {
+  unit_scale = 0x1p106;
+  std::printf("log1p accurate terms, |x| < 2^-10 (src/log/log1p_eval.h), units of 2^-106 x^2:\n");
+  const ub xi = pow2(-10), eps = pow2(-52), one(1);
+  // H7 = T7Hi + x q, q = (T11 x - T10) d + (T9 x - T8): q's six roundings
+  // (values below |q|) times |x|, x q unfused, H7 rounded; times |x|^7 <=
+  // xi^5 x^2.
+  ub qmax = absd(vl::kLog1pT8) + (absd(vl::kLog1pT9) + (absd(vl::kLog1pT10) + absd(vl::kLog1pT11) * xi) * xi) * xi;
+  ub h7 = absd(vl::kLog1pT7Hi) + qmax * xi;
+  ub eta7 = ulp_of(h7) + eps * qmax * xi * ub(7);
+  ub t7 = eta7 * xi * xi * xi * xi * xi;
+  term("H7 = T7Hi + x q: q's roundings times x, x q, H7; times |x|^7", t7);
+  // The four double-double steps: |H| <= 1/3 + xi/4 (an ulp of H2 <= 2^-54),
+  // pe below an ulp of x H, the low parts of the coefficients.
+  ub hmax = ub(1.0 / 3 + 0x1p-52) + xi * ub(0.25);
+  ub u = ulp_of(hmax), pe = ulp_of(xi * hmax);
+  ub tl(0.0);
+  for (int n = 0; n < 4; n++)
+    if (mpfr_cmp(absd(vl::kLog1pTLo[n]).v, tl.v) > 0) tl = absd(vl::kLog1pTLo[n]);
+  ub br = u + pe + pe + tl;  // the bracket (p - (H2 - TH)) + (pe + TLo)
+  ub lmax = (br + absd(vl::kLog1pT7Lo) * xi) * (one + xi + xi);
+  ub step = eps * (u + pe) + eps * (pe + tl) + eps * br + eps * lmax * xi + eps * lmax;
+  ub t_steps = step * (one + xi + xi * xi + xi * xi * xi) * xi;
+  term("four double-double steps (H2's error term, pe + TLo, bracket, L x, L2)", t_steps);
+  // x^3 = f3 + f3lo, f3lo's two roundings (2^-102 |x^3|), times |H|, |x|^3 <= xi x^2.
+  ub t_f3 = eps * pow2(-51) * ub(2) * hmax * xi;
+  term("f3lo = x e + t rounded (twice), times |H|", t_f3);
+  // low = (f3lo H + L f3) + (f3 H - J): four roundings, L f3lo dropped.
+  ub lowmax = pow2(-51) * hmax + lmax * (one + eps) + eps * hmax;
+  ub t_low = (eps * lowmax * ub(4) + lmax * pow2(-51)) * xi;
+  term("low: four roundings, L f3lo left out", t_low);
+  // S = -x^2/2 + J, its error term rounded: <= 2^-52 ulp(S) <= 2^-104 |S|.
+  ub smax = ub(0.5) + xi * hmax;
+  ub t_s = eps * eps * smax;
+  term("S = -d/2 + J: the error term rounded", t_s);
+  ub a1 = eps * ub(0.5) + lowmax * xi;  // |-e/2 + low|
+  ub t_a1 = eps * a1;
+  term("-e/2 + low rounded", t_a1);
+  ub t_slo = eps * (a1 + eps * smax);
+  term("S_lo rounded", t_slo);
+  verdict("log1p accurate, |x| < 2^-10", "2^-100.9 x^2 (log_series_round)",
+          t7 + t_steps + t_f3 + t_low + t_s + t_a1 + t_slo, 0x1.12p-101);
+}
+
+// Otherwise (log_factor_terms; |x| >= 2^-10 for log1p and the inverse
+// hyperbolic functions, |x - 1| >= 2^-10 for log: the value is at least
+// 2^-10.002): the series log1p_factor_series of log(1 + D + E), |D| <=
+// 2^-16.89, |E| <= 2^-67, in units of 2^-106 |D| with the terms in |E|
+// apart (absolute); then all terms, against the 2^-99.5 relative that
+// log1p_terms_round's callers assume for these terms.
+void check_log1p_acc_factor() {
+  unit_scale = 0x1p106;
+  std::printf("log1p accurate terms, series of log(1 + D + E) (src/log/log1p_eval.h), units of 2^-106 |D|:\n");
+  const ub eps = pow2(-52), one(1), dl = pow2(-16.89), d2 = dl * dl, emax = pow2(-67);
+  ub poly = poly_bound("log1p accurate polynomial: relative") * (one + dl);
+  term("polynomial against log(1 + D) (log_poly.sollya)", poly);
+  ub t_drop = absd(vl::kLog1pKLo[0]) * d2 * dl + absd(vl::kLog1pK5Lo) * d2 * d2;
+  term("KLo[0] D^4 and K5Lo D^5 left out", t_drop);
+  // rho = K5 D - K6 D^2 + ... (|rho| <= rhomax); its roundings: K5 D and
+  // the outer sum (values below rhomax), six more of values below X, times
+  // d2; then V = Vh + Vl: Vh's error term rounded (an ulp of Vh is 2^-54),
+  // D rho, + KLo[1] and Vl rounded; V's error times |D|^3.
+  ub X = absd(vl::kLog1pK6) + absd(vl::kLog1pK7) * dl + (absd(vl::kLog1pK8) + absd(vl::kLog1pK9) * dl) * d2;
+  ub rhomax = absd(vl::kLog1pK5Hi) * dl + X * d2;
+  ub e_rho = eps * rhomax * ub(2) + eps * X * d2 * ub(6);
+  ub vmax = dl * rhomax + absd(vl::kLog1pKLo[1]);
+  ub vh = ub(1.0 / 3 + 0x1p-52) + dl * ub(0.25);
+  ub e_v = eps * ulp_of(vh) + eps * dl * rhomax + eps * vmax + eps * (ulp_of(vh) + vmax) + dl * e_rho;
+  ub t_v = e_v * d2;
+  term("V = Vh + Vl: rho, D rho + KLo[1], Vl, Vh's error term; times |D|^3", t_v);
+  // D^3 = c3 + c3l (|c3l| <= 2^-51 |c3|, two roundings), c3 Vl and c3l Vh
+  // rounded, c3l Vl left out.
+  ub c3l = pow2(-51) * d2;
+  ub t_c3 = eps * c3l * ub(2) * vh + eps * d2 * (ulp_of(vh) + vmax) + eps * c3l * vh + c3l * (ulp_of(vh) + vmax);
+  term("c3l, c3 Vl, c3l Vh rounded; c3l Vl left out", t_c3);
+  // J1 = D - d2/2 and J = J1 + P: the rounded error terms J1l, J2l (|J1|,
+  // |J| <= |D| (1 + 2^-17.8)).
+  const ub jm = one + pow2(-17.8);
+  ub t_j = eps * eps * jm * ub(2);
+  term("J1l, J2l: the error terms of J1 and J rounded", t_j);
+  // small = c3 Vl + (c3l Vh + (Pe - d2e/2)): five roundings; then J1l +
+  // (Et + small) and that + J2l.
+  ub smallmax = eps * pow2(-1) * dl + eps * d2 * vh + d2 * (ulp_of(vh) + vmax) + c3l * vh;
+  ub t_small = eps * smallmax * ub(5);
+  term("small: five roundings", t_small);
+  ub t_sums = eps * (eps * jm + smallmax) + eps * (eps * jm * ub(2) + smallmax);
+  term("J1l + (Et + small), + J2l: the |J| shares", t_sums);
+  ub series = poly + t_drop + t_v + t_c3 + t_j + t_small + t_sums;
+  // The terms in |E|: E (1 - D + D^2 - D^3) against log(1 + D + E) - log(1
+  // + D), (d2 - c3) - D rounded twice, and four roundings of values up to
+  // 1.001 |E| (Et, Et + small, the two sums).
+  ub e_abs = emax * d2 * d2 * (one + pow2(-15)) + emax * emax + emax * eps * (dl + d2 * ub(2)) +
+             eps * emax * ub(1.001) * ub(4);
+  std::printf("  %-66s %8.4f\n", "total in units of 2^-106 |D|", in_units(series));
+  std::printf("  %-66s 2^%.2f\n", "the terms in |E|, absolute", std::log2(mpfr_get_d(e_abs.v, MPFR_RNDU)));
+  // All terms against the value (>= 2^-10.002): the factor logarithms and
+  // k log 2 (lo within 2^-140), D + E within 2^-102 |D| (times 1/(1 - |D|)),
+  // the series, the final sums (Lsum's error term rounded, below 2^-104
+  // |Lsum| <= 2^-104 (2^-16.88 + 2^-32.3); two roundings of T, |T| < 2^-66).
+  unit_scale = 0x1p110;
+  ub absolute = pow2(-140) + pow2(-102) * dl * (one + pow2(-16)) + series * pow2(-106) * dl + e_abs +
+                pow2(-104) * (pow2(-16.88) + pow2(-32.3)) + eps * pow2(-66) * ub(2);
+  ub rel = absolute * pow2(10.002);
+  std::printf("log1p accurate terms, |x| >= 2^-10, relative to the value, units of 2^-110:\n");
+  term("all terms (tables, D + E, series, final sums) over 2^-10.002", rel);
+  verdict("log1p accurate, |x| >= 2^-10", "2^-99.5 (log1p_terms_round)", rel, 0x1.6ap-100);
+}
+
 }  // namespace
 
 int main() {
-  std::printf("# Fast-path error budgets of the logarithm family (tools/log/log_err_budget.cpp).\n\n");
+  std::printf("# Fast-path error budgets of the logarithm family and of log1p's accurate terms\n# (tools/log/log_err_budget.cpp).\n\n");
   check_log();
   check_log_dd();
   check_invhyp();
@@ -470,6 +587,8 @@ int main() {
   check_log_near("log", 1.0, 0.0, 1.0);
   check_log_near("log2", vl::kLog2A1Hi, vl::kLog2A1Lo, vl::kLog2NearErrScale);
   check_log_near("log10", vl::kLog10InvLn10Hi, vl::kLog10InvLn10Lo, vl::kLog10NearErrScale);
+  check_log1p_acc_small();
+  check_log1p_acc_factor();
   std::printf("%s\n", failures ? "FAIL" : "all bounds hold");
   return failures ? 1 : 0;
 }

@@ -11,8 +11,10 @@
 #   OUTDIR/tools/log/log_err_budget.txt   tools/log/log_err_budget.cpp (MPFR): the
 #                                       fast paths' error budgets term by term
 #                                       against the constants of
-#                                       src/log/log_consts.h; fails (non-zero
-#                                       exit) when a constant is below its count
+#                                       src/log/log_consts.h, and log1p's
+#                                       accurate terms against the bounds of
+#                                       their rounding tests; fails (non-zero
+#                                       exit) when a bound is below its count
 # A clean tree gives files identical to the committed ones.  The hard-case
 # searches tools/log/find_log_hard_cases.cpp and
 # tools/log/find_invhyp_hard_cases.cpp are not run (they find test inputs).

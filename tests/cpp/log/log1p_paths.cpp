@@ -6,6 +6,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "fast_accurate_agreement.h"
 #include "harness.h"
@@ -92,6 +93,71 @@ TEST(Log1pPaths, FactorChoiceWithinItsSlackKeepsTheBound) {
     std::printf("log1p terms, factors chosen %s2^-18.5 away: max relative error 2^%.1f\n",
                 fn == TermsFn(terms_moved<1>) ? "+" : "-", std::log2(e));
     EXPECT_LE(e, 0x1p-106) << "at x = " << std::hexfloat << wx;
+  }
+}
+
+// The accurate terms in all four directions (their roundings follow the
+// direction) against the bounds derived in src/log/log1p.cpp: the series
+// branch (|x| < 2^-10) within 2^-102.6 x^2 (derived 2^-102.67 x^2; its
+// rounding test, log_series_round, assumes 2^-100.9 x^2), the factor branch
+// within 2^-105.8 of the value (derived; the rounding test assumes 2^-99.5).
+// Measured: about 2^-105 x^2 and 2^-110.
+double terms_error(double x, const double* t, bool per_x2) {
+  mpfr_t v, w;
+  mpfr_init2(v, 2200);
+  mpfr_init2(w, 400);
+  mpfr_set_d(v, t[0], MPFR_RNDN);
+  mpfr_add_d(v, v, t[1], MPFR_RNDN);  // exact at 2200 bits
+  mpfr_add_d(v, v, t[2], MPFR_RNDN);
+  mpfr_set_d(w, x, MPFR_RNDN);
+  mpfr_log1p(w, w, MPFR_RNDN);
+  mpfr_sub(v, v, w, MPFR_RNDN);
+  if (per_x2) {
+    mpfr_div_d(v, v, x, MPFR_RNDN);
+    mpfr_div_d(v, v, x, MPFR_RNDN);
+  } else {
+    mpfr_div(v, v, w, MPFR_RNDN);
+  }
+  double e = std::fabs(mpfr_get_d(v, MPFR_RNDU));
+  mpfr_clears(v, w, static_cast<mpfr_ptr>(nullptr));
+  return e;
+}
+
+TEST(Log1pPaths, AccurateTermsWithinTheirBoundsInEveryDirection) {
+  struct Branch {
+    const char* name;
+    bool per_x2;
+    double bound;
+    double (*draw)(Rng&);
+  };
+  const Branch branches[] = {
+      {"series, |x| in [2^-53, 2^-10), per x^2", true, 0x1.5p-103,  // 2^-102.61
+       [](Rng& r) { return signed_log_uniform(r, 0x1p-53, 0x1.fffffffffffffp-11); }},
+      {"factors, |x| in [2^-10, 2^30] and (-1, -2^-10], relative", false, 0x1.26p-106,  // 2^-105.8
+       [](Rng& r) {
+         double x = log_uniform(r, 0x1p-10, 0x1p30);
+         return (r() & 1) ? x : -std::fmin(x, 0x1.fffffffffffffp-1);
+       }},
+  };
+  for (const Branch& b : branches) {
+    Rng rng(seed_for(std::string("log1p/terms-directions/") + b.name));
+    double worst = 0, wx = 0;
+    for (long n = 0; n < scaled(2000); n++) {
+      double x = b.draw(rng);
+      for (int m : kModes) {
+        double t[3];
+        std::fesetround(m);
+        vl_test_log1p_accurate_terms(x, t);
+        std::fesetround(FE_TONEAREST);
+        double e = terms_error(x, t, b.per_x2);
+        if (e > worst) {
+          worst = e;
+          wx = x;
+        }
+      }
+    }
+    std::printf("log1p terms, %s: worst error 2^%.2f at %a\n", b.name, std::log2(worst), wx);
+    EXPECT_LE(worst, b.bound) << b.name << " at x = " << std::hexfloat << wx;
   }
 }
 
