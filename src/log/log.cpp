@@ -13,7 +13,8 @@
 //   --paths): the |z|^3 bound and the absolute bound of the path below meet
 //   near |z| = 2^-5.8; 2^-6 gave the smallest shares of 2^-6, 2^-5, 2^-4.
 //   Fast path away from 1: x = 2^e * t' with t' in [sqrt(2)/2, sqrt(2)); u =
-//   floor(512 t') selects r ~ 1/t' (vl::data::kLogFastInverse), a multiple
+//   floor(512 t') selects r ~ 1/t' (vl::data::kLogFastInverse; the
+//   evaluation reads the same rows by t''s bit pattern, kLogFastRows), a multiple
 //   of 2^-10 chosen so that z = r t' - 1 is an exact double (|z| <
 //   0x1.16p-9), and
 //       log x = e log 2 - log r + log(1 + z),

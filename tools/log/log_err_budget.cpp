@@ -138,25 +138,28 @@ void check_log() {
   verdict("log", "kLogFastErr", total + ends, vl::kLogFastErr);
 }
 
-// vl::log_fast_sum with a low part xl (|xl| <= 2^-50 x) or a correction c
-// (|c| <= 2^-54): asinh and acosh (src/log/log_fast_eval.h).
+// vl::log_fast_sum with a low part xl (|xl| <= 2^-48.5 x) or a correction
+// c (|c| <= 2^-54): asinh, acosh and atanh (src/log/log_fast_eval.h).
 void check_log_dd() {
   std::printf("log fast path of a double-double or with a correction (src/log/log_fast_eval.h), units of 2^-72:\n");
   ub total = log_budget(false);
   term("the log budget (without its ends)", total);
-  // delta = (1 + z) xl/x, |delta| <= 2^-50 (1 + 0x1.16p-9); log(1 + delta/(1
-  // + z)) against delta (1 - z + z^2): |delta| |z|^3/(1 - |z|) + delta^2/2.
+  // delta = (1 + z) xl/x, |delta| <= 2^-48.5 (1 + 0x1.16p-9); log(1 +
+  // delta/(1 + z)) against delta (1 - z + z^2): |delta| |z|^3/(1 - |z|) +
+  // delta^2/2.
   const ub zmax(0x1.16p-9);
-  ub delta = pow2(-50) * (ub(1) + zmax);
+  ub delta = pow2(-48.5) * (ub(1) + zmax);
   ub zlow(1 - 0x1.16p-9);
   ub inv;
   mpfr_ui_div(inv.v, 1, zlow.v, MPFR_RNDU);
   ub t_trunc = delta * zmax * zmax * zmax * inv + delta * delta * ub(0.5);
   term("delta (1 - z + z^2) against log(1 + delta/(1 + z))", t_trunc);
-  // delta = d*xl, z*z - z, the product and the sum with c rounded; the
-  // argument's own error (below 2^-100 of x, so of the logarithm's unit).
-  ub t_small = pow2(-101) + pow2(-100);
-  term("delta, z^2 - z, dq, dq + c rounded; the caller's argument", t_small);
+  // delta = d*xl and dq = fmadd(delta, z*z - z, delta) rounded (2^-52 of
+  // values below 2^-48.49 each), z*z - z rounded (2^-52 |z| |delta|), dq + c
+  // (no caller has both): below 2^-99.4; the caller's argument, within
+  // 2^-90 of x (acosh's 2^-90.6), so within 2^-90 in the logarithm.
+  ub t_small = pow2(-99.4) + pow2(-90);
+  term("delta, z^2 - z, dq rounded; the caller's argument", t_small);
   ub t_sum = ulp_of(pow2(-18) * ub(0.999));
   term("t + dq (or t + c) rounded (below 2^-18)", t_sum);
   ub ends = ulp_of(pow2(-18) * ub(0.999));
