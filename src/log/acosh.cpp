@@ -22,7 +22,9 @@
 //     c2 + c3 t + ... + c7 t^5 (kAcoshSeries, c_k = (-1)^k (2k)!/(4^k (k!)^2
 //     (2k + 1) 2^k: c1 = -1/12, c2 = 3/160, c3 = -5/896, ...): t and 2t
 //     exact, sqrt(2t) = sh + sl by the rounded root and one correction (r =
-//     2t - sh^2 by a fused multiply-add, sl = r/(2 sh)); m = p + ml with p
+//     2t - sh^2 by a fused multiply-add, sl = r sh/(2 * 2t) ~ r/(2 sh), the
+//     reciprocal 1/(4t) taken beside the root rather than a quotient after
+//     it); m = p + ml with p
 //     = t c1h rounded, its error exactly, plus t c1l + t^2 Q (Q by Estrin's
 //     scheme); the product sh + sh p + (sl + sh ml + Ae + sl p), sh + sh p
 //     by an exact product error Ae and a fast two-sum; tested with the
@@ -78,8 +80,10 @@
 //   Fast path below 0x1.0078p+0, in units of 2^-72 of sqrt(2t) (t <=
 //   2^-9.09; |p| <= t/12 <= 2^-12.67, |t^2 Q| <= 2^-23.92 (0 < Q <= c2),
 //   |ml| <= 2^-23.9; the value at least (1 - 2^-12.67) sqrt(2t)): sh + sl
-//   within 2^-102.5 (r and the quotient rounded, 2^-103.9 each; the Newton
-//   step's w^2/8, 2^-105): 0.00; the tail, below c8 t^8 <= 2^-87.4 (the
+//   within 2^-101.2 (r rounded, 2^-103.9; r sh/(2u) against r/(2 sh), a
+//   relative r/u <= 2^-51 of |sl| <= 2^-52 sh: 2^-103; r sh, 1/(4t) and
+//   their product rounded, 2^-52 of |sl| each: 2^-102.4; the Newton step's
+//   w^2/8, 2^-105): 0.00; the tail, below c8 t^8 <= 2^-87.4 (the
 //   series alternates and decreases): 0.00; c2 .. c7 rounded to nearest
 //   (2^-53 c2 t^2 and less): 0.035; Q's evaluation (q01 and the last fused
 //   multiply-add, each 2^-52 |Q|; the inner ones damped by t^2), t2 and R
@@ -104,7 +108,7 @@
 //   exactly, zl = z.lo + sl rounded: |zl| <= 2^-48.85 z (log_fast_sum takes
 //   |xl| <= 2^-48.5 x), its rounding 2^-100.8 z: z within 2^-90.6 z, log z
 //   within 2^-90.6 absolute (2^-18.6 units of 2^-72); kLogDdFastErr = 18
-//   units of 2^-72 covers log's 15.51 units, the low part's 2.12 and this
+//   units of 2^-72 covers log's 11.51 units, the low part's 0.12 and this
 //   (src/log/log_fast_eval.h, tools/log/log_err_budget.cpp;
 //   tests/cpp/log/invhyp_paths.cpp measures hi + lo against MPFR).  From
 //   2^26: log(2x) +
@@ -242,18 +246,18 @@ template <bool Last>
 // 2^-87 (relative bound).
 constexpr double kAcoshLogFrom = 0x1.0078p+0;
 
-// The fast path for 1 < x < kAcoshLogFrom: acosh(1 + t) = sqrt(2t) (1 + m),
-// m = c1 t + t^2 Q(t) (the top comment's budget): true with *res when its
-// test passes; *approx for the accurate path otherwise.
-inline bool acosh_near1_fast(double x, double* approx, double* res) {
+// acosh x = hi + lo for 1 < x < kAcoshLogFrom: acosh(1 + t) = sqrt(2t) (1 +
+// m), m = c1 t + t^2 Q(t) (the top comment's budget).
+inline vl::dd acosh_near1_value(double x) {
   const double(&c)[8] = vl::kAcoshSeries;
   // vl::barrier keeps the operations in this branch (2t and t^2 would
   // overflow for the largest x).
   double t = vl::barrier(x) - 1.0;  // exact
   double u = 2.0 * t;               // exact
+  double iu = 0.25 / t;             // 1/(2u), beside the root
   double sh = vl::sqrt_nonneg(u);
   double r = fmadd(-sh, sh, u);
-  double sl = r / (2.0 * sh);  // sqrt(2t) ~ sh + sl
+  double sl = (r * sh) * iu;  // sqrt(2t) ~ sh + sl (r/(2 sh) = r sh/(2 sh^2))
   double t2 = t * t;
   double q01 = fmadd(c[3], t, c[2]);
   double q23 = fmadd(c[5], t, c[4]);
@@ -267,10 +271,18 @@ inline bool acosh_near1_fast(double x, double* approx, double* res) {
   double Ae = fmadd(sh, p, -A);           // exact
   vl::dd h = vl::fast_two_sum(sh, A);     // |A| < sh/4096
   double lo = h.lo + ((sl + fmadd(sh, ml, Ae)) + sl * p);
-  *approx = h.hi + lo;
-  double e = vl::kAcoshNear1Err * h.hi;
-  double lo_end = (lo - e) + h.hi;
-  double hi_end = (lo + e) + h.hi;
+  return vl::dd{h.hi, lo};
+}
+
+// The fast path for 1 < x < kAcoshLogFrom: true with *res when its test
+// (relative bound kAcoshNear1Err) passes; *approx for the accurate path
+// otherwise.
+inline bool acosh_near1_fast(double x, double* approx, double* res) {
+  vl::dd v = acosh_near1_value(x);
+  *approx = v.hi + v.lo;
+  double e = vl::kAcoshNear1Err * v.hi;
+  double lo_end = (v.lo - e) + v.hi;
+  double hi_end = (v.lo + e) + v.hi;
   *res = lo_end;
   return lo_end == hi_end;
 }
@@ -352,6 +364,12 @@ extern "C" void vl_test_acosh_arg(double x, double* t) {
   t[0] = y.yh;
   t[1] = y.c;
   t[2] = y.kextra;
+}
+// The fast path's value (hi, lo) next to 1, for 1 < x < 0x1.0078p+0.
+extern "C" void vl_test_acosh_near1_value(double x, double* t) {
+  vl::dd v = acosh_near1_value(x);
+  t[0] = v.hi;
+  t[1] = v.lo;
 }
 // The fast path's logarithm (hi, lo) for x >= 0x1.0078p+0.
 extern "C" void vl_test_acosh_log_fast(double x, double* t) {

@@ -16,14 +16,15 @@
 // 2^-48.49 and its error is below |delta| |z|^3/(1 - |z|) + delta^2/2 <=
 // 2^-75.1 (0.114 units of 2^-72); delta, z^2 - z and the product round by
 // less than 2^-99.4 together, and the callers' arguments err by less than
-// 2^-90 relative (acosh's 2^-90.6), so by 2^-90 in the logarithm; the sum
-// with the low part t is one more rounding of a value below 2^-18 (2
-// units).  A correction c alone (|c| <= 2^-54, exact as given) costs that
-// one rounding.  log x's budget is 15.51 units with the ends of the test, so
-// the double-double and the corrected forms are within 17.63 units:
-// kLogDdFastErr = 0x1.2p-68 (18 units; tools/log/log_err_budget.cpp computes
-// the terms and checks it; tests/cpp/log/invhyp_paths.cpp measures asinh's
-// and acosh's hi + lo against MPFR).  The exponent e + kextra (kextra 0 or
+// 2^-90 relative (acosh's 2^-90.6), so by 2^-90 in the logarithm; dq (or a
+// correction c alone, |c| <= 2^-54, exact as given) joins the small terms
+// of the low part, t = fmadd(e, log2_lo, tl) + dq + s.lo, whose sums stay
+// below 2^-33.7 (2^-86 each), before the one rounding of l = fmadd(z2, P,
+// t).  log x's budget is 11.51 units with the ends of the test (src/log/
+// log.cpp), so the double-double and the corrected forms are within 11.63
+// units: kLogDdFastErr = 0x1.2p-68 (18 units; tools/log/log_err_budget.cpp
+// computes the terms and checks it; tests/cpp/log/invhyp_paths.cpp
+// measures asinh's and acosh's hi + lo against MPFR).  The exponent e + kextra (kextra 0 or
 // 1, |e + kextra| <= 1025) keeps e log 2's high part exact.
 #ifndef VL_LOG_FAST_EVAL_H
 #define VL_LOG_FAST_EVAL_H
@@ -77,12 +78,12 @@ static inline LogFast log_fast_sum(double x, double xl, int kextra, double c) {
   double p = fmadd(vl::kLogFastC6, z, vl::kLogFastC5);
   double q = fmadd(vl::kLogFastC4, z, vl::kLogFastC3);
   p = fmadd(p, z2, q);
-  p = fmadd(p, z, vl::kLogFastC2);
-  double w = z2 * p;  // log(1 + z) - z
+  p = fmadd(p, z, vl::kLogFastC2);  // log(1 + z) - z ~ z2 p
   double ed = static_cast<double>(e + kextra);
   double a = fmadd(ed, vl::kLogFastLn2Hi, th);  // exact
   vl::dd s = vl::fast_two_sum(a, z);            // a = 0 or |a| > |z|
-  double t = (s.lo + tl) + w;
+  // The small terms first (each sum below 2^-33.7), z2 p last and once.
+  double t = fmadd(ed, vl::kLogFastLn2Lo, tl);
   if constexpr (kLow) {
     // delta = r 2^-e xl (r 2^-e exact: |e| < 1000), then delta (1 - z + z^2).
     double d = vl::from_bits(vl::bits(r) - es);
@@ -93,7 +94,7 @@ static inline LogFast log_fast_sum(double x, double xl, int kextra, double c) {
   } else if constexpr (kCorr) {
     t = t + c;
   }
-  double l = fmadd(ed, vl::kLogFastLn2Lo, t);
+  double l = fmadd(z2, p, t + s.lo);
   return LogFast{s.hi, l};
 }
 

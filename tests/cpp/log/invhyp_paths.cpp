@@ -22,6 +22,7 @@ extern "C" void vl_test_acosh_arg(double, double*);
 extern "C" void vl_test_atanh_arg(double, double*);
 extern "C" void vl_test_asinh_log_fast(double, double*);
 extern "C" void vl_test_acosh_log_fast(double, double*);
+extern "C" void vl_test_acosh_near1_value(double, double*);
 
 namespace {
 
@@ -194,6 +195,45 @@ TEST(InvHypPaths, LogFastValueWithinItsBudget) {
                 std::ldexp(worst, 72), std::ldexp(bound, 72), wx);
   }
   mpfr_clears(X, V, (mpfr_ptr)0);
+}
+
+// acosh's fast value next to 1 (the series, 1 < x < 0x1.0078p+0) against
+// MPFR on 250 bits, in all four directions, relative to the value: within
+// kAcoshNear1Err less the rounding of the test's own ends (2^-52 of values
+// below 2^-23.8 of it: 2^-75 taken off).  t = x - 1 log-uniform from 2^-52
+// to the border, and the border's neighbours.
+TEST(InvHypPaths, AcoshNear1ValueWithinItsBudget) {
+  const double last = std::nextafter(0x1.0078p+0, 0.0);
+  std::vector<double> xs = {1.0 + 0x1p-52, 1.0 + 0x1p-51, last, std::nextafter(last, 0.0)};
+  Rng rng(seed_for("acosh/near1-value"));
+  for (long i = 0; i < scaled(1500); i++) xs.push_back(1.0 + log_uniform(rng, 0x1p-52, last - 1.0));
+  mpfr_t X, V, W;
+  mpfr_init2(X, 53);
+  mpfr_inits2(250, V, W, (mpfr_ptr)0);
+  double worst = 0, wx = 0;
+  for (double x : xs)
+    for (int m : kModes) {
+      double t[2];
+      int old = fegetround();
+      fesetround(m);
+      vl_test_acosh_near1_value(x, t);
+      fesetround(old);
+      mpfr_set_d(X, x, MPFR_RNDN);
+      mpfr_acosh(V, X, MPFR_RNDN);
+      mpfr_sub_d(W, V, t[0], MPFR_RNDN);
+      mpfr_sub_d(W, W, t[1], MPFR_RNDN);
+      mpfr_div(W, W, V, MPFR_RNDN);
+      double e = std::fabs(mpfr_get_d(W, MPFR_RNDU));
+      if (e > worst) {
+        worst = e;
+        wx = x;
+      }
+    }
+  const double bound = vl::kAcoshNear1Err - 0x1p-75;
+  EXPECT_LE(worst, bound) << "at x = " << std::hexfloat << wx;
+  std::printf("acosh next to 1: relative error up to %.3f units of 2^-72 (bound %.3f) at %a\n",
+              std::ldexp(worst, 72), std::ldexp(bound, 72), wx);
+  mpfr_clears(X, V, W, (mpfr_ptr)0);
 }
 
 }  // namespace
