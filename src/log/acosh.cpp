@@ -108,7 +108,7 @@
 //   exactly, zl = z.lo + sl rounded: |zl| <= 2^-48.85 z (log_fast_sum takes
 //   |xl| <= 2^-48.5 x), its rounding 2^-100.8 z: z within 2^-90.6 z, log z
 //   within 2^-90.6 absolute (2^-18.6 units of 2^-72); kLogDdFastErr = 18
-//   units of 2^-72 covers log's 11.51 units, the low part's 0.12 and this
+//   units of 2^-72 covers log's 13.51 units, the low part's 0.12 and this
 //   (src/log/log_fast_eval.h, tools/log/log_err_budget.cpp;
 //   tests/cpp/log/invhyp_paths.cpp measures hi + lo against MPFR).  From
 //   2^26: log(2x) +

@@ -92,7 +92,7 @@
 //   From 0x1.8p-4 to 2^26: S as above (2^-100.9 S), z.hi + z.lo = sh + a
 //   exactly, zl = z.lo + sl rounded (|zl| <= 2^-52 z + 2^-51.4 S <= 2^-50
 //   z, so 2^-102 z): z within 2^-100.5 z, log z within 2^-100.5 absolute;
-//   kLogDdFastErr = 18 units of 2^-72 covers log's 11.51 units, the low
+//   kLogDdFastErr = 18 units of 2^-72 covers log's 13.51 units, the low
 //   part's 0.12 and this (src/log/log_fast_eval.h, tools/log/
 //   log_err_budget.cpp).  From 2^26: log(2a) + c against asinh a drops
 //   3/(32a^4) <= 2^-107.4, c errs by 2^-105 (and by 2^-1002 from 2^500):

@@ -68,16 +68,18 @@
 //     P, whose last step fmadd(p, z, C2) lies near -1/2: it errs by < 2^-53
 //       when z < 0 (where z2 <= 2^-17.88) and < 2^-54 when z >= 0, plus the
 //       earlier steps' errors damped by |z| <= 2^-8.88; times z2: 2.17 units;
-//     l = fmadd(z2, P, t), once, after the small terms: 2 units;
-//     t = fmadd(e, log2_lo, tl) + s.lo (|e log2_lo| <= 2^-33.97, |tl| and
-//       |s.lo| <= 2^-43): two roundings of values below 2^-33.7, 2^-85;
+//     l = z2*P + t after the small terms (vl::mul_add: the product and the
+//       sum rounded, one rounding only where the instruction fuses them): 2
+//       units each, 4 units;
+//     t = e*log2_lo + tl + s.lo (|e log2_lo| <= 2^-33.97, |tl| and |s.lo|
+//       <= 2^-43): three roundings of values below 2^-33.7, 2^-84.4;
 //     the rest (the fast two-sum's low part in the directed modes, tl and
 //       log2_lo themselves): below 2^-87, 2^-15 units;
 //     the rounding test's own ends l -+ kLogFastErr, also below 2^-18, are
 //       rounded once more before s.hi is added: in a directed mode one end
 //       moves inward by up to 2 units (1 to nearest), so the bound must
 //       cover the count plus that.
-//   Total 11.51 units in the directed modes (7.4 to nearest); kLogFastErr =
+//   Total 13.51 units in the directed modes (8.4 to nearest); kLogFastErr =
 //   0x1p-68 = 16 units.  (It was the frozen 0x1.b6p-69 = 13.6875 units,
 //   below the count of an earlier order of the sums, 15.51 units with the
 //   ends; raised.)  tools/log/log_err_budget.cpp

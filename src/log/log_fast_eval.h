@@ -18,11 +18,12 @@
 // less than 2^-99.4 together, and the callers' arguments err by less than
 // 2^-90 relative (acosh's 2^-90.6), so by 2^-90 in the logarithm; dq (or a
 // correction c alone, |c| <= 2^-54, exact as given) joins the small terms
-// of the low part, t = fmadd(e, log2_lo, tl) + dq + s.lo, whose sums stay
-// below 2^-33.7 (2^-86 each), before the one rounding of l = fmadd(z2, P,
-// t).  log x's budget is 11.51 units with the ends of the test (src/log/
-// log.cpp), so the double-double and the corrected forms are within 11.63
-// units: kLogDdFastErr = 0x1.2p-68 (18 units; tools/log/log_err_budget.cpp
+// of the low part, t = e log2_lo + tl + dq + s.lo, whose roundings stay
+// below 2^-86 each (values below 2^-33.7), before l = z2 P + t (vl::mul_add:
+// the product and the sum rounded, two roundings of values below 2^-18
+// counted).  log x's budget is 13.51 units with the ends of the test
+// (src/log/log.cpp), so the double-double and the corrected forms are
+// within 13.63 units: kLogDdFastErr = 0x1.2p-68 (18 units; tools/log/log_err_budget.cpp
 // computes the terms and checks it; tests/cpp/log/invhyp_paths.cpp
 // measures asinh's and acosh's hi + lo against MPFR).  The exponent e + kextra (kextra 0 or
 // 1, |e + kextra| <= 1025) keeps e log 2's high part exact.
@@ -82,8 +83,10 @@ static inline LogFast log_fast_sum(double x, double xl, int kextra, double c) {
   double ed = static_cast<double>(e + kextra);
   double a = fmadd(ed, vl::kLogFastLn2Hi, th);  // exact
   vl::dd s = vl::fast_two_sum(a, z);            // a = 0 or |a| > |z|
-  // The small terms first (each sum below 2^-33.7), z2 p last and once.
-  double t = fmadd(ed, vl::kLogFastLn2Lo, tl);
+  // The small terms first (each sum below 2^-33.7), z2 p last and once
+  // (vl::mul_add: one rounding with a fused multiply-add instruction, the
+  // product's and the sum's without; the bound counts two).
+  double t = vl::mul_add(ed, vl::kLogFastLn2Lo, tl);
   if constexpr (kLow) {
     // delta = r 2^-e xl (r 2^-e exact: |e| < 1000), then delta (1 - z + z^2).
     double d = vl::from_bits(vl::bits(r) - es);
@@ -94,7 +97,7 @@ static inline LogFast log_fast_sum(double x, double xl, int kextra, double c) {
   } else if constexpr (kCorr) {
     t = t + c;
   }
-  double l = fmadd(z2, p, t + s.lo);
+  double l = vl::mul_add(z2, p, t + s.lo);
   return LogFast{s.hi, l};
 }
 

@@ -117,14 +117,16 @@ ub log_budget(bool print, bool fused) {
   ub t_p_neg = pow2(-53) * pow2(-17.88) * (ub(1) + pow2(-8.88));
   ub t_p_pos = pow2(-54) * z2 * (ub(1) + pow2(-8.88));
   ub t_p = mpfr_cmp(t_p_neg.v, t_p_pos.v) > 0 ? t_p_neg : t_p_pos;
-  // fused: l = fmadd(z2, P, t), below 2^-18; t = fmadd(e, log2_lo, tl),
-  // then + dq or + c (the double-double and corrected forms), then + s.lo:
-  // at most three roundings of values below 2^-33.7 (|e log2_lo| <=
-  // 2^-33.97, |tl|, |s.lo| <= 2^-43, |dq| <= 2^-48.4, |c| <= 2^-54).
-  // Otherwise w = z2*P, t = (s.lo + tl) + w, l = fmadd(e, log2_lo, t):
-  // three values below 2^-18, and s.lo + tl below 2^-87.
-  ub t_w = fused ? ulp_of(lowmax) : ulp_of(lowmax) * ub(3);
-  ub t_small = fused ? ulp_of(pow2(-33.7)) * ub(3) : pow2(-87);
+  // fused: l = mul_add(z2, P, t), the product and the sum rounded (one
+  // rounding where the instruction fuses them), both below 2^-18; t =
+  // mul_add(e, log2_lo, tl), then + dq or + c (the double-double and
+  // corrected forms), then + s.lo: at most four roundings of values below
+  // 2^-33.7 (|e log2_lo| <= 2^-33.97, |tl|, |s.lo| <= 2^-43, |dq| <=
+  // 2^-48.4, |c| <= 2^-54).  Otherwise w = z2*P, t = (s.lo + tl) + w, l =
+  // fmadd(e, log2_lo, t): three values below 2^-18, and s.lo + tl below
+  // 2^-87.
+  ub t_w = fused ? ulp_of(lowmax) * ub(2) : ulp_of(lowmax) * ub(3);
+  ub t_small = fused ? ulp_of(pow2(-33.7)) * ub(4) : pow2(-87);
   // The fast two-sum's low part in the directed modes, tl and log2_lo
   // themselves: below 2^-87.
   ub t_rest = pow2(-87);
@@ -134,8 +136,8 @@ ub log_budget(bool print, bool fused) {
     term("polynomial against log(1 + z) (log_poly.sollya)", poly);
     term("z2 = z*z rounded, times |P| <= 0.5007", t_z2);
     term("P's evaluation times z2", t_p);
-    term("l = fmadd(z2, P, t) rounded (below 2^-18)", t_w);
-    term("t's sums (3 values below 2^-33.7)", t_small);
+    term("z2*P and l = z2*P + t rounded (2 values below 2^-18)", t_w);
+    term("t's product and sums (4 values below 2^-33.7)", t_small);
     term("two-sum low part, tl and log2_lo themselves", t_rest);
   }
   return total;
