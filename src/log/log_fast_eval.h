@@ -23,10 +23,11 @@
 // the product and the sum rounded, two roundings of values below 2^-18
 // counted).  log x's budget is 13.51 units with the ends of the test
 // (src/log/log.cpp), so the double-double and the corrected forms are
-// within 13.63 units: kLogDdFastErr = 0x1.2p-68 (18 units; tools/log/log_err_budget.cpp
-// computes the terms and checks it; tests/cpp/log/invhyp_paths.cpp
-// measures asinh's and acosh's hi + lo against MPFR).  The exponent e + kextra (kextra 0 or
-// 1, |e + kextra| <= 1025) keeps e log 2's high part exact.
+// within 13.63 units: kLogDdFastErr = 0x1.2p-68 (18 units;
+// tools/log/log_err_budget.cpp computes the terms and checks it;
+// tests/cpp/log/invhyp_paths.cpp measures asinh's and acosh's hi + lo
+// against MPFR).  The exponent e + kextra (kextra 0 or 1, |e + kextra| <=
+// 1025) keeps e log 2's high part exact.
 #ifndef VL_LOG_FAST_EVAL_H
 #define VL_LOG_FAST_EVAL_H
 
@@ -83,9 +84,9 @@ static inline LogFast log_fast_sum(double x, double xl, int kextra, double c) {
   double ed = static_cast<double>(e + kextra);
   double a = fmadd(ed, vl::kLogFastLn2Hi, th);  // exact
   vl::dd s = vl::fast_two_sum(a, z);            // a = 0 or |a| > |z|
-  // The small terms first (each sum below 2^-33.7), z2 p last and once
-  // (vl::mul_add: one rounding with a fused multiply-add instruction, the
-  // product's and the sum's without; the bound counts two).
+  // The small terms first (each sum below 2^-33.7), z2 p last (vl::mul_add:
+  // one rounding with a fused multiply-add instruction, the product's and
+  // the sum's without; the bound counts two).
   double t = vl::mul_add(ed, vl::kLogFastLn2Lo, tl);
   if constexpr (kLow) {
     // delta = r 2^-e xl (r 2^-e exact: |e| < 1000), then delta (1 - z + z^2).

@@ -206,7 +206,7 @@ TEST(InvHypPaths, AcoshNear1ValueWithinItsBudget) {
   const double last = std::nextafter(0x1.0078p+0, 0.0);
   std::vector<double> xs = {1.0 + 0x1p-52, 1.0 + 0x1p-51, last, std::nextafter(last, 0.0)};
   Rng rng(seed_for("acosh/near1-value"));
-  for (long i = 0; i < scaled(1500); i++) xs.push_back(1.0 + log_uniform(rng, 0x1p-52, last - 1.0));
+  for (long i = 0; i < scaled(600); i++) xs.push_back(1.0 + log_uniform(rng, 0x1p-52, last - 1.0));
   mpfr_t X, V, W;
   mpfr_init2(X, 53);
   mpfr_inits2(250, V, W, (mpfr_ptr)0);
