@@ -141,6 +141,31 @@ static inline double roundeven_exact(double t) {
 #endif
 }
 
+// sqrt(t) rounded in the current direction, for t >= 0: the processor's
+// square-root instruction where the compiler's inline form is known, so
+// that no test of the argument and no call for errno follow it (the
+// compiler keeps both after __builtin_sqrt, which may set errno); the
+// result, flags included, is that of __builtin_sqrt for every t >= 0.
+// The caller keeps t in its branch (vl::barrier) where a negative or
+// overflowing t could otherwise be computed speculatively.
+static inline double sqrt_nonneg(double t) {
+#if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__))
+  double r;
+#if defined(__AVX__) || defined(VL_HARDWARE_FMA)
+  __asm__("vsqrtsd %1, %1, %0" : "=x"(r) : "x"(t));
+#else
+  __asm__("sqrtsd %0, %0" : "=x"(r) : "0"(t));  // in place: no dependence on r's register
+#endif
+  return r;
+#elif defined(__aarch64__) && (defined(__GNUC__) || defined(__clang__))
+  double r;
+  __asm__("fsqrt %d0, %d1" : "=w"(r) : "w"(t));
+  return r;
+#else
+  return __builtin_sqrt(t);
+#endif
+}
+
 }  // namespace vl
 
 #endif  // VL_EXACT_H

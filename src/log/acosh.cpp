@@ -22,14 +22,18 @@
 //     c2 + c3 t + ... + c7 t^5 (kAcoshSeries, c_k = (-1)^k (2k)!/(4^k (k!)^2
 //     (2k + 1) 2^k: c1 = -1/12, c2 = 3/160, c3 = -5/896, ...): t and 2t
 //     exact, sqrt(2t) = sh + sl by the rounded root and one correction (r =
-//     2t - sh^2 by a fused multiply-add, sl = r/(2 sh)); m = p + ml with p
+//     2t - sh^2 by a fused multiply-add, sl = r sh/(2 * 2t) ~ r/(2 sh), the
+//     reciprocal 1/(4t) taken beside the root rather than a quotient after
+//     it); m = p + ml with p
 //     = t c1h rounded, its error exactly, plus t c1l + t^2 Q (Q by Estrin's
 //     scheme); the product sh + sh p + (sl + sh ml + Ae + sl p), sh + sh p
 //     by an exact product error Ae and a fast two-sum; tested with the
 //     relative bound kAcoshNear1Err = 2^-71 times the high part.  From
 //     0x1.0078p+0 (acosh x >= 0.0605), log's fast evaluation
 //     (vl::log_fast_sum, src/log/log_fast_eval.h) of z = x + S = zh + zl
-//     below 2^26 (acosh_root for S, then a fast two-sum, x >= sh), and of x
+//     below 2^26 (acosh_root<false> for S: the root of x2h - 1, with x^2's
+//     low part left to the Newton correction; then a fast two-sum, x >=
+//     sh), and of x
 //     with kextra = 1 (log 2x) and the correction c = -1/(4x^2) from 2^26 (x
 //     capped at 2^500 in c, so that x^2 stays finite: beyond, c = -2^-1002
 //     stands for a smaller term), tested with its absolute bound
@@ -76,8 +80,10 @@
 //   Fast path below 0x1.0078p+0, in units of 2^-72 of sqrt(2t) (t <=
 //   2^-9.09; |p| <= t/12 <= 2^-12.67, |t^2 Q| <= 2^-23.92 (0 < Q <= c2),
 //   |ml| <= 2^-23.9; the value at least (1 - 2^-12.67) sqrt(2t)): sh + sl
-//   within 2^-102.5 (r and the quotient rounded, 2^-103.9 each; the Newton
-//   step's w^2/8, 2^-105): 0.00; the tail, below c8 t^8 <= 2^-87.4 (the
+//   within 2^-101.2 (r rounded, 2^-103.9; r sh/(2u) against r/(2 sh), a
+//   relative r/u <= 2^-51 of |sl| <= 2^-52 sh: 2^-103; r sh, 1/(4t) and
+//   their product rounded, 2^-52 of |sl| each: 2^-102.4; the Newton step's
+//   w^2/8, 2^-105): 0.00; the tail, below c8 t^8 <= 2^-87.4 (the
 //   series alternates and decreases): 0.00; c2 .. c7 rounded to nearest
 //   (2^-53 c2 t^2 and less): 0.035; Q's evaluation (q01 and the last fused
 //   multiply-add, each 2^-52 |Q|; the inner ones damped by t^2), t2 and R
@@ -89,12 +95,23 @@
 //   2^-72.27 of sqrt(2t), times 1 + 2^-12.6 of the value.  kAcoshNear1Err
 //   h.hi, with h.hi within 2^-51 of the value and rounded once, is at least
 //   1.99 units: a factor 2 (tools/log/log_err_budget.cpp computes these
-//   terms and checks the constant).  From 0x1.0078p+0 to 2^26: S as
-//   above (2^-101.7 S), z.hi + z.lo = x + sh exactly, zl = z.lo + sl rounded
-//   (|zl| <= 2^-52 z + 2^-51.6 S <= 2^-50 z, so 2^-102 z): z within 2^-101.2
-//   z, log z within 2^-101.2 absolute; kLogDdFastErr = 18 units of 2^-72
-//   covers log's 15.51 units, the low part's 2.04 and this (src/log/
-//   log_fast_eval.h, tools/log/log_err_budget.cpp).  From 2^26: log(2x) +
+//   terms and checks the constant).  From 0x1.0078p+0 to 2^26 the root is
+//   that of ph = x2h - 1 (exact) and x2l joins the correction only
+//   (acosh_root<false>): |x2l| <= 2^-52 x2h and ph >= 2^-8.09 (x >= 1 +
+//   0x1.ep-10), so |x2l| <= 2^-43.9 ph (2^-51 ph from x = sqrt(2) on); sh =
+//   sqrt(ph) (1 + d), |d| < 2^-52, so w = (ph + x2l - sh^2)/sh^2 has |w| <=
+//   2^-43.89 and sh (1 + w/2) against S = sh sqrt(1 + w) drops w^2/8 <=
+//   2^-90.8 of sh; r, r + x2l and the quotient rounded (2^-52 of values
+//   below 2^-44.8 sh): 2^-95.9 sh; so S = sh + sl within 2^-90.7 S, and
+//   |sl| <= 2^-53 (2 + x2h/ph) sh <= 2^-49.03 z (largest at the first x,
+//   where sh/z = 2^-4.13; 2^-52.3 z from x = 1.5).  z.hi + z.lo = x + sh
+//   exactly, zl = z.lo + sl rounded: |zl| <= 2^-48.85 z (log_fast_sum takes
+//   |xl| <= 2^-48.5 x), its rounding 2^-100.8 z: z within 2^-90.6 z, log z
+//   within 2^-90.6 absolute (2^-18.6 units of 2^-72); kLogDdFastErr = 18
+//   units of 2^-72 covers log's 13.51 units, the low part's 0.12 and this
+//   (src/log/log_fast_eval.h, tools/log/log_err_budget.cpp;
+//   tests/cpp/log/invhyp_paths.cpp measures hi + lo against MPFR).  From
+//   2^26: log(2x) +
 //   c against acosh x drops 3/(32x^4) <= 2^-107.4, c errs by 2^-105 (and by
 //   2^-1002 from 2^500): below 2^-104 absolute, within the same 18 units.
 //   Accurate path: log1p's terms 2^-99.5 (1.41 units), the argument 2^-100.1
@@ -150,24 +167,32 @@ struct AcoshArg {
 };
 
 // sqrt(x^2 - 1) = sh + sl for 1 < x < 2^26 (the budget of the top comment).
+// kSplit renormalises x^2 - 1 = p.hi + p.lo before the root (the accurate
+// path); without it the root is taken of x2h - 1 and x^2's low part joins
+// the Newton correction only (the fast path, whose bound allows it).
+template <bool kSplit>
 inline vl::dd acosh_root(double x) {
   // vl::barrier keeps the products in this branch (x^2 would overflow for
   // the largest x) and -x2h the negation of this very rounding.
   vl::dd x2 = vl::two_mul(vl::barrier(x), x);  // x^2 = x2h + x2l exactly
-  double x2h = x2.hi, x2l = x2.lo;
   // x2h - 1 is exact (1 + 2^-51 <= x2h < 2^53) and at least an ulp of
-  // x2h, above |x2l|: x^2 - 1 = p.hi + p.lo exactly.
-  vl::dd p = vl::fast_two_sum(x2h - 1.0, x2l);
-  double sh = __builtin_sqrt(p.hi);
-  double r = fmadd(-sh, sh, p.hi);
-  return vl::dd{sh, (r + p.lo) / (2.0 * sh)};  // sqrt(x^2 - 1) ~ sh + sl
+  // x2h, above |x2l|: x^2 - 1 = ph + pl exactly.
+  double ph = x2.hi - 1.0, pl = x2.lo;
+  if constexpr (kSplit) {
+    vl::dd p = vl::fast_two_sum(ph, pl);
+    ph = p.hi;
+    pl = p.lo;
+  }
+  double sh = vl::sqrt_nonneg(ph);
+  double r = fmadd(-sh, sh, ph);
+  return vl::dd{sh, (r + pl) / (2.0 * sh)};  // sqrt(x^2 - 1) ~ sh + sl
 }
 
 inline AcoshArg acosh_arg(double x) {
   if (x < 0x1p+26) {
     // y = (x - 1) + sqrt(x^2 - 1) in double-double arithmetic.
     double t = x - 1.0;  // exact: x < 2^53
-    vl::dd s = acosh_root(x);
+    vl::dd s = acosh_root<true>(x);
     vl::dd y = vl::fast_two_sum(s.hi, t);  // sqrt(x^2 - 1) > x - 1, so sh >= t
     double yl = y.lo + s.lo;
     return AcoshArg{y.hi, yl / (1.0 + y.hi), 0};
@@ -221,18 +246,18 @@ template <bool Last>
 // 2^-87 (relative bound).
 constexpr double kAcoshLogFrom = 0x1.0078p+0;
 
-// The fast path for 1 < x < kAcoshLogFrom: acosh(1 + t) = sqrt(2t) (1 + m),
-// m = c1 t + t^2 Q(t) (the top comment's budget): true with *res when its
-// test passes; *approx for the accurate path otherwise.
-inline bool acosh_near1_fast(double x, double* approx, double* res) {
+// acosh x = hi + lo for 1 < x < kAcoshLogFrom: acosh(1 + t) = sqrt(2t) (1 +
+// m), m = c1 t + t^2 Q(t) (the top comment's budget).
+inline vl::dd acosh_near1_value(double x) {
   const double(&c)[8] = vl::kAcoshSeries;
   // vl::barrier keeps the operations in this branch (2t and t^2 would
   // overflow for the largest x).
   double t = vl::barrier(x) - 1.0;  // exact
   double u = 2.0 * t;               // exact
-  double sh = __builtin_sqrt(u);
+  double iu = 0.25 / t;             // 1/(2u), beside the root
+  double sh = vl::sqrt_nonneg(u);
   double r = fmadd(-sh, sh, u);
-  double sl = r / (2.0 * sh);  // sqrt(2t) ~ sh + sl
+  double sl = (r * sh) * iu;  // sqrt(2t) ~ sh + sl (r/(2 sh) = r sh/(2 sh^2))
   double t2 = t * t;
   double q01 = fmadd(c[3], t, c[2]);
   double q23 = fmadd(c[5], t, c[4]);
@@ -246,30 +271,42 @@ inline bool acosh_near1_fast(double x, double* approx, double* res) {
   double Ae = fmadd(sh, p, -A);           // exact
   vl::dd h = vl::fast_two_sum(sh, A);     // |A| < sh/4096
   double lo = h.lo + ((sl + fmadd(sh, ml, Ae)) + sl * p);
-  *approx = h.hi + lo;
-  double e = vl::kAcoshNear1Err * h.hi;
-  double lo_end = (lo - e) + h.hi;
-  double hi_end = (lo + e) + h.hi;
+  return vl::dd{h.hi, lo};
+}
+
+// The fast path for 1 < x < kAcoshLogFrom: true with *res when its test
+// (relative bound kAcoshNear1Err) passes; *approx for the accurate path
+// otherwise.
+inline bool acosh_near1_fast(double x, double* approx, double* res) {
+  vl::dd v = acosh_near1_value(x);
+  *approx = v.hi + v.lo;
+  double e = vl::kAcoshNear1Err * v.hi;
+  double lo_end = (v.lo - e) + v.hi;
+  double hi_end = (v.lo + e) + v.hi;
   *res = lo_end;
   return lo_end == hi_end;
+}
+
+// log(x + sqrt(x^2 - 1)) by log's fast evaluation, for x >= kAcoshLogFrom
+// (within kLogDdFastErr less the rounding test's ends: the top comment).
+inline vl::LogFast acosh_log_fast(double x) {
+  if (x < 0x1p+26) {
+    // log(z), z = x + S = zh + zl (x >= sh; |zl| <= 2^-48.8 zh).
+    vl::dd s = acosh_root<false>(x);
+    vl::dd z = vl::fast_two_sum(x, s.hi);
+    return vl::log_fast_sum<true, false>(z.hi, z.lo + s.lo, 0, 0.0);
+  }
+  // log x + log 2 - 1/(4x^2); from 2^500 the correction is -2^-1002
+  // instead (both far below the bound), so that x^2 stays finite.
+  double m = x < 0x1p+500 ? x : 0x1p+500;
+  return vl::log_fast_sum<false, true>(x, 0.0, 1, -0.25 / (vl::barrier(m) * m));
 }
 
 // The fast path: true with *res when its test passes; *approx for the
 // accurate path otherwise.
 inline bool acosh_fast(double x, double* approx, double* res) {
   if (x >= kAcoshLogFrom) {
-    vl::LogFast v;
-    if (x < 0x1p+26) {
-      // log(z), z = x + S = zh + zl (x >= sh; zl within 2^-50 of zh).
-      vl::dd s = acosh_root(x);
-      vl::dd z = vl::fast_two_sum(x, s.hi);
-      v = vl::log_fast_sum<true, false>(z.hi, z.lo + s.lo, 0, 0.0);
-    } else {
-      // log x + log 2 - 1/(4x^2); from 2^500 the correction is -2^-1002
-      // instead (both far below the bound), so that x^2 stays finite.
-      double m = x < 0x1p+500 ? x : 0x1p+500;
-      v = vl::log_fast_sum<false, true>(x, 0.0, 1, -0.25 / (vl::barrier(m) * m));
-    }
+    vl::LogFast v = acosh_log_fast(x);
     *approx = v.hi;  // the factor choice of the accurate path (see the top comment)
     return vl::log_fast_round(v, vl::kLogDdFastErr, 1.0, res);
   }
@@ -327,6 +364,18 @@ extern "C" void vl_test_acosh_arg(double x, double* t) {
   t[0] = y.yh;
   t[1] = y.c;
   t[2] = y.kextra;
+}
+// The fast path's value (hi, lo) next to 1, for 1 < x < 0x1.0078p+0.
+extern "C" void vl_test_acosh_near1_value(double x, double* t) {
+  vl::dd v = acosh_near1_value(x);
+  t[0] = v.hi;
+  t[1] = v.lo;
+}
+// The fast path's logarithm (hi, lo) for x >= 0x1.0078p+0.
+extern "C" void vl_test_acosh_log_fast(double x, double* t) {
+  vl::LogFast v = acosh_log_fast(x);
+  t[0] = v.hi;
+  t[1] = v.lo;
 }
 #endif
 VL_TEST_HOOK(acosh_accurate, acosh_accurate_alone<true>)

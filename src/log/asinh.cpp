@@ -92,8 +92,8 @@
 //   From 0x1.8p-4 to 2^26: S as above (2^-100.9 S), z.hi + z.lo = sh + a
 //   exactly, zl = z.lo + sl rounded (|zl| <= 2^-52 z + 2^-51.4 S <= 2^-50
 //   z, so 2^-102 z): z within 2^-100.5 z, log z within 2^-100.5 absolute;
-//   kLogDdFastErr = 18 units of 2^-72 covers log's 15.51 units, the low
-//   part's 2.04 and this (src/log/log_fast_eval.h, tools/log/
+//   kLogDdFastErr = 18 units of 2^-72 covers log's 13.51 units, the low
+//   part's 0.12 and this (src/log/log_fast_eval.h, tools/log/
 //   log_err_budget.cpp).  From 2^26: log(2a) + c against asinh a drops
 //   3/(32a^4) <= 2^-107.4, c errs by 2^-105 (and by 2^-1002 from 2^500):
 //   below 2^-104 absolute, within the same 18 units.
@@ -246,24 +246,28 @@ inline double asinh_tiny(double x) { return fmadd(x, -0x1p-60, x); }
 // from it (asinh a >= 0.0936), log(a + S).
 constexpr double kAsinhLogFrom = 0x1.8p-4;
 
+// log(a + sqrt(a^2 + 1)) by log's fast evaluation, for a >= kAsinhLogFrom
+// (within kLogDdFastErr less the rounding test's ends: the top comment).
+inline vl::LogFast asinh_log_fast(double a) {
+  if (a < 0x1p+26) {
+    // log(z), z = a + S = zh + zl (sh >= a; zl within 2^-50 of zh).
+    AsinhRoot s = asinh_root(a);
+    vl::dd z = vl::fast_two_sum(s.sh, a);
+    return vl::log_fast_sum<true, false>(z.hi, z.lo + s.sl, 0, 0.0);
+  }
+  // log a + log 2 + 1/(4a^2); from 2^500 the correction is 2^-1002
+  // instead (both far below the bound), so that a^2 stays finite.
+  double m = a < 0x1p+500 ? a : 0x1p+500;
+  return vl::log_fast_sum<false, true>(a, 0.0, 1, 0.25 / (vl::barrier(m) * m));
+}
+
 // The fast path: true with *res when its test passes; *approx for the
 // accurate path otherwise.
 inline bool asinh_fast(double x, double* approx, double* res) {
   double a = vl::from_bits(vl::bits(x) & 0x7fffffffffffffffULL);
   double sg = vl::unit_with_sign(vl::bits(x));
   if (a < kAsinhLogFrom) return vl::odd_series_fast(a, sg, vl::kAsinhSeries, vl::kAsinhSeriesErr, approx, res);
-  vl::LogFast v;
-  if (a < 0x1p+26) {
-    // log(z), z = a + S = zh + zl (sh >= a; zl within 2^-50 of zh).
-    AsinhRoot s = asinh_root(a);
-    vl::dd z = vl::fast_two_sum(s.sh, a);
-    v = vl::log_fast_sum<true, false>(z.hi, z.lo + s.sl, 0, 0.0);
-  } else {
-    // log a + log 2 + 1/(4a^2); from 2^500 the correction is 2^-1002
-    // instead (both far below the bound), so that a^2 stays finite.
-    double m = a < 0x1p+500 ? a : 0x1p+500;
-    v = vl::log_fast_sum<false, true>(a, 0.0, 1, 0.25 / (vl::barrier(m) * m));
-  }
+  vl::LogFast v = asinh_log_fast(a);
   *approx = v.hi;  // the factor choice of the accurate path (see the top comment)
   return vl::log_fast_round(v, vl::kLogDdFastErr, sg, res);
 }
@@ -305,6 +309,12 @@ extern "C" void vl_test_asinh_arg(double x, double* t) {
   t[0] = y.yh;
   t[1] = y.c;
   t[2] = y.kextra;
+}
+// The fast path's logarithm (hi, lo) for |x| >= 0x1.8p-4 (of |x|).
+extern "C" void vl_test_asinh_log_fast(double x, double* t) {
+  vl::LogFast v = asinh_log_fast(vl::from_bits(vl::bits(x) & 0x7fffffffffffffffULL));
+  t[0] = v.hi;
+  t[1] = v.lo;
 }
 #endif
 VL_TEST_HOOK(asinh_accurate, asinh_accurate_alone<true>)

@@ -66,8 +66,8 @@
 //   From 0x1.8p-4: y = qh + ql within 2^-101.6 y as above, 1 + qh = z.hi +
 //   z.lo exactly, zl = z.lo + ql rounded (|zl| <= 2^-52 z + 2^-51.4 y <=
 //   2^-50 z, so 2^-102 z): z within 2^-101 z, log z within 2^-101 absolute;
-//   kLogDdFastErr = 18 units of 2^-72 covers log's 15.51 units, the low
-//   part's 2.04 and this (src/log/log_fast_eval.h, tools/log/
+//   kLogDdFastErr = 18 units of 2^-72 covers log's 13.51 units, the low
+//   part's 0.12 and this (src/log/log_fast_eval.h, tools/log/
 //   log_err_budget.cpp); the halving (of the terms and of the bound, and the
 //   ends rounded at half the size) keeps it.
 //   Accurate path: log1p's terms 2^-99.5 (1.41 units), the argument 2^-100.8

@@ -13,7 +13,8 @@
 //   --paths): the |z|^3 bound and the absolute bound of the path below meet
 //   near |z| = 2^-5.8; 2^-6 gave the smallest shares of 2^-6, 2^-5, 2^-4.
 //   Fast path away from 1: x = 2^e * t' with t' in [sqrt(2)/2, sqrt(2)); u =
-//   floor(512 t') selects r ~ 1/t' (vl::data::kLogFastInverse), a multiple
+//   floor(512 t') selects r ~ 1/t' (vl::data::kLogFastInverse; the
+//   evaluation reads the same rows by t''s bit pattern, kLogFastRows), a multiple
 //   of 2^-10 chosen so that z = r t' - 1 is an exact double (|z| <
 //   0x1.16p-9), and
 //       log x = e log 2 - log r + log(1 + z),
@@ -67,23 +68,27 @@
 //     P, whose last step fmadd(p, z, C2) lies near -1/2: it errs by < 2^-53
 //       when z < 0 (where z2 <= 2^-17.88) and < 2^-54 when z >= 0, plus the
 //       earlier steps' errors damped by |z| <= 2^-8.88; times z2: 2.17 units;
-//     w = z2*P, t = (s.lo + tl) + w and l = fmadd(e, log2_lo, t): 2 units
-//       each, 6 units;
-//     the rest (s.lo + tl, the fast two-sum's low part in the directed modes,
-//       tl and log2_lo themselves): below 2^-87, 2^-15 units;
+//     l = z2*P + t after the small terms (vl::mul_add: the product and the
+//       sum rounded, one rounding only where the instruction fuses them): 2
+//       units each, 4 units;
+//     t = e*log2_lo + tl + s.lo (|e log2_lo| <= 2^-33.97, |tl| and |s.lo|
+//       <= 2^-43): three roundings of values below 2^-33.7, 2^-84.4;
+//     the rest (the fast two-sum's low part in the directed modes, tl and
+//       log2_lo themselves): below 2^-87, 2^-15 units;
 //     the rounding test's own ends l -+ kLogFastErr, also below 2^-18, are
 //       rounded once more before s.hi is added: in a directed mode one end
 //       moves inward by up to 2 units (1 to nearest), so the bound must
 //       cover the count plus that.
-//   Total 15.51 units in the directed modes (9.4 to nearest); kLogFastErr =
+//   Total 13.51 units in the directed modes (8.4 to nearest); kLogFastErr =
 //   0x1p-68 = 16 units.  (It was the frozen 0x1.b6p-69 = 13.6875 units,
-//   below the count with the ends; raised.)  tools/log/log_err_budget.cpp
+//   below the count of an earlier order of the sums, 15.51 units with the
+//   ends; raised.)  tools/log/log_err_budget.cpp
 //   computes these terms (the polynomial bound read from
 //   tools/log/log_poly_coeffs.inc) and checks the constant, read from
 //   log_consts.h; tools/log/regen.sh writes its output to
 //   tools/log/log_err_budget.txt.  tests/cpp/log/log_paths.cpp (LogPaths)
 //   checks the fast results against the accurate path and MPFR in all four
-//   directions.
+//   directions, and s + l against MPFR and the bound.
 //   Accurate path, relative to log x: log1p's terms (src/log/log1p.cpp,
 //   each rounding counted as 2^-52): below |x - 1| = 2^-10 its series
 //   within 2^-100.9 z^2 (the double-double Horner sum 2^-101 z^2, z^2 and
@@ -222,6 +227,12 @@ extern "C" double vl_cr_log(double x) {
 }
 
 #ifdef VELLORAN_TEST_HOOKS
+// The fast path's s + l away from 1 (vl::log_fast_sum) for a positive finite x.
+extern "C" void vl_test_log_fast_value(double x, double* t) {
+  vl::LogFast v = vl::log_fast_sum<false, false>(x, 0.0, 0, 0.0);
+  t[0] = v.hi;
+  t[1] = v.lo;
+}
 // The accurate path's three terms (before their final summation).
 extern "C" void vl_test_log_accurate_terms(double x, double* t) {
   double y;

@@ -39,15 +39,20 @@ constexpr double kLog10InvLn10Lo = 0x1.95355baaafad3p-57;
 constexpr double kLog10Ln10 = 0x1.26bb1bbb55516p+1;
 // The largest mantissa field m with 1.m < sqrt(2).
 constexpr uint64_t kLogSqrt2Mant = 0x6a09e667f3bccULL;
+// The bit pattern of the smallest reduced mantissa t' (just above
+// sqrt(2)/2: exponent field 1022, mantissa field kLogSqrt2Mant + 1), and
+// (bits(t') >> 43) at it: the first row of vl::data::kLogFastRows.
+constexpr uint64_t kLogFastTpMin = (1022ULL << 52) + kLogSqrt2Mant + 1;
+constexpr uint64_t kLogFastRowBase = kLogFastTpMin >> 43;
 // Absolute error bounds of s + l (log) and of at + g (log10); their budgets
 // are in src/log/log.cpp and src/log/log10.cpp, and are checked against these
-// values by tools/log/log_err_budget.cpp (15.51 and 9.07 units of 2^-72 with the
+// values by tools/log/log_err_budget.cpp (13.51 and 9.07 units of 2^-72 with the
 // rounding of the test's own ends in the directed modes).
 constexpr double kLogFastErr = 0x1p-68;
 constexpr double kLog10FastErr = 0x1.3p-69;
 // Absolute error bound of vl::log_fast_sum with a low part or a correction
-// (asinh, acosh: src/log/log_fast_eval.h; checked by
-// tools/log/log_err_budget.cpp: 17.53 units of 2^-72).
+// (asinh, acosh, atanh: src/log/log_fast_eval.h; checked by
+// tools/log/log_err_budget.cpp: 13.63 units of 2^-72).
 constexpr double kLogDdFastErr = 0x1.2p-68;
 
 // ---- log, log2 and log10 next to 1 (src/log/log.cpp, log2.cpp, log10.cpp) ----

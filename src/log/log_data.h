@@ -18,6 +18,11 @@ VL_BEGIN_DATA
 // (r = 1 in log's table).
 extern const double kLogFastInverse[363];
 extern const double kLogFastNeglog[363][2];
+// The same rows of log's table as {r_j, hi, lo}, in the order of the bit
+// pattern of t' (vl::log_fast_sum): row k = (bits(t') >> 43) -
+// kLogFastRowBase (log_consts.h) holds row j = floor(512 t') - 362 (k < 300,
+// t' < 1: two rows k per row j).
+extern const double kLogFastRows[513][3];
 extern const double kLog10FastInverse[363];
 extern const double kLog10FastNeglog[363][2];
 // Accurate path of both, 128-bit values as rows {hi, lo, expo, sign} of

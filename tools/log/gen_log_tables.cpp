@@ -14,7 +14,11 @@
 //   tau_j  -log(r_j) as a double-double whose high part is a multiple of
 //          2^-42 (nearest), the low part the double nearest to the rest
 //          (both rules written in tools/log/log_rules.h, shared with the
-//          test of the tables).
+//          test of the tables);
+//   kLogFastRows  the natural-log rows {r_j, tau_j} again, 513 rows in the
+//          order of the bit pattern of t' (row (bits(t') >> 43) - (1022 *
+//          512 + 212); two rows per j where t' < 1), so that the fast path
+//          finds its row without telling the two binades of t' apart.
 // Accurate path (rows i = 181 .. 362, i = floor(256 x')), 128-bit values
 // stored as {hi, lo, expo, sign} with value (-1)^sign (hi 2^64 + lo) 2^(expo-127):
 //   R_i    ceil(2^71/i) 2^-63 for i <= 254, (round(2^72/i) + 1) 2^-64 for
@@ -225,6 +229,21 @@ void print_fast(const char* name, bool force_one) {
   std::printf("\n// (hi, lo) of -log(r_j); hi is a multiple of 2^-42.\n");
   std::printf("const double k%sFastNeglog[363][2] = {\n", name);
   for (int j = 0; j < 363; j++) std::printf("    {%a, %a},\n", th[j], tl[j]);
+  std::printf("};\n");
+  if (!force_one) return;
+  // The same rows in the order of the bit pattern of t' (log_fast_sum,
+  // src/log/log_fast_eval.h): k = (bits(t') >> 43) - (1022 * 512 + 212).
+  // t' in (2^-1/2, 1) has the exponent field 1022 and a mantissa field
+  // above 0x6a09e667f3bcc (whose top 9 bits are 212): k = 0 .. 299, two k
+  // per row j = 256 + (k + 212)/2 - 362; t' in [1, 2^1/2] has the field
+  // 1023: k = 300 .. 512, j = 512 + (k - 300) - 362.
+  std::printf("\n// {r_j, hi, lo} of row j = floor(512 t') - 362 at k = (bits(t') >> 43) - (1022 * 512 + 212):\n"
+              "// j = (k + 212)/2 - 106 for k < 300 (t' < 1), j = k - 150 from k = 300 (t' >= 1).\n");
+  std::printf("const double k%sFastRows[513][3] = {\n", name);
+  for (int k = 0; k <= 512; k++) {
+    int j = k < 300 ? (k + 212) / 2 - 106 : k - 150;
+    std::printf("    {%a, %a, %a},  // %d\n", r[j], th[j], tl[j], j);
+  }
   std::printf("};\n");
 }
 

@@ -97,8 +97,12 @@ void verdict(const char* fn, const char* cname, const ub& total, double constant
   if (!ok) failures++;
 }
 
-// log: s + l, |z| < 0x1.16p-9 (src/log/log.cpp).
-ub log_budget(bool print) {
+// log: s + l, |z| < 0x1.16p-9 (src/log/log.cpp).  fused: the sums of
+// vl::log_fast_sum (src/log/log_fast_eval.h), l = fmadd(z2, P, t) once
+// after the small terms t; otherwise those of log10's own evaluation
+// (src/log/log10.cpp), w = z2*P, t = (s.lo + tl) + w, l = fmadd(e,
+// log2_lo, t).
+ub log_budget(bool print, bool fused) {
   const ub zmax(0x1.16p-9), z2(0x1.16p-9 * 0x1.16p-9);
   // |log(1 + z) - z| < |z|^2 / 2 (1 + |z|) on the range; every rounded value
   // of the low part (w, t, l) stays below this bound plus the small terms,
@@ -114,55 +118,65 @@ ub log_budget(bool print) {
   ub t_p_neg = pow2(-53) * pow2(-17.88) * (ub(1) + pow2(-8.88));
   ub t_p_pos = pow2(-54) * z2 * (ub(1) + pow2(-8.88));
   ub t_p = mpfr_cmp(t_p_neg.v, t_p_pos.v) > 0 ? t_p_neg : t_p_pos;
-  // w = z2*P, t = (s.lo + tl) + w, l = fmadd(e, log2_lo, t): below 2^-18.
-  ub t_w = ulp_of(lowmax) * ub(3);
-  // s.lo + tl, the fast two-sum's low part in the directed modes, tl and
-  // log2_lo themselves: below 2^-87.
+  // fused: l = mul_add(z2, P, t), the product and the sum rounded (one
+  // rounding where the instruction fuses them), both below 2^-18; t =
+  // mul_add(e, log2_lo, tl), then + dq or + c (the double-double and
+  // corrected forms), then + s.lo: at most four roundings of values below
+  // 2^-33.7 (|e log2_lo| <= 2^-33.97, |tl|, |s.lo| <= 2^-43, |dq| <=
+  // 2^-48.4, |c| <= 2^-54).  Otherwise w = z2*P, t = (s.lo + tl) + w, l =
+  // fmadd(e, log2_lo, t): three values below 2^-18, and s.lo + tl below
+  // 2^-87.
+  ub t_w = fused ? ulp_of(lowmax) * ub(2) : ulp_of(lowmax) * ub(3);
+  ub t_small = fused ? ulp_of(pow2(-33.7)) * ub(4) : pow2(-87);
+  // The fast two-sum's low part in the directed modes, tl and log2_lo
+  // themselves: below 2^-87.
   ub t_rest = pow2(-87);
-  ub total = poly + t_z2 + t_p + t_w + t_rest;
+  ub total = poly + t_z2 + t_p + t_w + t_small + t_rest;
   if (print) {
-    std::printf("log fast path (src/log/log.cpp), units of 2^-72:\n");
+    std::printf("log fast path (src/log/log.cpp, src/log/log_fast_eval.h), units of 2^-72:\n");
     term("polynomial against log(1 + z) (log_poly.sollya)", poly);
     term("z2 = z*z rounded, times |P| <= 0.5007", t_z2);
     term("P's evaluation times z2", t_p);
-    term("w, t, l rounded (3 values below 2^-18)", t_w);
-    term("s.lo + tl, two-sum low part, tl and log2_lo themselves", t_rest);
+    term("z2*P and l = z2*P + t rounded (2 values below 2^-18)", t_w);
+    term("t's product and sums (4 values below 2^-33.7)", t_small);
+    term("two-sum low part, tl and log2_lo themselves", t_rest);
   }
   return total;
 }
 
 void check_log() {
-  ub total = log_budget(true);
+  ub total = log_budget(true, true);
   // The rounding test's ends l -+ kLogFastErr, below 2^-18.
   ub ends = ulp_of(pow2(-18) * ub(0.999));
   term("rounding of the ends l -+ kLogFastErr (below 2^-18)", ends);
   verdict("log", "kLogFastErr", total + ends, vl::kLogFastErr);
 }
 
-// vl::log_fast_sum with a low part xl (|xl| <= 2^-50 x) or a correction c
-// (|c| <= 2^-54): asinh and acosh (src/log/log_fast_eval.h).
+// vl::log_fast_sum with a low part xl (|xl| <= 2^-48.5 x) or a correction
+// c (|c| <= 2^-54): asinh, acosh and atanh (src/log/log_fast_eval.h).
 void check_log_dd() {
   std::printf("log fast path of a double-double or with a correction (src/log/log_fast_eval.h), units of 2^-72:\n");
-  ub total = log_budget(false);
-  term("the log budget (without its ends)", total);
-  // delta = (1 + z) xl/x, |delta| <= 2^-50 (1 + 0x1.16p-9); log(1 + delta/(1
-  // + z)) against delta (1 - z + z^2): |delta| |z|^3/(1 - |z|) + delta^2/2.
+  ub total = log_budget(false, true);
+  term("the log budget (without its ends; dq or c among t's sums)", total);
+  // delta = (1 + z) xl/x, |delta| <= 2^-48.5 (1 + 0x1.16p-9); log(1 +
+  // delta/(1 + z)) against delta (1 - z + z^2): |delta| |z|^3/(1 - |z|) +
+  // delta^2/2.
   const ub zmax(0x1.16p-9);
-  ub delta = pow2(-50) * (ub(1) + zmax);
+  ub delta = pow2(-48.5) * (ub(1) + zmax);
   ub zlow(1 - 0x1.16p-9);
   ub inv;
   mpfr_ui_div(inv.v, 1, zlow.v, MPFR_RNDU);
   ub t_trunc = delta * zmax * zmax * zmax * inv + delta * delta * ub(0.5);
   term("delta (1 - z + z^2) against log(1 + delta/(1 + z))", t_trunc);
-  // delta = d*xl, z*z - z, the product and the sum with c rounded; the
-  // argument's own error (below 2^-100 of x, so of the logarithm's unit).
-  ub t_small = pow2(-101) + pow2(-100);
-  term("delta, z^2 - z, dq, dq + c rounded; the caller's argument", t_small);
-  ub t_sum = ulp_of(pow2(-18) * ub(0.999));
-  term("t + dq (or t + c) rounded (below 2^-18)", t_sum);
+  // delta = d*xl and dq = fmadd(delta, z*z - z, delta) rounded (2^-52 of
+  // values below 2^-48.49 each), z*z - z rounded (2^-52 |z| |delta|), dq + c
+  // (no caller has both): below 2^-99.4; the caller's argument, within
+  // 2^-90 of x (acosh's 2^-90.6), so within 2^-90 in the logarithm.
+  ub t_small = pow2(-99.4) + pow2(-90);
+  term("delta, z^2 - z, dq rounded; the caller's argument", t_small);
   ub ends = ulp_of(pow2(-18) * ub(0.999));
   term("rounding of the ends l -+ kLogDdFastErr (below 2^-18)", ends);
-  verdict("asinh, acosh", "kLogDdFastErr", total + t_trunc + t_small + t_sum + ends, vl::kLogDdFastErr);
+  verdict("asinh, acosh, atanh", "kLogDdFastErr", total + t_trunc + t_small + ends, vl::kLogDdFastErr);
 }
 
 void check_invhyp() {
@@ -187,8 +201,10 @@ void check_acosh_near1() {
   const ub pm = tmax * ub(0x1.5555555555556p-4);  // |p| <= t/12 (rounded)
   const ub tq = t2 * absd(vl::kAcoshSeries[2]);   // |t^2 Q| <= c2 t^2
   const ub ml = tq + u * pm * ub(1.0001) + tmax * absd(vl::kAcoshSeries[1]);
-  ub t_s = pow2(-102.5);
-  term("sh + sl against sqrt(2t) (r, the quotient, the Newton step)", t_s);
+  // r rounded (2^-103.9), r sh/(2u) against r/(2 sh) (2^-103), r sh, 1/(4t)
+  // and the product rounded (3 times 2^-52 of |sl| <= 2^-52 sh), w^2/8.
+  ub t_s = pow2(-103.9) + pow2(-103) + pow2(-104) * ub(3) + pow2(-105);
+  term("sh + sl against sqrt(2t) (r, 1/(4t) and products, the Newton step)", t_s);
   ub t8 = t2 * t2;
   t8 = t8 * t8;
   ub t_tail = t8 * ub(0x1.7a9p-15);
@@ -221,7 +237,7 @@ void check_acosh_near1() {
 
 void check_log10() {
   std::printf("log10 fast path (src/log/log10.cpp), units of 2^-72:\n");
-  ub lg = log_budget(false);
+  ub lg = log_budget(false, false);
   ub inv_ln10(0.43429448190325183);  // 1/log 10 rounded up
   ub t_log = lg * inv_ln10;
   term("the log budget (without its ends) divided by log 10", t_log);

@@ -8,9 +8,11 @@
 #include <cfenv>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "fast_accurate_agreement.h"
 #include "harness.h"
+#include "log/log_consts.h"
 
 extern "C" double vl_test_asinh_fast(double);
 extern "C" double vl_test_acosh_fast(double);
@@ -18,6 +20,9 @@ extern "C" double vl_test_atanh_fast(double);
 extern "C" void vl_test_asinh_arg(double, double*);
 extern "C" void vl_test_acosh_arg(double, double*);
 extern "C" void vl_test_atanh_arg(double, double*);
+extern "C" void vl_test_asinh_log_fast(double, double*);
+extern "C" void vl_test_acosh_log_fast(double, double*);
+extern "C" void vl_test_acosh_near1_value(double, double*);
 
 namespace {
 
@@ -135,6 +140,100 @@ TEST(InvHypPaths, ArgumentWithinItsBound) {
     std::printf("%s: argument error up to 2^%.2f (bound 2^%.2f) at %a\n", u.name, std::log2(worst),
                 std::log2(u.arg_bound), wx);
   }
+}
+
+// The fast paths' logarithm hi + lo (log's fast evaluation of a
+// double-double, or of x with log 2 and a correction) against MPFR on 250
+// bits, in all four directions: within kLogDdFastErr less the 2 units of
+// 2^-72 that the budget gives the rounding test's own ends
+// (tools/log/log_err_budget.cpp).  Arguments from the first one the path
+// takes (where the low part of the argument is largest, relative to it) to
+// the largest double, log-uniform, more of them next to the first one, and
+// the borders 2^26 and 2^500 of the corrected form.
+TEST(InvHypPaths, LogFastValueWithinItsBudget) {
+  struct LogUnit {
+    const char* name;
+    void (*value)(double, double*);
+    MpfrFn f;
+    double from;
+  };
+  const LogUnit units[] = {{"asinh", vl_test_asinh_log_fast, mpfr_asinh, 0x1.8p-4},
+                           {"acosh", vl_test_acosh_log_fast, mpfr_acosh, 0x1.0078p+0}};
+  const double bound = vl::kLogDdFastErr - 0x1p-71;
+  mpfr_t X, V;
+  mpfr_init2(X, 53);
+  mpfr_init2(V, 250);
+  for (const LogUnit& u : units) {
+    std::vector<double> xs = {u.from, std::nextafter(u.from, 2.0), 0x1p+26, 0x1p+500, 0x1.fffffffffffffp+1023};
+    for (double b : {0x1p+26, 0x1p+500}) xs.push_back(std::nextafter(b, 0.0));
+    Rng rng(seed_for(std::string(u.name) + "/log-fast-value"));
+    for (long i = 0; i < scaled(400); i++) {
+      xs.push_back(log_uniform(rng, u.from, 0x1.fffffffffffffp+1023));
+      xs.push_back(u.from * (1.0 + log_uniform(rng, 0x1p-40, 0x1p+2)));
+      xs.push_back(log_uniform(rng, 0x1p+20, 0x1p+32));
+    }
+    double worst = 0, wx = 0;
+    for (double x : xs)
+      for (int m : kModes) {
+        double t[2];
+        int old = fegetround();
+        fesetround(m);
+        u.value(x, t);
+        fesetround(old);
+        mpfr_set_d(X, x, MPFR_RNDN);
+        u.f(V, X, MPFR_RNDN);
+        mpfr_sub_d(V, V, t[0], MPFR_RNDN);
+        mpfr_sub_d(V, V, t[1], MPFR_RNDN);
+        double e = std::fabs(mpfr_get_d(V, MPFR_RNDU));
+        if (e > worst) {
+          worst = e;
+          wx = x;
+        }
+      }
+    EXPECT_LE(worst, bound) << u.name << " at x = " << std::hexfloat << wx;
+    std::printf("%s: fast logarithm error up to %.2f units of 2^-72 (bound %.2f) at %a\n", u.name,
+                std::ldexp(worst, 72), std::ldexp(bound, 72), wx);
+  }
+  mpfr_clears(X, V, (mpfr_ptr)0);
+}
+
+// acosh's fast value next to 1 (the series, 1 < x < 0x1.0078p+0) against
+// MPFR on 250 bits, in all four directions, relative to the value: within
+// kAcoshNear1Err less the rounding of the test's own ends (2^-52 of values
+// below 2^-23.8 of it: 2^-75 taken off).  t = x - 1 log-uniform from 2^-52
+// to the border, and the border's neighbours.
+TEST(InvHypPaths, AcoshNear1ValueWithinItsBudget) {
+  const double last = std::nextafter(0x1.0078p+0, 0.0);
+  std::vector<double> xs = {1.0 + 0x1p-52, 1.0 + 0x1p-51, last, std::nextafter(last, 0.0)};
+  Rng rng(seed_for("acosh/near1-value"));
+  for (long i = 0; i < scaled(600); i++) xs.push_back(1.0 + log_uniform(rng, 0x1p-52, last - 1.0));
+  mpfr_t X, V, W;
+  mpfr_init2(X, 53);
+  mpfr_inits2(250, V, W, (mpfr_ptr)0);
+  double worst = 0, wx = 0;
+  for (double x : xs)
+    for (int m : kModes) {
+      double t[2];
+      int old = fegetround();
+      fesetround(m);
+      vl_test_acosh_near1_value(x, t);
+      fesetround(old);
+      mpfr_set_d(X, x, MPFR_RNDN);
+      mpfr_acosh(V, X, MPFR_RNDN);
+      mpfr_sub_d(W, V, t[0], MPFR_RNDN);
+      mpfr_sub_d(W, W, t[1], MPFR_RNDN);
+      mpfr_div(W, W, V, MPFR_RNDN);
+      double e = std::fabs(mpfr_get_d(W, MPFR_RNDU));
+      if (e > worst) {
+        worst = e;
+        wx = x;
+      }
+    }
+  const double bound = vl::kAcoshNear1Err - 0x1p-75;
+  EXPECT_LE(worst, bound) << "at x = " << std::hexfloat << wx;
+  std::printf("acosh next to 1: relative error up to %.3f units of 2^-72 (bound %.3f) at %a\n",
+              std::ldexp(worst, 72), std::ldexp(bound, 72), wx);
+  mpfr_clears(X, V, W, (mpfr_ptr)0);
 }
 
 }  // namespace

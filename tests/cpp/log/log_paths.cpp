@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "harness.h"
+#include "kit/vl_kit.h"
 #include "log/log_cases.h"
+#include "log/log_consts.h"
 
 extern "C" double vl_test_log_fast(double);
+extern "C" void vl_test_log_fast_value(double, double*);
 extern "C" double vl_test_log_accurate(double);
 extern "C" double vl_test_log10_fast(double);
 extern "C" double vl_test_log10_accurate(double);
@@ -73,6 +76,52 @@ void compare_paths(const std::string& name, Fn fast, Fn accurate, MpfrFn oracle,
 
 TEST(LogPaths, FastAgreesWithAccurateWhereItsTestPasses) {
   compare_paths("log", vl_test_log_fast, vl_test_log_accurate, mpfr_log, false);
+}
+
+// The fast evaluation away from 1 (vl::log_fast_sum), s + l against MPFR on
+// 250 bits, in all four directions: within kLogFastErr less the 2 units of
+// 2^-72 that the budget gives the rounding test's own ends
+// (tools/log/log_err_budget.cpp), on log's samplers (every binade,
+// subnormals, powers of two, the row borders and sqrt(2) 2^k) and the
+// mantissa fields on both sides of kLogSqrt2Mant.
+TEST(LogPaths, FastValueWithinItsBudget) {
+  std::vector<double> xs = {0x1p-1074, 0x1p-1022, 0x1.fffffffffffffp+1023, 0.5, 2.0};
+  for (int k : {-1060, -1030, -1022, -1, 0, 1, 1023})
+    for (uint64_t m : {vl::kLogSqrt2Mant, vl::kLogSqrt2Mant + 1})
+      xs.push_back(std::ldexp(vl::from_bits((1023ULL << 52) | m), k));
+  for (const Sampler& sm : logt::positive_samplers()) {
+    Rng rng(seed_for("log/fast-value/" + sm.name));
+    for (long n = 0; n < scaled(250); n++) {
+      double x = sm.draw(rng);
+      if (x > 0 && std::isfinite(x)) xs.push_back(x);
+    }
+  }
+  const double bound = vl::kLogFastErr - 0x1p-71;
+  mpfr_t X, V;
+  mpfr_init2(X, 53);
+  mpfr_init2(V, 250);
+  double worst = 0, wx = 0;
+  for (double x : xs)
+    for (int m : kModes) {
+      double t[2];
+      int old = fegetround();
+      fesetround(m);
+      vl_test_log_fast_value(x, t);
+      fesetround(old);
+      mpfr_set_d(X, x, MPFR_RNDN);
+      mpfr_log(V, X, MPFR_RNDN);
+      mpfr_sub_d(V, V, t[0], MPFR_RNDN);
+      mpfr_sub_d(V, V, t[1], MPFR_RNDN);
+      double e = std::fabs(mpfr_get_d(V, MPFR_RNDU));
+      if (e > worst) {
+        worst = e;
+        wx = x;
+      }
+    }
+  EXPECT_LE(worst, bound) << "at x = " << std::hexfloat << wx;
+  std::printf("log: fast value error up to %.2f units of 2^-72 (bound %.2f) at %a\n", std::ldexp(worst, 72),
+              std::ldexp(bound, 72), wx);
+  mpfr_clears(X, V, (mpfr_ptr)0);
 }
 
 TEST(LogPaths, Log10FastAgreesWithAccurateWhereItsTestPasses) {

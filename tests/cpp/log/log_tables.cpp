@@ -133,6 +133,39 @@ TEST(LogTables, FastTablesDifferOnlyInRows149And150) {
   }
 }
 
+// kLogFastRows, read by the bit pattern of t' (vl::log_fast_sum): for every
+// t' of every row (both ends and random doubles between them) the row k =
+// (bits(t') >> 43) - kLogFastRowBase lies in 0 .. 512 and holds log's row j
+// = floor(512 t') - 362 (r and both parts of -log r); the smallest t' is
+// kLogFastTpMin and every k is reached.
+TEST(LogTables, RowsByBitPatternHoldTheRowOfTheirMantissa) {
+  std::mt19937_64 rng(0x10d);
+  EXPECT_EQ(vl::bits(fast_row(362).lo), vl::kLogFastTpMin);
+  EXPECT_EQ(vl::bits(fast_row(724).hi), (1023ULL << 52) | vl::kLogSqrt2Mant);
+  std::vector<int> reached(513, 0);
+  for (int j = 0; j < 363; j++) {
+    FastRow rr = fast_row(j + 362);
+    std::vector<double> ts{rr.lo, rr.hi};
+    uint64_t blo = vl::bits(rr.lo), bhi = vl::bits(rr.hi);
+    // Both halves of a row of t' < 1 (two k each): the doubles next to 2^-10 steps.
+    for (double h = std::ldexp(std::floor(std::ldexp(rr.lo, 10)) + 1, -10); h < rr.hi; h += 0x1p-10) {
+      ts.push_back(std::nextafter(h, 0.0));
+      ts.push_back(h);
+    }
+    for (long i = 0; i < vlt::scaled(40); i++) ts.push_back(vl::from_bits(blo + rng() % (bhi - blo + 1)));
+    for (double tp : ts) {
+      uint64_t k = (vl::bits(tp) >> 43) - vl::kLogFastRowBase;
+      ASSERT_LE(k, 512u) << "t'=" << hex(tp);
+      ASSERT_EQ(static_cast<int>(std::floor(std::ldexp(tp, 9))) - 362, j) << "t'=" << hex(tp);
+      reached[k] = 1;
+      EXPECT_EQ(vl::bits(kLogFastRows[k][0]), vl::bits(kLogFastInverse[j])) << "k " << k << " t'=" << hex(tp);
+      EXPECT_EQ(vl::bits(kLogFastRows[k][1]), vl::bits(kLogFastNeglog[j][0])) << "k " << k << " t'=" << hex(tp);
+      EXPECT_EQ(vl::bits(kLogFastRows[k][2]), vl::bits(kLogFastNeglog[j][1])) << "k " << k << " t'=" << hex(tp);
+    }
+  }
+  for (int k = 0; k <= 512; k++) EXPECT_TRUE(reached[k]) << "row k " << k << " is never read";
+}
+
 // z = r t' - 1 computed by fmadd is the exact value for every t' of the
 // row (both ends and random doubles between them), in every direction, and
 // lies in [-0x1.0ap-9, 0x1.16p-9).
