@@ -25,7 +25,7 @@
 // x != 0 and round alike in every direction; x = 0 gives 1 exactly.
 //
 // Error budget.  Small path: that of sinpi (2^-74.47 relative for |r| <=
-// 2^-6, tested at kPiSinSmallErr = 2^-73; 2^-69.11 below 2^-10, tested at
+// 2^-6, tested at kPiSinSmallErr = 2^-73; 2^-68.58 below 2^-10, tested at
 // kPiSinShortErr = 2^-68).
 //   Path next to an integer (pi_cos_small, trig_core.h), absolute, for
 //   2^-29 < |d| <= 2^-6: w = d^2 = z + z_lo <= 2^-12 exactly; c = 1 - cos(pi

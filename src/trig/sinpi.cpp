@@ -78,15 +78,16 @@
 //   Truncation after r^7 (the term of r^9, alternating and decreasing):
 //   0.083 2^-80/pi < 2^-85.  kSinpiSmall1 rounded to nearest: 2^-53 W.
 //   Roundings, each below 2^-52 of a value at most W pi (times 1 + 2^-32):
-//   z = r^2, Q's outer fmadd (the inner one is damped by z: 2^-21 less),
-//   A_lo = z Q + kPiLo and lo = r A_lo + (the exact residual of r kPiHi);
-//   4 2^-52 W.  pi as kPiHi + kPiLo: 2^-109.7.  Total 4.5 2^-52 W (1 +
-//   2^-19) = 2^-69.11; the test uses kPiSinShortErr |hi| = 2^-68 |hi|, a
-//   factor 1.85 over it, which covers the roundings of lo -+ err (2^-52
-//   (W + 2^-68) |hi| = 2^-71.3 |hi|: 2^-68.82 in all) and |hi| >= pi |r| (1
-//   - 2^-52) (TrigPi.SinShortPathWithinItsBudget measures the error
-//   against MPFR).  The accurate path takes about 2^-14 of these
-//   arguments.
+//   z = r^2, Q's outer step (the inner one, and without the fused
+//   instruction the products, are damped by z: 2^-20 less), A_lo = z Q +
+//   kPiLo and lo = r A_lo + (the exact residual of r kPiHi), each a
+//   product and a sum without the fused instruction (vl::mul_add): 6 2^-52
+//   W.  pi as kPiHi + kPiLo: 2^-109.7.  Total 6.5 2^-52 W (1 + 2^-19) =
+//   2^-68.58; the test uses kPiSinShortErr |hi| = 2^-68 |hi|, a factor 1.49
+//   over it, which covers the roundings of lo -+ err (2^-52 (W + 2^-68)
+//   |hi| = 2^-71.3 |hi|: 2^-68.36 in all) and |hi| >= pi |r| (1 - 2^-52)
+//   (TrigPi.SinShortPathWithinItsBudget measures the error against
+//   MPFR).  The accurate path takes about 2^-14 of these arguments.
 //   Fast path, absolute: kTrigPiErrSineComb = 0x1.55p-69 + 2^-75
 //   (sine-like) or kTrigPiErrCosineComb = 0x1.81p-69 + 2^-75 (cosine-like):
 //   the row-by-row bounds of sin (see sin.cpp, trig_core.h; their terms are

@@ -11,9 +11,10 @@
 //   value is -1/tan(pi r) for the exact r = x - h: the reciprocal
 //   (tanpi_pole) of pi_tan_small, the same series with a renormalised high
 //   part (r (A_hi + A_lo), A = pi + r^2 P as a double-double), with a
-//   relative bound that shrinks with r.  Elsewhere the fast path of tan on the turn index e and
-//   remainder t, I = 0 (tan_fast_rows): sine and cosine of the row and
-//   remainder in double-double and their quotient, with the relative bound
+//   relative bound that shrinks with r.  Elsewhere the fast path of tan on
+//   the turn index e and remainder t, I = 0 (tan_fast_rows): sine and
+//   cosine of the row and remainder in double-double and their quotient,
+//   with the relative bound
 //   kTanErrFactor (its decline within kTanNearQuarter = 2^-37 turn of a
 //   pole is never reached: those arguments take tanpi_pole).  Accurate path:
 //   the double-double quotient of tan (tan_accurate_quotient, shared with
@@ -41,14 +42,19 @@
 //   below 2^-16): 62 pi^8 2^-80/2835 (1 + 2^-15) < 2^-72.3.  kTanpiSmall1
 //   rounded to nearest: 2^-53 W (the others weigh 2^-18 W and less).
 //   Roundings, each below 2^-52 of a value at most W pi (1 + 2^-17): z =
-//   r^2, Q's outer fmadd (the inner one is damped by z: 2^-18 less), A_lo =
-//   z Q + kPiLo (|kPiLo| < 2^-54.5 pi) and lo = r A_lo + (the exact residual
-//   of r kPiHi, below 2^-53 |hi|): 4 2^-52 W.  pi as kPiHi + kPiLo:
-//   2^-109.7.  Total 4.5 2^-52 W (1 + 2^-17) + 2^-72.3 < 2^-68.03 (tan(pi
-//   r) >= pi |r|); the test uses kPiTanShortErr |hi| = 2^-67 |hi|, a factor
-//   2.04 over it, which also covers the roundings of the test itself (2^-52
-//   (W + 2^-67) |hi| < 2^-70 |hi|) and |hi| >= pi |r| (1 - 2^-52)
-//   (TrigPi.TanShortPathWithinItsBudget measures it against MPFR).
+//   r^2, Q's outer step (the inner one, and without the fused instruction
+//   the products, are damped by z: 2^-18 less), A_lo = z Q + kPiLo
+//   (|kPiLo| < 2^-54.5 pi) and lo = r A_lo + (the exact residual of r kPiHi,
+//   below 2^-53 |hi|), each a product and a sum without the fused
+//   instruction (vl::mul_add): 6 2^-52 W.  pi as kPiHi + kPiLo: 2^-109.7.
+//   Total 6.5 2^-52 W (1 + 2^-17) + 2^-72.3 < 2^-67.52 (tan(pi r) >= pi
+//   |r|); the test uses kPiTanShortErr |hi| = 2^-67 |hi|, a factor 1.43
+//   over it, which also covers the roundings of the test itself (2^-52 (W +
+//   2^-67) |hi| < 2^-70.2 |hi|: 2^-67.31 in all) and |hi| >= pi |r| (1 -
+//   2^-52) (TrigPi.TanShortPathWithinItsBudget measures the error against
+//   MPFR).  (Beyond 2^-10 the weight W and with it this bound grow as r^2:
+//   at 2^-6 about 2% of the arguments would fail the test, so from 2^-10
+//   on the fast path of tan serves.)
 //   pi_tan_small (the pole path's series), relative to pi |r|, |r| <=
 //   2^-10, the r^2 term z P at most pi^2/3 2^-20 = 2^-18.28 of pi:
 //   truncation after r^9 (1382 pi^11 r^11/155925 and the positive terms

@@ -848,8 +848,8 @@ static inline vl::dd trig_pi_fast(uint64_t e, double t, uint64_t flip, uint64_t 
 }
 
 // Relative error bounds of pi_sin_small, pi_sin_short and pi_tan_short
-// (derived in sinpi.cpp and tanpi.cpp: 2^-74.47, 2^-69.11 and 2^-68.03,
-// declared with factors of 2.77, 1.85 and 2.04).
+// (derived in sinpi.cpp and tanpi.cpp: 2^-74.47, 2^-68.58 and 2^-67.52,
+// declared with factors of 2.77, 1.49 and 1.43).
 static constexpr double kPiSinSmallErr = 0x1p-73;
 static constexpr double kPiSinShortErr = 0x1p-68;
 static constexpr double kPiTanShortErr = 0x1p-67;
@@ -879,36 +879,37 @@ static inline vl::dd cos_small(double x) { return vl::even_series(x, 0.5, 0.0, k
 // r (kPiHi + A_lo) for 2^-900 <= |r| <= 2^-10 (r exact, signed), the short
 // chain of sin(pi r) and tan(pi r) near zero: A_lo = kPiLo + z Q(z), z = r^2
 // rounded and Q the rest of the odd series over r pi (poly, in double); hi =
-// r kPiHi with its exact residual, lo = r A_lo plus that residual by one
-// fmadd.  Only r pi is a double-double: z Q weighs at most 2^-18.28 of pi,
-// so its roundings stay below 2^-70 relative (the budgets in sinpi.cpp and
-// tanpi.cpp).  Below |r| = 2^-300 the term z Q is left out, as in
-// pi_sin_small (no underflow, every residual exact).
+// r kPiHi with its exact residual, lo = r A_lo plus that residual.  Only r
+// pi is a double-double: z Q weighs at most W = 2^-18.28 of pi, and its
+// roundings stay below a few units of 2^-52 W (the budgets in sinpi.cpp and
+// tanpi.cpp).  A_lo and lo by
+// vl::mul_add: one rounding each with the fused instruction, two without.
+// Below |r| = 2^-300 the term z Q is left out, as in pi_sin_small (no
+// underflow, every residual exact).
 template <class Poly>
 static inline vl::dd pi_odd_short(double r, Poly poly) {
-  using vl::fmadd;
   double A_lo = kPiLo;
   if (std::fabs(r) >= 0x1p-300) {
     double rb = vl::barrier(r);  // computed in this branch only (underflow)
     double z = rb * rb;
-    A_lo = fmadd(z, poly(z), kPiLo);
+    A_lo = vl::mul_add(z, poly(z), kPiLo);
   }
   double hi = r * kPiHi;
-  double lo = fmadd(r, A_lo, fmadd(r, kPiHi, -vl::barrier(hi)));
+  double lo = vl::mul_add(r, A_lo, vl::mul_residual(r, kPiHi, hi));
   return vl::dd{hi, lo};
 }
 
 // sin(pi r) ~ hi + lo for 2^-900 <= |r| < 2^-10: pi_odd_short with Q =
 // kSinpiSmall1 + z (kSinpiSmall2 + z kSinpiSmall3).
 static inline vl::dd pi_sin_short(double r) {
-  return pi_odd_short(r, [](double z) { return vl::fmadd(z, vl::fmadd(z, kSinpiSmall3, kSinpiSmall2), kSinpiSmall1); });
+  return pi_odd_short(r, [](double z) { return vl::mul_add(z, vl::mul_add(z, kSinpiSmall3, kSinpiSmall2), kSinpiSmall1); });
 }
 
 // tan(pi r) ~ hi + lo for 2^-900 <= |r| <= 2^-10: pi_odd_short with Q =
 // kTanpiSmall1 + z (kTanpiSmall2 + z kTanpiSmall3), the series to r^7 (the
 // term of r^9 is below 2^-72.3 of pi r; pi_tan_small keeps it).
 static inline vl::dd pi_tan_short(double r) {
-  return pi_odd_short(r, [](double z) { return vl::fmadd(z, vl::fmadd(z, kTanpiSmall3, kTanpiSmall2), kTanpiSmall1); });
+  return pi_odd_short(r, [](double z) { return vl::mul_add(z, vl::mul_add(z, kTanpiSmall3, kTanpiSmall2), kTanpiSmall1); });
 }
 
 // sin(pi r) ~ hi + lo for 2^-900 <= |r| <= 2^-6 (r exact, signed):

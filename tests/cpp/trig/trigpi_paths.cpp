@@ -79,11 +79,10 @@ TEST(TrigPi, FractionExactAndSilent) {
 }
 
 // |hi + lo - f(r)| <= bound |f(r)| for pi_sin_small (2^-74.47 over
-// 2^-900 <= |r| <= 2^-6), pi_sin_short (2^-69.11 below 2^-10),
-// pi_tan_short (2^-68.03 over 2^-900 <= |r| <= 2^-10) and pi_tan_small
+// 2^-900 <= |r| <= 2^-6), pi_sin_short (2^-68.58 below 2^-10),
+// pi_tan_short (2^-67.52 over 2^-900 <= |r| <= 2^-10) and pi_tan_small
 // (2^-68.9, the pole path's series), the bounds derived in sinpi.cpp and
-// tanpi.cpp (the rounding tests use 2.77, 1.85 and 2.04 times the first
-// three), in every direction, with the borders of each interval and 2^-300
+// tanpi.cpp (the rounding tests use more), in every direction, with the borders of each interval and 2^-300
 // where the polynomial starts; no flag but inexact raised.
 // pi_cos_small is checked the same way over 2^-29 < |d| <= 2^-6 with its
 // absolute bound 2^-71.07 (cospi.cpp; the value lies within 2^-9.7 of 1, so
@@ -94,10 +93,10 @@ void check_small(SmallPath path) {
   const bool tangent = path == SmallPath::kTan || path == SmallPath::kTanShort;
   const bool cosine = path == SmallPath::kCos;
   const double bound = path == SmallPath::kTan        ? 0x1.12p-69
-                       : path == SmallPath::kTanShort ? 0x1.f6p-69
+                       : path == SmallPath::kTanShort ? 0x1.66p-68
                        : path == SmallPath::kSin   ? 0x1.72p-75
                        : path == SmallPath::kCos   ? 0x1.ebp-72
-                                                   : 0x1.dap-70;
+                                                   : 0x1.57p-69;
   const double limit = (path == SmallPath::kSin || cosine) ? 0x1p-6 : 0x1p-10;
   const double lowest = cosine ? 0x1.0000000000001p-29 : 0x1p-900;
   mpfr_t y, v, pr;
