@@ -38,6 +38,10 @@ constexpr double kExpm1A6 = 0x1.6c16c168b1fb5p-52;
 // c1 the nearest double-double (hi, lo), c2 .. c9 the nearest doubles.
 constexpr double kSinhSeries[10] = {0x1.5555555555555p-3, 0x1.5555555555555p-57, 0x1.1111111111111p-7, 0x1.a01a01a01a01ap-13, 0x1.71de3a556c734p-19, 0x1.ae64567f544e4p-26, 0x1.6124613a86d09p-33, 0x1.ae7f3e733b81fp-41, 0x1.952c77030ad4ap-49, 0x1.2f49b46814157p-57};
 
+// Fast series of expm1, 2^-53 <= |x| < 2^-5: x + x^2/2 + x^3 (c2 + c3 x + ... + c9 x^7),
+// c_k = 1/(k + 1)! the nearest doubles (c[0], c[1] hold 1/2 and 0).
+constexpr double kExpm1Series[10] = {0x1p-1, 0, 0x1.5555555555555p-3, 0x1.5555555555555p-5, 0x1.1111111111111p-7, 0x1.6c16c16c16c17p-10, 0x1.a01a01a01a01ap-13, 0x1.a01a01a01a01ap-16, 0x1.71de3a556c734p-19, 0x1.27e4fb7789f5cp-22};
+
 // Accurate series of sinh: x + x^3 (kSinhAcc3 + kSinhAcc5 x^2 + ... + kSinhAcc17 x^14),
 // 2^-27 <= |x| <= 1/4, the first five as double-doubles.
 constexpr dd kSinhAcc3 = {0x1.5555555555555p-3, 0x1.555555555552fp-57};

@@ -1,6 +1,8 @@
 // e^x - 1, correctly rounded in the current rounding direction.
 //
-// Method.  Small arguments, |x| < 1/4: x = j/128 + h with j = round(128 x)
+// Method.  Below 2^-5, the Taylor series with x + x^2/2 exact (x^2 split
+// exactly) and a bound relative to |x|^3.  Small arguments, |x| < 1/4: x =
+// j/128 + h with j = round(128 x)
 // and |h| <= 2^-8, and e^x - 1 = T + h + T h + (1 + T)(e^h - 1 - h) with
 // T = e^(j/128) - 1 from a 65-row table; no cancellation occurs.  Larger
 // arguments use the core's reduction (exp_core.h): x = k ln2/4096 + z,
@@ -21,6 +23,20 @@
 // Error budget (w = 2^-104; every operation may round in any direction, with
 // relative error < 2^-52; the two-sums are exact where their operands'
 // exponents allow, as here).
+// Fast path, series, 2^-53 <= |x| < 2^-5: x^2 = z + zl exactly, s = x +
+//   z/2 an exact fast two-sum, lo = s.lo + (zl/2 + x3 P(x)), x3 = x z, P =
+//   1/6 + x/24 + ... + x^7/10! (kExpm1Series by vl::odd_series_tail).  In
+//   units of 2^-52 |x|^3 Pmax, Pmax = P(2^-5) < 0.168: z and x3 rounded, 2;
+//   P's three sums near |P| and its damped steps (|c3/c2| |x| <= 2^-7), 3.01;
+//   1/6 as a double, 0.25; x3 P, the sum with zl/2 and s.lo + (..), 3; the
+//   test's ends, 1; the tail after x^10/10!, 0.0002: 9.26 units = 1.556
+//   2^-52 |x|^3 (tools/exp/exp_err_budget.cpp).  Linear in |x|: s.lo (at
+//   most 2^-52 |s|) in the last sum and in the ends, 2^-103 |x|, and zl/2
+//   in the sum with x3 P, 2^-110 |x|.  The test uses kSeriesCubic |x3| +
+//   kSeriesLin |x| = 0x1.ap-52 |x3| + 2^-100 |x| (x3 within 2^-51 of |x|^3,
+//   the bound's own two roundings).  At |x| = 2^-5 that is 2^-66.3 against
+//   a unit of 2^-57: about 2^-8 of the arguments there reach the accurate
+//   path, far fewer below.
 // Fast path, |x| < 1/4: the bound u^2 0x1.ap-65 + 2^-104 (u = 128 h) covers
 //   the polynomial kExpm1A2..kExpm1A6 (tools/exp/exp_poly.sollya prints its
 //   error), the table row (2^-101.9 relative) and the roundings of the sums.
@@ -107,6 +123,11 @@ constexpr double kOneMinusUlp = 0x1.fffffffffffffp-1;
 // Pattern limits.
 constexpr uint64_t kSmallLimit = 0x3fcfffffffffffffULL;  // |x| < 1/4
 constexpr uint64_t kTinyLimit = 0x3c9fffffffffffffULL;   // |x| < 2^-53
+// The series below 2^-5 (its bound kSeriesCubic |x^3| + kSeriesLin |x|, the
+// error budget above; checked by tools/exp/exp_err_budget.cpp).
+constexpr uint64_t kSeriesLimit = 0x3fa0000000000000ULL;  // |x| < 2^-5
+constexpr double kSeriesCubic = 0x1.ap-52;
+constexpr double kSeriesLin = 0x1p-100;
 constexpr uint64_t kBigLimit = 0x40862e42fefa39efULL;    // |x| <= 0x1.62e42fefa39efp+9
 constexpr uint64_t kSatLimit = 0xc0425e4f7b2737f9ULL;    // x < -0x1.25e4f7b2737f9p+5
 constexpr uint64_t kMinusOneLimit = 0xc042b708872320e1ULL;  // x < -0x1.2b708872320e1p+5: e^x < 2^-54
@@ -236,6 +257,27 @@ double expm1_accurate_t(double x) {
 
 }  // namespace
 
+namespace {
+
+// The series below 2^-5 (2^-53 <= |x| < 2^-5): x + x^2/2 exactly as s.hi +
+// (s.lo + zl/2), the rest x^3 P(x) in double, and the bound err relative to
+// |x|^3 (the error budget above).
+struct series_value {
+  double hi, lo, err;
+};
+inline series_value expm1_series(double x) {
+  double z = x * x;
+  double zl = vl::mul_residual(x, x, z);  // x^2 = z + zl exactly
+  dd s = vl::fast_two_sum(x, 0.5 * z);    // |x| > x^2/2
+  double P = vl::odd_series_tail(vl::kExpm1Series, x, z, z * z);
+  double x3 = x * z;
+  double lo = s.lo + (0.5 * zl + x3 * P);
+  double err = vl::mul_add(vl::from_bits(bits(x3) & kAbsMask), kSeriesCubic, kSeriesLin * vl::from_bits(bits(x) & kAbsMask));
+  return series_value{s.hi, lo, err};
+}
+
+}  // namespace
+
 extern "C" double vl_cr_expm1(double x) {
   uint64_t ux = bits(x);
   uint64_t ax = ux & kAbsMask;
@@ -246,6 +288,12 @@ extern "C" double vl_cr_expm1(double x) {
       // same way in every direction.
       if (ax == 0) return x;
       return fmadd(0x1p-54, from_bits(ax), x);
+    }
+    if (ax < kSeriesLimit) {
+      series_value v = expm1_series(x);
+      double res;
+      if (vl::round_test(v.hi, v.lo, v.err, &res)) return res;
+      return expm1_accurate(x);
     }
     double t = 128.0 * x;
     double jd = vl::roundeven_exact(t);
@@ -320,5 +368,16 @@ extern "C" void vl_test_expm1_accurate_parts(double x, double* hi, double* lo, d
   *lo = a.lo;
   *bound = a.bound;
   *e = a.e;
+}
+#endif
+
+#ifdef VELLORAN_TEST_HOOKS
+// The series' value and bound (parts[0..2]: hi, lo, err), for the test of
+// its budget; 2^-53 <= |x| < 2^-5.
+extern "C" void vl_test_expm1_series(double x, double* parts) {
+  series_value v = expm1_series(x);
+  parts[0] = v.hi;
+  parts[1] = v.lo;
+  parts[2] = v.err;
 }
 #endif

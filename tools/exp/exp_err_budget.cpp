@@ -26,7 +26,8 @@
 //   g++ -std=c++20 -O1 -frounding-math -I. tools/exp/exp_err_budget.cpp -lmpfr -lgmp
 //   ./a.out EXP_FAST_BOUND EXP_FAST_SUB_BOUND EXPM1_FAST_BOUND \
 //     SINH_MID SINH_FAR SINH_LARGE COSH_MID COSH_FAR COSH_LARGE TANH_QUOTIENT
-//     SINH_SERIES COSH_SERIES_QUAD COSH_SERIES_ABS COSH_POLY
+//     SINH_SERIES COSH_SERIES_QUAD COSH_SERIES_ABS COSH_POLY EXPM1_SERIES_CUBIC
+//     EXPM1_SERIES_LIN
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
@@ -291,7 +292,7 @@ double tanh_quotient(double k) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 && argc != 11 && argc != 15) {
+  if (argc != 4 && argc != 11 && argc != 17) {
     std::fprintf(stderr, "usage: %s EXP_FAST_BOUND EXP_FAST_SUB_BOUND EXPM1_FAST_BOUND\n", argv[0]);
     return 2;
   }
@@ -373,7 +374,7 @@ int main(int argc, char** argv) {
                 nq <= kq ? "holds" : "FAIL");
     all_hold = all_hold && nq <= kq;
   }
-  if (argc == 15) {
+  if (argc == 17) {
     // cosh's series below 1/8 (src/exp/cosh.cpp, vl::even_series): U <= K
     // z^2 bounds |z t| (z < 2^-6), 7.5 roundings of 2^-52 U, the rounding of
     // the test's lo -+ err (|lo| <= 2^-52 + U + 2^-58, err <= 2^-64), and
@@ -394,7 +395,7 @@ int main(int argc, char** argv) {
                 need_q / kU, std::log2(need_a), quad, abs_c, ok ? "holds" : "FAIL");
     all_hold = all_hold && ok;
   }
-  if (argc == 15) {
+  if (argc == 17) {
     // sinh's series below 1/4 (src/exp/sinh.cpp): every coefficient
     // 1/(2k + 1)!, |Q| <= 1/120 + (1/5040) t/(1 - t) <= 0.00835 for t = x^2 <
     // 1/16, the tail after c9 below (1/21!) t^8/(1 - t) per |x|^5.
@@ -403,6 +404,33 @@ int main(int argc, char** argv) {
     all_hold = odd_series_budget("sinh", "kSinhSeriesErr", 0.00835, tail, std::strtod(argv[11], nullptr),
                                  "0x1.7137449123ef6p-26 < a < 1/4") &&
                all_hold;
+  }
+  if (argc == 17) {
+    // expm1's series below 2^-5 (src/exp/expm1.cpp): in units of 2^-52 |x|^3
+    // Pmax (Pmax = P(2^-5), P = 1/6 + x/24 + ... with the doubles of
+    // kExpm1Series): z and x3 (2), P's three sums near |P| and the damped
+    // steps (3.01), c2 against 1/6, x3 P, the sum with zl/2 and s.lo + (..)
+    // (3), the test's ends (1), the tail after x^10/10! (x^8/11! against
+    // Pmax); the cubic constant must exceed the total by x3's and the bound's
+    // roundings (2^-50), the linear one 2^-103 |x| (s.lo in two roundings)
+    // and 2^-110 |x| (zl/2) by 2^-50.
+    double cubic = std::strtod(argv[15], nullptr), lin = std::strtod(argv[16], nullptr);
+    const double* c = vl::kExpm1Series;
+    double x = 0x1p-5, P = 0.0;
+    for (int k = 9; k >= 2; k--) P = P * x + c[k];
+    // 1/6 = 0x1.555...p-3 (the digits 01 repeated): the nearest double
+    // drops (1/6) 2^-54, 0.25 units of its term.
+    double c2_err = 0.2501;
+    double tail = (0x1p-40 / 39916800.0) / (P * kU);
+    double units = 2.0 + 3.01 + c2_err + 3.0 + 1.0 + tail;
+    double need_c = units * kU * P;
+    double need_l = (0x1p-103 + 0x1p-110) * (1.0 + 0x1p-50);
+    bool ok = need_c * (1.0 + 0x1p-50) <= cubic && need_l <= lin;
+    std::printf("expm1 series, 2^-53 <= |x| < 2^-5 (src/exp/expm1.cpp): Pmax %.5f, %.4f units of 2^-52 |x|^3 Pmax "
+                "(1/6's share %.4f, tail %.6f) = %.4f 2^-52 |x|^3, linear 2^%.2f |x|\n",
+                P, units, c2_err, tail, need_c / kU, std::log2(need_l));
+    std::printf("expm1 kSeriesCubic %a, kSeriesLin %a: %s\n\n", cubic, lin, ok ? "holds" : "FAIL");
+    all_hold = all_hold && ok;
   }
   std::printf(all_hold ? "all bounds hold\n" : "FAIL\n");
   return all_hold ? 0 : 1;

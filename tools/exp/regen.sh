@@ -39,4 +39,5 @@ const() { sed -n "s/^constexpr double $1 = \(.*\);.*$/\1/p" "$root/src/exp/$2"; 
   "$(const kFastQuotientBound tanh.cpp)" "$(const kSinhSeriesErr exp_core.h)" \
   "$(const kCoshSeriesErrQuad exp_core.h)" "$(const kCoshSeriesErrAbs exp_core.h)" \
   "$(sed -n '/Fast series of cosh/,/absolute error/s|^// absolute error against cosh x: below 2^\(.*\)$|\1|p' "$root/src/exp/exp_coeffs.h" | awk '{printf "%.17g", 2^$1}')" \
+  "$(const kSeriesCubic expm1.cpp)" "$(const kSeriesLin expm1.cpp)" \
   > "$out/tools/exp/exp_err_budget.txt"

@@ -1,7 +1,8 @@
 // The accurate path of e^x - 1 against its proven error bound, measured with
 // MPFR in the four directions: both branches (|x| < 1/4 relative, larger
 // arguments on the scale 2^-e), the regimes of the -1 (e <= 52, 53..103,
-// beyond) and the family's hard cases.
+// beyond) and the family's hard cases; and the fast series below 2^-5
+// against its derived budget.
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -16,6 +17,7 @@
 #include "tools/exp/exp_family_hard_args.h"
 
 extern "C" void vl_test_expm1_accurate_parts(double x, double* hi, double* lo, double* bound, int64_t* e);
+extern "C" void vl_test_expm1_series(double x, double* parts);
 
 namespace {
 
@@ -55,6 +57,57 @@ TEST(Expm1Bounds, ErrorWithinItsBound) {
     }
   }
   RecordProperty("worst_error_over_bound", std::to_string(worst));
+}
+
+// The fast series (2^-53 <= |x| < 2^-5), both signs, every direction:
+// |hi + lo - (e^x - 1)| within the derived total without the test's ends,
+// 8.26 units of 2^-52 |x|^3 Pmax (Pmax = 0.16798, src/exp/expm1.cpp) plus
+// 2^-103.9 |x|, no flag but inexact, and the rounding test's result equal to
+// MPFR's whenever it passes.
+TEST(Expm1Bounds, SeriesWithinItsBudget) {
+  mpfr_t xm, y, v;
+  mpfr_inits2(300, xm, y, v, (mpfr_ptr)0);
+  vlt::Rng rng(vlt::seed_for("expm1 series"));
+  long n = 0, bad = 0;
+  double worst = 0, worst_x = 0;
+  auto check = [&](double x) {
+    mpfr_set_d(xm, x, MPFR_RNDN);
+    mpfr_expm1(y, xm, MPFR_RNDN);
+    double a = std::fabs(x);
+    double total = 8.26 * 0.16798 * 0x1p-52 * (a * a * a) * (1 + 0x1p-45) + 0x1.1p-104 * a;  // 2^-103.9 a
+    for (int k = 0; k < 4; k++) {
+      double p[3];
+      std::fesetround(vlt::kModes[k]);
+      std::feclearexcept(FE_ALL_EXCEPT);
+      vl_test_expm1_series(x, p);
+      double res;
+      bool ok = vl::round_test(p[0], p[1], p[2], &res);
+      int raised = std::fetestexcept(FE_ALL_EXCEPT) & ~FE_INEXACT;
+      std::fesetround(FE_TONEAREST);
+      mpfr_set_d(v, p[0], MPFR_RNDN);
+      mpfr_add_d(v, v, p[1], MPFR_RNDN);
+      mpfr_sub(v, v, y, MPFR_RNDN);
+      double rel = std::fabs(mpfr_get_d(v, MPFR_RNDN)) / total;
+      if (rel > worst) worst = rel, worst_x = x;
+      n++;
+      bool off = ok && vl::bits(vlt::oracle_eval(mpfr_expm1, x, vlt::kModes[k]).y) != vl::bits(res);
+      if (rel > 1.0 || off || raised != 0) {
+        if (bad++ == 0)
+          ADD_FAILURE() << std::hexfloat << "x = " << x << " (" << vlt::kModeNames[k] << "): error " << rel
+                        << " of the total, result " << (off ? "wrong" : "right") << ", flags " << raised;
+      }
+    }
+  };
+  for (long i = 0; i < vlt::scaled(8000); i++) check(vlt::signed_log_uniform(rng, 0x1p-53, 0x1p-5));
+  for (long i = 0; i < vlt::scaled(8000); i++) check(vlt::uniform(rng, -0x1p-5, 0x1p-5));
+  for (double e : {0x1p-53, 0x1p-5})
+    for (int k = -4; k <= 4; k++) {
+      double a = e * (1.0 + k * 0x1p-52);
+      if (a >= 0x1p-53 && a < 0x1p-5) check(a), check(-a);
+    }
+  mpfr_clears(xm, y, v, (mpfr_ptr)0);
+  EXPECT_EQ(bad, 0) << bad << " of " << n;
+  std::printf("  expm1 series: worst error %.3f of the derived total (x = %a)\n", worst, worst_x);
 }
 
 }  // namespace
