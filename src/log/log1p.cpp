@@ -55,11 +55,16 @@
 //       three sums into h (4.00); the ends (1.00); sg, rho, the error terms,
 //       cl, k log 2 and the rows' own rounding (below 2^-83).  Total 14.84
 //       units: kLog1pErrMain = 0x1p-63 = 16 units;
-//     |x| < 2^-12, relative to |x|, units of 2^-65 |x| (|h| <= (1/2 +
-//       2^-12) x^2, largest at |x| = 2^-12): polynomial 2^-66.09 (0.47); x2
-//       (1.00); the two sums near 1/2 times x^2 (2.00); the product h
-//       (1.00); the ends (1.00).  Total 5.48 units (below |x| = 0x1.19bp-21
-//       the tiny polynomial: 0.35): kLog1pErrSmall = 0x1.8p-63 = 6 units;
+//     |x| < 2^-12, relative to |x| (|h| <= (1/2 + 2^-12) x^2): the
+//       polynomial, 2^-66.09 relative (2^-66.5 below |x| = 0x1.19bp-21, the
+//       tiny polynomial), against kLog1pErrSmallLin = 2^-66; the roundings,
+//       each of a value proportional to x^2: x2 (0.5002 2^-52 |x|), the two
+//       sums near 1/2 times x^2 (2^-53 |x| each), the product h (0.5002) and
+//       the ends (0.5002): 2.5006 2^-52 |x| relative, against
+//       kLog1pErrSmallQuad = 2.625 2^-52 (the bound's three roundings inside
+//       the margins).  At |x| = 2^-12 that is 2^-62.5 (as the former
+//       constant 1.5 2^-63), at 2^-20 it is 2^-65.9: the share of these
+//       arguments taking the accurate path falls with |x|;
 //     2^-12 <= |x| < 2^-4, relative to |x|^3, units of 2^-52 |x|^3 (|Q| <=
 //       0.36; x - g exact, rho rounded by < 2^-80 |x|^3): polynomial 2^-53.99
 //       relative to x^3 Q (0.09); x2 and x3 (0.72); Q's three sums near 1/3

@@ -54,14 +54,13 @@ static inline void log1p_fast_eval(double x, double& g, double& h, double& l, in
       double x3;
       log1p_fast_mid(x, x2, g, h, x3);
       l = x3 * vl::kLog1pErrMid;
-    } else if (a2 > 0x7d4335ffffffffffULL) {
-      h = x2 * ((vl::kLog1pB5 * x - vl::kLog1pB4) * x2 + (vl::kLog1pB3 * x - vl::kLog1pB2));
-      g = x;
-      l = vl::kLog1pErrSmall * x;
     } else {
-      h = x2 * (x * vl::kLog1pA3 - vl::kLog1pA2);
+      h = (a2 > 0x7d4335ffffffffffULL) ? x2 * ((vl::kLog1pB5 * x - vl::kLog1pB4) * x2 + (vl::kLog1pB3 * x - vl::kLog1pB2))
+                                       : x2 * (x * vl::kLog1pA3 - vl::kLog1pA2);
       g = x;
-      l = vl::kLog1pErrSmall * x;
+      // The roundings weigh 2^-52 |x|^2 (relative 2^-52 |x|), the
+      // polynomial a constant relative error: l = x (lin + quad |x|).
+      l = x * vl::mul_add(vl::from_bits(b & 0x7fffffffffffffffULL), vl::kLog1pErrSmallQuad, vl::kLog1pErrSmallLin);
     }
     return;
   }

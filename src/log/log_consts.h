@@ -140,10 +140,13 @@ constexpr double kLog1pLn2Hi = 0x1.62e42fefa4p-1;
 constexpr double kLog1pLn2Lo = -0x1.8432a1b0e2634p-43;
 // Error bounds of the fast path (see the error budget of src/log/log1p.cpp;
 // checked by tools/log/log_err_budget.cpp): absolute for the main regime
-// (14.84 units of 2^-67), relative to x for |x| < 2^-12 (5.48 units of
-// 2^-65), relative to x^3 for 2^-12 <= |x| < 2^-4 (2.66 units of 2^-52).
+// (14.84 units of 2^-67), |x| (kLog1pErrSmallLin + kLog1pErrSmallQuad |x|)
+// for |x| < 2^-12 (the polynomial's 2^-66.09 relative and 2.5006 2^-52 |x|
+// relative for the roundings), relative to x^3 for 2^-12 <= |x| < 2^-4
+// (2.66 units of 2^-52).
 constexpr double kLog1pErrMain = 0x1p-63;
-constexpr double kLog1pErrSmall = 0x1.8p-63;
+constexpr double kLog1pErrSmallLin = 0x1p-66;
+constexpr double kLog1pErrSmallQuad = 0x1.5p-51;
 constexpr double kLog1pErrMid = 0x1.6p-51;
 // -2^-54: x - |x| 2^-54 rounded once gives log1p x for |x| < 2^-53.
 constexpr double kLog1pNegTiny = -0x1p-54;

@@ -365,8 +365,19 @@ void check_log1p_small() {
     term("the inner products (x A3, B3 x, B5 x, ...) times x2", t_in);
     ub ends = pow2(-52) * (hmax + pow2(-60));
     term("rounding of the ends h -+ l (|h -+ l| <= |h| + l)", ends);
-    verdict(tiny ? "log1p tiny" : "log1p small", "kLog1pErrSmall", poly + t_x2 + t_s + t_m + t_in + ends,
-            vl::kLog1pErrSmall);
+    // The bound |x| (kLog1pErrSmallLin + kLog1pErrSmallQuad |x|): the
+    // polynomial against the constant; the roundings, proportional to |x|
+    // (taken at the top of the range), against the constant times |x|; each
+    // with 2^-50 of room for the bound's own three roundings.
+    double poly_d = mpfr_get_d(poly.v, MPFR_RNDU);
+    double rest_d = mpfr_get_d((t_x2 + t_s + t_m + t_in + ends).v, MPFR_RNDU) / xmax;  // per |x|, exact scaling
+    bool ok = poly_d * (1 + 0x1p-50) <= vl::kLog1pErrSmallLin && rest_d * (1 + 0x1p-50) <= vl::kLog1pErrSmallQuad;
+    std::printf("%s: polynomial %.4f units against kLog1pErrSmallLin = %a = %.4f units; roundings %.4f 2^-52 |x| "
+                "against kLog1pErrSmallQuad = %a = %.4f 2^-52: %s\n\n",
+                tiny ? "log1p tiny" : "log1p small", poly_d * 0x1p65, vl::kLog1pErrSmallLin,
+                vl::kLog1pErrSmallLin * 0x1p65, rest_d * 0x1p52, vl::kLog1pErrSmallQuad, vl::kLog1pErrSmallQuad * 0x1p52,
+                ok ? "holds" : "FAIL");
+    if (!ok) failures++;
   }
 }
 

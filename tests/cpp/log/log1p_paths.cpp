@@ -1,5 +1,6 @@
-// log1p: the fast path against the accurate path, the accurate path on the
-// edge points, and the guarded final summation against an exact sum.
+// log1p: the fast path against the accurate path, the fast value below 2^-12
+// against its bound, the accurate path on the edge points, and the guarded
+// final summation against an exact sum.
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -10,6 +11,7 @@
 
 #include "fast_accurate_agreement.h"
 #include "harness.h"
+#include "log/log1p_eval.h"
 
 extern "C" double vl_test_log1p_fast(double);
 extern "C" void vl_test_log1p_accurate_terms(double, double*);
@@ -48,6 +50,51 @@ TEST(Log1pPaths, FastAndAccuratePathsAgreeWhereTheFastTestPasses) {
   EXPECT_GT(hard.fast_failed * 2, hard.fast_passed);
   PathStats mid = check_fast_against_accurate(*s, s->bench_accurate, vl_test_log1p_fast, scaled(200), fast_domain);
   EXPECT_GT(mid.fast_failed, 0);
+}
+
+// The fast value g + h for 2^-53 <= |x| < 2^-12 (both polynomials, both
+// signs, every direction) within the derived total without the test's
+// ends: the polynomial's 2^-66.09 |x| and 2.0005 2^-52 x^2 (src/log/log1p.cpp,
+// tools/log/log_err_budget.txt); no flag but inexact.
+TEST(Log1pPaths, SmallFastValueWithinItsBound) {
+  mpfr_t xm, y, v;
+  mpfr_inits2(300, xm, y, v, (mpfr_ptr)0);
+  Rng rng(seed_for("log1p small fast"));
+  long n = 0, bad = 0;
+  double worst = 0, worst_x = 0;
+  auto check = [&](double x) {
+    mpfr_set_d(xm, x, MPFR_RNDN);
+    mpfr_log1p(y, xm, MPFR_RNDN);
+    double a = std::fabs(x);
+    double total = a * (0x1.e3p-67 + 2.0005 * 0x1p-52 * a);
+    for (int k = 0; k < 4; k++) {
+      double g, h, l;
+      std::fesetround(kModes[k]);
+      std::feclearexcept(FE_ALL_EXCEPT);
+      vl::log1p_fast_eval(x, g, h, l);
+      int raised = std::fetestexcept(FE_ALL_EXCEPT) & ~FE_INEXACT;
+      std::fesetround(FE_TONEAREST);
+      mpfr_set_d(v, g, MPFR_RNDN);
+      mpfr_add_d(v, v, h, MPFR_RNDN);
+      mpfr_sub(v, v, y, MPFR_RNDN);
+      double rel = std::fabs(mpfr_get_d(v, MPFR_RNDN)) / total;
+      if (rel > worst) worst = rel, worst_x = x;
+      n++;
+      if ((rel > 1.0 || raised != 0) && bad++ == 0)
+        ADD_FAILURE() << std::hexfloat << "x = " << x << " (" << kModeNames[k] << "): error " << rel
+                      << " of the total, flags " << raised;
+    }
+  };
+  for (long i = 0; i < scaled(8000); i++) check(signed_log_uniform(rng, 0x1p-53, 0x1.fffffffffffffp-13));
+  for (long i = 0; i < scaled(4000); i++) check(signed_log_uniform(rng, 0x1p-23, 0x1.fffffffffffffp-13));
+  for (double e : {0x1p-53, 0x1.19bp-21, 0x1p-12})
+    for (int k = -3; k <= 3; k++) {
+      double a = e * (1.0 + k * 0x1p-52);
+      if (a >= 0x1p-53 && a < 0x1p-12) check(a), check(-a);
+    }
+  mpfr_clears(xm, y, v, (mpfr_ptr)0);
+  EXPECT_EQ(bad, 0) << bad << " of " << n;
+  std::printf("  log1p small fast value: worst error %.3f of the derived total (x = %a)\n", worst, worst_x);
 }
 
 TEST(Log1pPaths, AccuratePathOnEdgePoints) {
