@@ -217,6 +217,19 @@ double near(Rng& r, double c, int ulps) {
   return x;
 }
 
+std::vector<double> border_neighbours(std::initializer_list<double> borders, int ulps, double lo, double hi) {
+  std::vector<double> v;
+  for (double b : borders)
+    for (int k = -ulps; k <= ulps; k++) {
+      double a = b * (1.0 + k * 0x1p-52);
+      if (a >= lo && a < hi) {
+        v.push_back(a);
+        v.push_back(-a);
+      }
+    }
+  return v;
+}
+
 Sampler make_sampler(std::string name, std::function<double(Rng&)> draw, double weight) {
   return Sampler{std::move(name), std::move(draw), weight};
 }

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -147,6 +148,9 @@ double log_uniform(Rng& r, double lo, double hi);     // |x| log-uniform on [lo,
 double signed_log_uniform(Rng& r, double lo, double hi);  // as above with a random sign
 double any_double(Rng& r);                            // uniform random 64-bit pattern
 double near(Rng& r, double c, int ulps);              // c moved by up to +-ulps units in the last place
+// The points b (1 + k 2^-52), |k| <= ulps, of each border b that lie in
+// [lo, hi), positive and negated: the two sides of a path's borders.
+std::vector<double> border_neighbours(std::initializer_list<double> borders, int ulps, double lo, double hi);
 Sampler make_sampler(std::string name, std::function<double(Rng&)> draw, double weight = 1.0);
 // Domains of the speed table that several functions share.
 Sampler small_domain();     // |x| log-uniform in [2^-30, 2^-5], both signs

@@ -58,11 +58,7 @@ TEST(CoshBounds, SeriesWithinItsBudget) {
   };
   for (long i = 0; i < vlt::scaled(8000); i++) check(vlt::signed_log_uniform(rng, 0x1p-26, 0x1p-3));
   for (long i = 0; i < vlt::scaled(8000); i++) check(vlt::uniform(rng, -0x1p-3, 0x1p-3));
-  for (double e : {0x1p-26, 0x1p-3})
-    for (int k = -4; k <= 4; k++) {
-      double a = e * (1.0 + k * 0x1p-52);
-      if (a >= 0x1p-26 && a < 0x1p-3) check(a), check(-a);
-    }
+  for (double x : vlt::border_neighbours({0x1p-26, 0x1p-3}, 4, 0x1p-26, 0x1p-3)) check(x);
   mpfr_clears(xm, y, v, (mpfr_ptr)0);
   EXPECT_EQ(bad, 0) << bad << " of " << n << " beyond the derived total, misrounded or flagged; first: " << first;
   std::printf("  cosh series: worst error %.3f of the derived total\n", worst);

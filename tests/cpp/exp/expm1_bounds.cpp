@@ -100,11 +100,7 @@ TEST(Expm1Bounds, SeriesWithinItsBudget) {
   };
   for (long i = 0; i < vlt::scaled(8000); i++) check(vlt::signed_log_uniform(rng, 0x1p-53, 0x1p-5));
   for (long i = 0; i < vlt::scaled(8000); i++) check(vlt::uniform(rng, -0x1p-5, 0x1p-5));
-  for (double e : {0x1p-53, 0x1p-5})
-    for (int k = -4; k <= 4; k++) {
-      double a = e * (1.0 + k * 0x1p-52);
-      if (a >= 0x1p-53 && a < 0x1p-5) check(a), check(-a);
-    }
+  for (double x : vlt::border_neighbours({0x1p-53, 0x1p-5}, 4, 0x1p-53, 0x1p-5)) check(x);
   mpfr_clears(xm, y, v, (mpfr_ptr)0);
   EXPECT_EQ(bad, 0) << bad << " of " << n;
   std::printf("  expm1 series: worst error %.3f of the derived total (x = %a)\n", worst, worst_x);

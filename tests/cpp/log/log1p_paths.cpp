@@ -87,11 +87,7 @@ TEST(Log1pPaths, SmallFastValueWithinItsBound) {
   };
   for (long i = 0; i < scaled(8000); i++) check(signed_log_uniform(rng, 0x1p-53, 0x1.fffffffffffffp-13));
   for (long i = 0; i < scaled(4000); i++) check(signed_log_uniform(rng, 0x1p-23, 0x1.fffffffffffffp-13));
-  for (double e : {0x1p-53, 0x1.19bp-21, 0x1p-12})
-    for (int k = -3; k <= 3; k++) {
-      double a = e * (1.0 + k * 0x1p-52);
-      if (a >= 0x1p-53 && a < 0x1p-12) check(a), check(-a);
-    }
+  for (double x : border_neighbours({0x1p-53, 0x1.19bp-21, 0x1p-12}, 3, 0x1p-53, 0x1p-12)) check(x);
   mpfr_clears(xm, y, v, (mpfr_ptr)0);
   EXPECT_EQ(bad, 0) << bad << " of " << n;
   std::printf("  log1p small fast value: worst error %.3f of the derived total (x = %a)\n", worst, worst_x);

@@ -156,14 +156,7 @@ TEST(TrigSeries, CosSmallWithinItsBudget) {
   };
   for (long i = 0; i < scaled(8000); i++) check(signed_log_uniform(rng, lowest, vl::kCosSeriesLimit));
   for (long i = 0; i < scaled(8000); i++) check(uniform(rng, vl::kCosSeriesLimit / 2, vl::kCosSeriesLimit));
-  for (double e : {lowest, vl::kCosSeriesLimit})
-    for (int k = -4; k <= 4; k++) {
-      double a = e * (1.0 + k * 0x1p-52);
-      if (a >= lowest && a < vl::kCosSeriesLimit) {
-        check(a);
-        check(-a);
-      }
-    }
+  for (double x : border_neighbours({lowest, vl::kCosSeriesLimit}, 4, lowest, vl::kCosSeriesLimit)) check(x);
   mpfr_clears(xm, y, v, nullptr);
   EXPECT_EQ(bad, 0) << bad << " of " << n << " beyond the derived total, misrounded or flagged (" << wrong
                     << " misrounded); first: " << first;
