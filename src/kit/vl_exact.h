@@ -72,6 +72,21 @@ static inline double mul_residual(double a, double b, double p) {
 #endif
 }
 
+// a*b - c exactly, when that value is a double and the rounded product a*b
+// lies within a factor 2 of c (so that its difference with c is exact,
+// Sterbenz), with a, b, c as mul_residual asks: the fused instruction where
+// there is one; otherwise the rounded product's difference with c plus its
+// exact error, the same value (a sum of two exact terms whose total is a
+// double), far cheaper than the integer fmadd.
+static inline double exact_mul_sub(double a, double b, double c) {
+#if defined(__FMA__) || defined(__ARM_FEATURE_FMA) || defined(VL_HARDWARE_FMA)
+  return fmadd(a, b, -c);
+#else
+  double p = a * b;
+  return (p - c) + mul_residual(a, b, p);
+#endif
+}
+
 // (ah + al)*(bh + bl) with al*bl dropped; relative error about 2^-104.
 static inline dd dd_mul(dd a, dd b) {
   double h = a.hi * b.hi;

@@ -65,9 +65,11 @@
 //     polynomial z + z^2 P(z) against log(1 + z): 2^-70.27, 3.32 units
 //       (tools/log/log_poly.sollya, certified supremum norm);
 //     z2 = z*z (< 2^-70 absolute) times |P| <= 0.5007: 2.01 units;
-//     P, whose last step fmadd(p, z, C2) lies near -1/2: it errs by < 2^-53
-//       when z < 0 (where z2 <= 2^-17.88) and < 2^-54 when z >= 0, plus the
-//       earlier steps' errors damped by |z| <= 2^-8.88; times z2: 2.17 units;
+//     P, whose last step mul_add(p, z, C2) lies near -1/2: its sum errs by
+//       < 2^-53 when z < 0 (where z2 <= 2^-17.88) and < 2^-54 when z >= 0,
+//       plus the earlier steps' errors and, without the fused instruction,
+//       the products' roundings, damped by |z| <= 2^-8.88 (counted as twice
+//       the last sum's size again); times z2: 2.18 units;
 //     l = z2*P + t after the small terms (vl::mul_add: the product and the
 //       sum rounded, one rounding only where the instruction fuses them): 2
 //       units each, 4 units;

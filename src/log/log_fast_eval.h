@@ -75,14 +75,16 @@ static inline LogFast log_fast_sum(double x, double xl, int kextra, double c) {
   const double* row = vl::data::kLogFastRows[(tb >> 43) - vl::kLogFastRowBase];
   double r = row[0], th = row[1], tl = row[2];
   e += scale;
-  double z = fmadd(r, tp, -1.0);  // exact
+  double z = vl::exact_mul_sub(r, tp, 1.0);  // exact (r tp within 2^-8 of 1)
   double z2 = z * z;
-  double p = fmadd(vl::kLogFastC6, z, vl::kLogFastC5);
-  double q = fmadd(vl::kLogFastC4, z, vl::kLogFastC3);
-  p = fmadd(p, z2, q);
-  p = fmadd(p, z, vl::kLogFastC2);  // log(1 + z) - z ~ z2 p
+  // P by vl::mul_add: without the fused instruction the products round too
+  // (the budget counts them).
+  double p = vl::mul_add(vl::kLogFastC6, z, vl::kLogFastC5);
+  double q = vl::mul_add(vl::kLogFastC4, z, vl::kLogFastC3);
+  p = vl::mul_add(p, z2, q);
+  p = vl::mul_add(p, z, vl::kLogFastC2);  // log(1 + z) - z ~ z2 p
   double ed = static_cast<double>(e + kextra);
-  double a = fmadd(ed, vl::kLogFastLn2Hi, th);  // exact
+  double a = ed * vl::kLogFastLn2Hi + th;  // both exact: kLogFastLn2Hi's trailing zeros, |ed| <= 1100
   vl::dd s = vl::fast_two_sum(a, z);            // a = 0 or |a| > |z|
   // The small terms first (each sum below 2^-33.7), z2 p last (vl::mul_add:
   // one rounding with a fused multiply-add instruction, the product's and
@@ -92,7 +94,7 @@ static inline LogFast log_fast_sum(double x, double xl, int kextra, double c) {
     // delta = r 2^-e xl (r 2^-e exact: |e| < 1000), then delta (1 - z + z^2).
     double d = vl::from_bits(vl::bits(r) - es);
     double delta = d * xl;
-    double dq = fmadd(delta, fmadd(z, z, -z), delta);
+    double dq = vl::mul_add(delta, vl::mul_add(z, z, -z), delta);
     if constexpr (kCorr) dq = dq + c;
     t = t + dq;
   } else if constexpr (kCorr) {

@@ -111,12 +111,14 @@ ub log_budget(bool print, bool fused) {
   ub poly = poly_bound("log fast polynomial: absolute");
   // z2 = z*z errs by < ulp(z2) and enters through |P| <= 0.5007.
   ub t_z2 = ulp_of(z2) * ub(0.5007);
-  // P: its last step fmadd(p, z, C2) lies near -1/2 and errs by < 2^-53
-  // where z < 0 (z2 <= 2^-17.88) and < 2^-54 where z >= 0 (z2 below
-  // 2^-17.76); the earlier steps' errors are damped by |z| <= 2^-8.88 before
-  // it (counted as the same size again, a bound).  Times z2:
-  ub t_p_neg = pow2(-53) * pow2(-17.88) * (ub(1) + pow2(-8.88));
-  ub t_p_pos = pow2(-54) * z2 * (ub(1) + pow2(-8.88));
+  // P: its last step mul_add(p, z, C2) lies near -1/2 and its sum errs by
+  // < 2^-53 where z < 0 (z2 <= 2^-17.88) and < 2^-54 where z >= 0 (z2 below
+  // 2^-17.76); the earlier steps' errors, and without the fused instruction
+  // the products' roundings (the last one 2^-52 |p z| <= 2^-52 0.34 2^-8.88),
+  // are damped by |z| <= 2^-8.88 (counted as twice the last sum's size
+  // again, a bound).  Times z2:
+  ub t_p_neg = pow2(-53) * pow2(-17.88) * (ub(1) + ub(2) * pow2(-8.88));
+  ub t_p_pos = pow2(-54) * z2 * (ub(1) + ub(2) * pow2(-8.88));
   ub t_p = mpfr_cmp(t_p_neg.v, t_p_pos.v) > 0 ? t_p_neg : t_p_pos;
   // fused: l = mul_add(z2, P, t), the product and the sum rounded (one
   // rounding where the instruction fuses them), both below 2^-18; t =
