@@ -120,6 +120,47 @@ TEST(KitFma, MulResidualIsExactAndSilent) {
   mpfr_clear(v);
 }
 
+// exact_mul_sub(a, b, c) = a*b - c exactly, with no flag, where the rounded
+// product lies within a factor 2 of c and the difference is a double: the
+// use in log (r t' - 1 with r t' within 2^-8 of 1, r on 10 bits) and
+// products of random doubles near c, both signs of c, every direction.
+TEST(KitFma, ExactMulSubIsExactAndSilent) {
+  vlt::Rng r(vlt::seed_for("kit/exact-mul-sub"));
+  mpfr_t u, v;
+  mpfr_init2(u, 300);
+  mpfr_init2(v, 300);
+  long bad = 0, n = 0;
+  std::string first;
+  for (long i = 0; i < vlt::scaled(20000); i++) {
+    // b in [1, 2) with 10 significant bits (as log's reciprocals), a next
+    // to c/b, so that a*b - c needs at most 53 bits.
+    double b = 1.0 + static_cast<double>(r() & 1023) * 0x1p-10;
+    double c = (i % 2) ? 1.0 : -0x1.8p-3;
+    double a = (c / b) * (1.0 + vlt::uniform(r, -0x1p-9, 0x1p-9));
+    a = from_bits(bits(a) & ~0x3ffULL);  // 43 significant bits: a*b exact in 53
+    for (int mode : vlt::kModes) {
+      std::fesetround(mode);
+      std::feclearexcept(FE_ALL_EXCEPT);
+      double e = vl::exact_mul_sub(a, b, c);
+      int raised = std::fetestexcept(FE_ALL_EXCEPT) & ~FE_INEXACT;
+      std::fesetround(FE_TONEAREST);
+      mpfr_set_d(u, a, MPFR_RNDN);
+      mpfr_mul_d(u, u, b, MPFR_RNDN);  // exact at 300 bits
+      mpfr_sub_d(u, u, c, MPFR_RNDN);
+      mpfr_set_d(v, e, MPFR_RNDN);
+      n++;
+      if ((mpfr_cmp(u, v) != 0 || raised != 0) && bad++ < 6) {
+        char buf[200];
+        snprintf(buf, sizeof buf, "  a = %a, b = %a, c = %a, mode %d: %a, flags %d\n", a, b, c, mode, e, raised);
+        first += buf;
+      }
+    }
+  }
+  EXPECT_EQ(bad, 0) << bad << " of " << n << "\n" << first;
+  mpfr_clear(u);
+  mpfr_clear(v);
+}
+
 TEST(KitFma, DoubleDoubleProductAndSumAreAccurate) {
   vlt::Rng r(vlt::seed_for("kit/dd"));
   mpfr_t exact, got;
