@@ -10,6 +10,9 @@ cd "$(dirname "$0")/.."
 sh scripts/deps.sh || exit 1
 
 JOBS=$(nproc 2>/dev/null || echo 2)
+# R CMD INSTALL compiles the package's sources (each in up to three variants)
+# with make: on every core.
+export MAKEFLAGS="-j$JOBS"
 passed=0
 failed=0
 log=$(mktemp -d)
@@ -43,8 +46,19 @@ run_cpp() {  # build dir, label, extra cmake args...
     failed=$((failed + 1))
     return
   fi
-  "./$dir/vl_tests" --gtest_brief=1 2>&1 | tee "$log/tests-$label.txt" | grep -v '^\[ *\(RUN\|OK\) *\]'
-  count_gtest "$log/tests-$label.txt" "${PIPESTATUS[0]}"
+  # The oracle tests in $JOBS shards at once (gtest's sharding: each test
+  # runs in exactly one shard), each shard's summary counted.
+  local i pids=()
+  for ((i = 0; i < JOBS; i++)); do
+    GTEST_TOTAL_SHARDS=$JOBS GTEST_SHARD_INDEX=$i "./$dir/vl_tests" --gtest_brief=1 >"$log/tests-$label-$i.txt" 2>&1 &
+    pids+=($!)
+  done
+  for ((i = 0; i < JOBS; i++)); do
+    local st=0
+    wait "${pids[$i]}" || st=$?
+    grep -v '^\[ *\(RUN\|OK\) *\]' "$log/tests-$label-$i.txt"
+    count_gtest "$log/tests-$label-$i.txt" "$st"
+  done
   echo "== C++ oracle tests on the shipped library ($label: $dir/libvelloran.so) =="
   "./$dir/vl_tests" --gtest_brief=1 --shipped="$dir/libvelloran.so" --gtest_filter='Shipped.*' 2>&1 |
     tee "$log/shipped-$label.txt" | grep -v '^\[ *\(RUN\|OK\) *\]'
