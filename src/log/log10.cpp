@@ -38,8 +38,9 @@
 //   log x (log.cpp; the reduction of kLog10FastInverse keeps z in the same
 //   range), 5.87 units after the division by log 10; at + er = s.hi HI
 //   exactly (HI, LO = kLog10InvLn10Hi, kLog10InvLn10Lo); m1 = fmadd(l, HI, er) and
-//   g = fmadd(s.hi, LO, m1) are below 2^-19 in magnitude and err by < 1 unit
-//   each in the directed modes (0.5 to nearest); the dropped l LO is below
+//   g = mul_add(s.hi, LO, m1) are below 2^-19 in magnitude and err by < 1 unit
+//   each in the directed modes (0.5 to nearest), g's product s.hi LO (below
+//   2^-45.5) by 2^-97.5 more without the fused instruction; the dropped l LO is below
 //   2^-75.1 (0.12 units), the error of HI + LO times |s.hi| <= 745 below
 //   2^-100; the rounding test's own ends g -+ kLog10FastErr, below 2^-19,
 //   are rounded once more before at is added, which moves one end inward by
@@ -167,23 +168,26 @@ inline bool log10_fast(uint64_t ux, int64_t e, double* res) {
   double r = kLog10FastInverse[j];
   double th = kLog10FastNeglog[j][0];
   double tl = kLog10FastNeglog[j][1];
-  double z = fmadd(r, tp, -1.0);  // exact
+  double z = vl::exact_mul_sub(r, tp, 1.0);  // exact (r tp within 2^-8 of 1)
   double z2 = z * z;
-  double p = fmadd(vl::kLogFastC6, z, vl::kLogFastC5);
-  double q = fmadd(vl::kLogFastC4, z, vl::kLogFastC3);
-  p = fmadd(p, z2, q);
-  p = fmadd(p, z, vl::kLogFastC2);
+  // P's steps, l and g by vl::mul_add (without the fused instruction their
+  // products round too: the budget counts them); m1 keeps the fused
+  // multiply-add, its product l HI being near 2^-19.
+  double p = vl::mul_add(vl::kLogFastC6, z, vl::kLogFastC5);
+  double q = vl::mul_add(vl::kLogFastC4, z, vl::kLogFastC3);
+  p = vl::mul_add(p, z2, q);
+  p = vl::mul_add(p, z, vl::kLogFastC2);
   double w = z2 * p;  // log(1 + z) - z
   double ed = static_cast<double>(e);
-  double a = fmadd(ed, vl::kLogFastLn2Hi, th);  // exact
-  vl::dd s = vl::fast_two_sum(a, z);     // exponent of a >= exponent of z
+  double a = ed * vl::kLogFastLn2Hi + th;  // both exact (kLogFastLn2Hi on 42 bits)
+  vl::dd s = vl::fast_two_sum(a, z);       // exponent of a >= exponent of z
   double t = (s.lo + tl) + w;
-  double l = fmadd(ed, vl::kLogFastLn2Lo, t);
+  double l = vl::mul_add(ed, vl::kLogFastLn2Lo, t);
   // (s + l) / log 10 as at + g.
   double at = s.hi * vl::kLog10InvLn10Hi;
-  double er = fmadd(s.hi, vl::kLog10InvLn10Hi, -at);  // exact error of at
+  double er = vl::mul_residual(s.hi, vl::kLog10InvLn10Hi, at);  // exact error of at
   double m1 = fmadd(l, vl::kLog10InvLn10Hi, er);
-  double g = fmadd(s.hi, vl::kLog10InvLn10Lo, m1);
+  double g = vl::mul_add(s.hi, vl::kLog10InvLn10Lo, m1);
   double lo_end = (g - vl::kLog10FastErr) + at;
   double hi_end = (g + vl::kLog10FastErr) + at;
   *res = lo_end;

@@ -100,7 +100,7 @@ void verdict(const char* fn, const char* cname, const ub& total, double constant
 // log: s + l, |z| < 0x1.16p-9 (src/log/log.cpp).  fused: the sums of
 // vl::log_fast_sum (src/log/log_fast_eval.h), l = fmadd(z2, P, t) once
 // after the small terms t; otherwise those of log10's own evaluation
-// (src/log/log10.cpp), w = z2*P, t = (s.lo + tl) + w, l = fmadd(e,
+// (src/log/log10.cpp), w = z2*P, t = (s.lo + tl) + w, l = mul_add(e,
 // log2_lo, t).
 ub log_budget(bool print, bool fused) {
   const ub zmax(0x1.16p-9), z2(0x1.16p-9 * 0x1.16p-9);
@@ -129,7 +129,9 @@ ub log_budget(bool print, bool fused) {
   // fmadd(e, log2_lo, t): three values below 2^-18, and s.lo + tl below
   // 2^-87.
   ub t_w = fused ? ulp_of(lowmax) * ub(2) : ulp_of(lowmax) * ub(3);
-  ub t_small = fused ? ulp_of(pow2(-33.7)) * ub(4) : pow2(-87);
+  // (log10's l = mul_add(e, log2_lo, t) rounds its product e log2_lo,
+  // below 2^-33.97, as well without the fused instruction: 2^-86.)
+  ub t_small = fused ? ulp_of(pow2(-33.7)) * ub(4) : pow2(-87) + pow2(-86);
   // The fast two-sum's low part in the directed modes, tl and log2_lo
   // themselves: below 2^-87.
   ub t_rest = pow2(-87);
@@ -243,8 +245,9 @@ void check_log10() {
   ub inv_ln10(0.43429448190325183);  // 1/log 10 rounded up
   ub t_log = lg * inv_ln10;
   term("the log budget (without its ends) divided by log 10", t_log);
-  // m1 = fmadd(l, HI, er) and g = fmadd(s.hi, LO, m1): below 2^-19.
-  ub t_g = ulp_of(pow2(-19) * ub(0.999)) * ub(2);
+  // m1 = fmadd(l, HI, er) and g = mul_add(s.hi, LO, m1): below 2^-19; g's
+  // product s.hi LO (|s.hi| <= 745) rounded apart without the instruction.
+  ub t_g = ulp_of(pow2(-19) * ub(0.999)) * ub(2) + pow2(-52) * ub(745) * absd(vl::kLog10InvLn10Lo);
   term("m1 and g rounded (2 values below 2^-19)", t_g);
   // The dropped l*LO: |l| < 2^-18, |LO| = kLog10InvLn10Lo.
   ub t_llo = pow2(-18) * absd(vl::kLog10InvLn10Lo);
