@@ -85,14 +85,15 @@
 //   their product rounded, 2^-52 of |sl| each: 2^-102.4; the Newton step's
 //   w^2/8, 2^-105): 0.00; the tail, below c8 t^8 <= 2^-87.4 (the
 //   series alternates and decreases): 0.00; c2 .. c7 rounded to nearest
-//   (2^-53 c2 t^2 and less): 0.035; Q's evaluation (q01 and the last fused
-//   multiply-add, each 2^-52 |Q|; the inner ones damped by t^2), t2 and R
-//   rounded: 4 roundings of 2^-52 t^2 |Q|: 0.27; t c1l + R, pe + (..),
-//   fma(sh, ml, Ae), sl + (..), (..) + sl p, h.lo + (..) and the end lo -+ e
-//   rounded (each 2^-52 of a value below 2^-23.9): 7 times 0.066 = 0.46; sl
+//   (2^-53 c2 t^2 and less): 0.035; Q's evaluation (q01 and the last step,
+//   each 2^-52 |Q|; the inner ones, and without the fused instruction the
+//   steps' products, damped by t), t2 and R rounded: 4.02 roundings of 2^-52
+//   t^2 |Q|: 0.27; t c1l + R, pe + (..), mul_add(sh, ml, Ae) (its product
+//   and its sum), sl + (..), (..) + sl p, h.lo + (..) and the end lo -+ e
+//   rounded (each 2^-52 of a value below 2^-23.9): 8 times 0.066 = 0.53; sl
 //   ml left out (2^-52 |ml|): 0.07; t c1l and sl p rounded, c1h + c1l
-//   against -1/12 (2^-106 relative): below 2^-100; total 0.83 units =
-//   2^-72.27 of sqrt(2t), times 1 + 2^-12.6 of the value.  kAcoshNear1Err
+//   against -1/12 (2^-106 relative): below 2^-100; total 0.89 units =
+//   2^-72.17 of sqrt(2t), times 1 + 2^-12.6 of the value.  kAcoshNear1Err
 //   h.hi, with h.hi within 2^-51 of the value and rounded once, is at least
 //   1.99 units: a factor 2 (tools/log/log_err_budget.cpp computes these
 //   terms and checks the constant).  From 0x1.0078p+0 to 2^26 the root is
@@ -256,21 +257,24 @@ inline vl::dd acosh_near1_value(double x) {
   double u = 2.0 * t;               // exact
   double iu = 0.25 / t;             // 1/(2u), beside the root
   double sh = vl::sqrt_nonneg(u);
-  double r = fmadd(-sh, sh, u);
+  // The exact residuals by exact_mul_sub and mul_residual, the steps of Q
+  // and sh ml + Ae by mul_add (the budget counts their products too): no
+  // integer fmadd without the fused instruction.
+  double r = -vl::exact_mul_sub(sh, sh, u);  // u - sh^2, exact
   double sl = (r * sh) * iu;  // sqrt(2t) ~ sh + sl (r/(2 sh) = r sh/(2 sh^2))
   double t2 = t * t;
-  double q01 = fmadd(c[3], t, c[2]);
-  double q23 = fmadd(c[5], t, c[4]);
-  double q45 = fmadd(c[7], t, c[6]);
-  double q = fmadd(fmadd(q45, t2, q23), t2, q01);  // Q(t) = c2 + c3 t + ... + c7 t^5
+  double q01 = vl::mul_add(c[3], t, c[2]);
+  double q23 = vl::mul_add(c[5], t, c[4]);
+  double q45 = vl::mul_add(c[7], t, c[6]);
+  double q = vl::mul_add(vl::mul_add(q45, t2, q23), t2, q01);  // Q(t) = c2 + c3 t + ... + c7 t^5
   double R = t2 * q;
   double p = t * c[0];
-  double pe = fmadd(t, c[0], -p);         // exact
-  double ml = pe + (t * c[1] + R);        // m ~ p + ml
+  double pe = vl::mul_residual(t, c[0], p);  // exact
+  double ml = pe + (t * c[1] + R);           // m ~ p + ml
   double A = sh * p;
-  double Ae = fmadd(sh, p, -A);           // exact
-  vl::dd h = vl::fast_two_sum(sh, A);     // |A| < sh/4096
-  double lo = h.lo + ((sl + fmadd(sh, ml, Ae)) + sl * p);
+  double Ae = vl::mul_residual(sh, p, A);  // exact
+  vl::dd h = vl::fast_two_sum(sh, A);      // |A| < sh/4096
+  double lo = h.lo + ((sl + vl::mul_add(sh, ml, Ae)) + sl * p);
   return vl::dd{h.hi, lo};
 }
 

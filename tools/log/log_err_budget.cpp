@@ -215,11 +215,14 @@ void check_acosh_near1() {
   term("the series' tail, c8 t^8", t_tail);
   ub t_c = pow2(-53) * tq * ub(1.01);
   term("c2 .. c7 rounded to nearest", t_c);
-  ub t_q = u * tq * ub(4.01);
-  term("Q's evaluation (2), t2 and R rounded, times t^2 |Q|", t_q);
+  // (Q's steps by vl::mul_add: without the fused instruction their
+  // products round as well, each damped by t <= 2^-9.09 against |Q|: 0.01.)
+  ub t_q = u * tq * ub(4.02);
+  term("Q's evaluation (2 and the damped products), t2 and R rounded, times t^2 |Q|", t_q);
   ub vmax = ml + u * ub(2) + pow2(-70);  // the largest of the low sums
-  ub t_r = u * vmax * ub(7);
-  term("7 roundings of low sums and the end lo -+ e (each 2^-52 of 2^-23.9)", t_r);
+  // mul_add(sh, ml, Ae) rounds its product too without the instruction: 8.
+  ub t_r = u * vmax * ub(8);
+  term("8 roundings of low sums (sh ml's product) and the end lo -+ e", t_r);
   ub t_d = pow2(-51.99) * ml;
   term("sl ml left out", t_d);
   ub t_small = pow2(-100);
