@@ -230,6 +230,35 @@ std::vector<double> border_neighbours(std::initializer_list<double> borders, int
   return v;
 }
 
+double worst_parts_error(void (*parts)(double, double*), MpfrFn f, const std::vector<double>& xs, bool relative,
+                         double* where) {
+  mpfr_t X, V, W;
+  mpfr_init2(X, 53);
+  mpfr_inits2(250, V, W, (mpfr_ptr)0);
+  double worst = 0;
+  *where = 0;
+  for (double x : xs)
+    for (int m : kModes) {
+      double t[2];
+      int old = std::fegetround();
+      std::fesetround(m);
+      parts(x, t);
+      std::fesetround(old);
+      mpfr_set_d(X, x, MPFR_RNDN);
+      f(V, X, MPFR_RNDN);
+      mpfr_sub_d(W, V, t[0], MPFR_RNDN);
+      mpfr_sub_d(W, W, t[1], MPFR_RNDN);
+      if (relative) mpfr_div(W, W, V, MPFR_RNDN);
+      double e = std::fabs(mpfr_get_d(W, MPFR_RNDU));
+      if (e > worst) {
+        worst = e;
+        *where = x;
+      }
+    }
+  mpfr_clears(X, V, W, (mpfr_ptr)0);
+  return worst;
+}
+
 Sampler make_sampler(std::string name, std::function<double(Rng&)> draw, double weight) {
   return Sampler{std::move(name), std::move(draw), weight};
 }

@@ -151,6 +151,13 @@ double near(Rng& r, double c, int ulps);              // c moved by up to +-ulps
 // The points b (1 + k 2^-52), |k| <= ulps, of each border b that lie in
 // [lo, hi), positive and negated: the two sides of a path's borders.
 std::vector<double> border_neighbours(std::initializer_list<double> borders, int ulps, double lo, double hi);
+
+// The largest error of a path's unrounded value hi + lo (parts(x, p): p[0],
+// p[1], computed in each of the four rounding directions) against f(x) on
+// 250 bits, absolute or relative to f(x), over xs; *where receives its
+// argument.
+double worst_parts_error(void (*parts)(double, double*), MpfrFn f, const std::vector<double>& xs, bool relative,
+                         double* where);
 Sampler make_sampler(std::string name, std::function<double(Rng&)> draw, double weight = 1.0);
 // Domains of the speed table that several functions share.
 Sampler small_domain();     // |x| log-uniform in [2^-30, 2^-5], both signs

@@ -160,9 +160,6 @@ TEST(InvHypPaths, LogFastValueWithinItsBudget) {
   const LogUnit units[] = {{"asinh", vl_test_asinh_log_fast, mpfr_asinh, 0x1.8p-4},
                            {"acosh", vl_test_acosh_log_fast, mpfr_acosh, 0x1.0078p+0}};
   const double bound = vl::kLogDdFastErr - 0x1p-71;
-  mpfr_t X, V;
-  mpfr_init2(X, 53);
-  mpfr_init2(V, 250);
   for (const LogUnit& u : units) {
     std::vector<double> xs = {u.from, std::nextafter(u.from, 2.0), 0x1p+26, 0x1p+500, 0x1.fffffffffffffp+1023};
     for (double b : {0x1p+26, 0x1p+500}) xs.push_back(std::nextafter(b, 0.0));
@@ -172,29 +169,12 @@ TEST(InvHypPaths, LogFastValueWithinItsBudget) {
       xs.push_back(u.from * (1.0 + log_uniform(rng, 0x1p-40, 0x1p+2)));
       xs.push_back(log_uniform(rng, 0x1p+20, 0x1p+32));
     }
-    double worst = 0, wx = 0;
-    for (double x : xs)
-      for (int m : kModes) {
-        double t[2];
-        int old = fegetround();
-        fesetround(m);
-        u.value(x, t);
-        fesetround(old);
-        mpfr_set_d(X, x, MPFR_RNDN);
-        u.f(V, X, MPFR_RNDN);
-        mpfr_sub_d(V, V, t[0], MPFR_RNDN);
-        mpfr_sub_d(V, V, t[1], MPFR_RNDN);
-        double e = std::fabs(mpfr_get_d(V, MPFR_RNDU));
-        if (e > worst) {
-          worst = e;
-          wx = x;
-        }
-      }
+    double wx;
+    double worst = worst_parts_error(u.value, u.f, xs, false, &wx);
     EXPECT_LE(worst, bound) << u.name << " at x = " << std::hexfloat << wx;
     std::printf("%s: fast logarithm error up to %.2f units of 2^-72 (bound %.2f) at %a\n", u.name,
                 std::ldexp(worst, 72), std::ldexp(bound, 72), wx);
   }
-  mpfr_clears(X, V, (mpfr_ptr)0);
 }
 
 // acosh's fast value next to 1 (the series, 1 < x < 0x1.0078p+0) against
@@ -207,33 +187,12 @@ TEST(InvHypPaths, AcoshNear1ValueWithinItsBudget) {
   std::vector<double> xs = {1.0 + 0x1p-52, 1.0 + 0x1p-51, last, std::nextafter(last, 0.0)};
   Rng rng(seed_for("acosh/near1-value"));
   for (long i = 0; i < scaled(600); i++) xs.push_back(1.0 + log_uniform(rng, 0x1p-52, last - 1.0));
-  mpfr_t X, V, W;
-  mpfr_init2(X, 53);
-  mpfr_inits2(250, V, W, (mpfr_ptr)0);
-  double worst = 0, wx = 0;
-  for (double x : xs)
-    for (int m : kModes) {
-      double t[2];
-      int old = fegetround();
-      fesetround(m);
-      vl_test_acosh_near1_value(x, t);
-      fesetround(old);
-      mpfr_set_d(X, x, MPFR_RNDN);
-      mpfr_acosh(V, X, MPFR_RNDN);
-      mpfr_sub_d(W, V, t[0], MPFR_RNDN);
-      mpfr_sub_d(W, W, t[1], MPFR_RNDN);
-      mpfr_div(W, W, V, MPFR_RNDN);
-      double e = std::fabs(mpfr_get_d(W, MPFR_RNDU));
-      if (e > worst) {
-        worst = e;
-        wx = x;
-      }
-    }
+  double wx;
+  double worst = worst_parts_error(vl_test_acosh_near1_value, mpfr_acosh, xs, true, &wx);
   const double bound = vl::kAcoshNear1Err - 0x1p-75;
   EXPECT_LE(worst, bound) << "at x = " << std::hexfloat << wx;
   std::printf("acosh next to 1: relative error up to %.3f units of 2^-72 (bound %.3f) at %a\n",
               std::ldexp(worst, 72), std::ldexp(bound, 72), wx);
-  mpfr_clears(X, V, W, (mpfr_ptr)0);
 }
 
 }  // namespace

@@ -97,31 +97,11 @@ TEST(LogPaths, FastValueWithinItsBudget) {
     }
   }
   const double bound = vl::kLogFastErr - 0x1p-71;
-  mpfr_t X, V;
-  mpfr_init2(X, 53);
-  mpfr_init2(V, 250);
-  double worst = 0, wx = 0;
-  for (double x : xs)
-    for (int m : kModes) {
-      double t[2];
-      int old = fegetround();
-      fesetround(m);
-      vl_test_log_fast_value(x, t);
-      fesetround(old);
-      mpfr_set_d(X, x, MPFR_RNDN);
-      mpfr_log(V, X, MPFR_RNDN);
-      mpfr_sub_d(V, V, t[0], MPFR_RNDN);
-      mpfr_sub_d(V, V, t[1], MPFR_RNDN);
-      double e = std::fabs(mpfr_get_d(V, MPFR_RNDU));
-      if (e > worst) {
-        worst = e;
-        wx = x;
-      }
-    }
+  double wx;
+  double worst = worst_parts_error(vl_test_log_fast_value, mpfr_log, xs, false, &wx);
   EXPECT_LE(worst, bound) << "at x = " << std::hexfloat << wx;
   std::printf("log: fast value error up to %.2f units of 2^-72 (bound %.2f) at %a\n", std::ldexp(worst, 72),
               std::ldexp(bound, 72), wx);
-  mpfr_clears(X, V, (mpfr_ptr)0);
 }
 
 TEST(LogPaths, Log10FastAgreesWithAccurateWhereItsTestPasses) {
