@@ -10912,7 +10912,7 @@ inline constexpr Cell kCells_tan[] = {
 };
 inline constexpr Range kRange_tan = {0x000, 0x7fe, 126349, 262144};  // 262144 of the draws in the run
 
-// sinpi: 730 points, 68 hard cases, 4094 cells from 14 samplers
+// sinpi: 734 points, 68 hard cases, 4094 cells from 14 samplers
 inline constexpr double kPoints_sinpi[] = {
     0x0p+0, 0x0.0000000000001p-1022, 0x1p-1022, 0x1p-900, 0x1p-600, 0x1p-29, 0x1p-10, 0x1p-6, 0x0.8p-1022,
     0x0.517cc1b727221p-1022, 0x0.a2f9836e4e442p-1022, 0x0.0000000000002p-1022, 0x0.0000000000003p-1022,
@@ -10921,13 +10921,14 @@ inline constexpr double kPoints_sinpi[] = {
     0x1.0000000000002p+52, 0x1p+53, 0x1.0000000000001p+53, 0x1p+54, 0x1.0f0cf064dd592p+73,
     0x1.7e43c8800759cp+996, 0x1.5555555555555p-3, 0x1.5555555555555p-2, 0x1.5555555555555p-1,
     0x1.aaaaaaaaaaaabp-1, 0x1.999999999999ap-4, 0x1.999999999999ap-3, 0x1.3333333333333p-2,
-    0x1.999999999999ap-2, 0x1.6666666666666p-1, 0x1.ccccccccccccdp-1, 0x1.ff8p-1, 0x1.004p+0, 0x1.ffp-2,
-    0x1.008p-1, 0x1.804p+0, 0x1.ffcp+0, 0x1.f8p-1, 0x1.04p+0, 0x1.fp-2, 0x1.08p-1, 0x1.7cp+0, 0x1.84p+0,
-    0x1.fcp+0, 0x1.82p+1, 0x1.000000002p-1, 0x1.ffffffffcp-2, 0x1.800000001p+0, 0x1.dffffffffcp+2, 0x1p-3,
-    0x1.000002p+20, 0x1.00000000002p+40, 0x1p-2, 0x1.000004p+20, 0x1.00000000004p+40, 0x1.8p-2,
-    0x1.000006p+20, 0x1.00000000006p+40, 0x1p-1, 0x1.000008p+20, 0x1.00000000008p+40, 0x1.4p-1,
-    0x1.00000ap+20, 0x1.0000000000ap+40, 0x1.8p-1, 0x1.00000cp+20, 0x1.0000000000cp+40, 0x1.cp-1,
-    0x1.00000ep+20, 0x1.0000000000ep+40, 0x1p+0, 0x1.00001p+20, 0x1.0000000001p+40, 0x1.2p+0, 0x1.000012p+20,
+    0x1.999999999999ap-2, 0x1.6666666666666p-1, 0x1.ccccccccccccdp-1, 0x1.ep-6, 0x1.dffffffffffffp-6,
+    0x1.e000000000001p-6, 0x1.fffffffffffffp-11, 0x1.ff8p-1, 0x1.004p+0, 0x1.ffp-2, 0x1.008p-1, 0x1.804p+0,
+    0x1.ffcp+0, 0x1.f8p-1, 0x1.04p+0, 0x1.fp-2, 0x1.08p-1, 0x1.7cp+0, 0x1.84p+0, 0x1.fcp+0, 0x1.82p+1,
+    0x1.000000002p-1, 0x1.ffffffffcp-2, 0x1.800000001p+0, 0x1.dffffffffcp+2, 0x1p-3, 0x1.000002p+20,
+    0x1.00000000002p+40, 0x1p-2, 0x1.000004p+20, 0x1.00000000004p+40, 0x1.8p-2, 0x1.000006p+20,
+    0x1.00000000006p+40, 0x1p-1, 0x1.000008p+20, 0x1.00000000008p+40, 0x1.4p-1, 0x1.00000ap+20,
+    0x1.0000000000ap+40, 0x1.8p-1, 0x1.00000cp+20, 0x1.0000000000cp+40, 0x1.cp-1, 0x1.00000ep+20,
+    0x1.0000000000ep+40, 0x1p+0, 0x1.00001p+20, 0x1.0000000001p+40, 0x1.2p+0, 0x1.000012p+20,
     0x1.00000000012p+40, 0x1.4p+0, 0x1.000014p+20, 0x1.00000000014p+40, 0x1.6p+0, 0x1.000016p+20,
     0x1.00000000016p+40, 0x1.8p+0, 0x1.000018p+20, 0x1.00000000018p+40, 0x1.ap+0, 0x1.00001ap+20,
     0x1.0000000001ap+40, 0x1.cp+0, 0x1.00001cp+20, 0x1.0000000001cp+40, 0x1.ep+0, 0x1.00001ep+20,
@@ -11718,7 +11719,7 @@ inline constexpr Cell kCells_sinpi[] = {
 };
 inline constexpr Range kRange_sinpi = {0x000, 0x7fe, 130927, 262144};  // 262144 of the draws in the run
 
-// cospi: 730 points, 68 hard cases, 4093 cells from 14 samplers
+// cospi: 734 points, 68 hard cases, 4093 cells from 14 samplers
 inline constexpr const auto& kPoints_cospi = kPoints_sinpi;
 inline constexpr const auto& kHard_cospi = kHard_sinpi;
 inline constexpr Cell kCells_cospi[] = {
@@ -12399,7 +12400,7 @@ inline constexpr Cell kCells_cospi[] = {
 };
 inline constexpr Range kRange_cospi = {0x000, 0x7fe, 131164, 262144};  // 262144 of the draws in the run
 
-// tanpi: 730 points, 68 hard cases, 4093 cells from 14 samplers
+// tanpi: 734 points, 68 hard cases, 4093 cells from 14 samplers
 inline constexpr const auto& kPoints_tanpi = kPoints_sinpi;
 inline constexpr const auto& kHard_tanpi = kHard_sinpi;
 inline constexpr Cell kCells_tanpi[] = {
@@ -15488,9 +15489,9 @@ inline constexpr vlfp::FunctionSample kFunctionSamples[] = {
     {"sin", kPoints_sin, 1739, kHard_sin, 588, kCells_sin, 4094, kRange_sin},
     {"cos", kPoints_cos, 1739, kHard_cos, 588, kCells_cos, 4094, kRange_cos},
     {"tan", kPoints_tan, 2263, kHard_tan, 588, kCells_tan, 4094, kRange_tan},
-    {"sinpi", kPoints_sinpi, 730, kHard_sinpi, 68, kCells_sinpi, 4094, kRange_sinpi},
-    {"cospi", kPoints_cospi, 730, kHard_cospi, 68, kCells_cospi, 4093, kRange_cospi},
-    {"tanpi", kPoints_tanpi, 730, kHard_tanpi, 68, kCells_tanpi, 4093, kRange_tanpi},
+    {"sinpi", kPoints_sinpi, 734, kHard_sinpi, 68, kCells_sinpi, 4094, kRange_sinpi},
+    {"cospi", kPoints_cospi, 734, kHard_cospi, 68, kCells_cospi, 4093, kRange_cospi},
+    {"tanpi", kPoints_tanpi, 734, kHard_tanpi, 68, kCells_tanpi, 4093, kRange_tanpi},
     {"atan", kPoints_atan, 294, kHard_atan, 1647, kCells_atan, 4094, kRange_atan},
     {"asin", kPoints_asin, 1593, kHard_asin, 1647, kCells_asin, 2083, kRange_asin},
     {"acos", kPoints_acos, 1593, kHard_acos, 1647, kCells_acos, 2086, kRange_acos},

@@ -4,7 +4,9 @@
 // double-double (c[0] + c[1]) and c2 .. c9 doubles (c[2] .. c[9]).  The fast
 // paths of sin, tan (src/trig/), asinh, atanh (src/log/), asin, acos, atan
 // (src/invtrig/) and sinh (src/exp/) for small arguments: no reduction, no
-// division, no table.
+// division, no table.  sinpi and tanpi use the series of sin and tan at pi
+// |r| rounded, its remainder entering through a shift
+// (odd_series_fast_shifted).
 //
 // Evaluation: a^2 = x2h + x2l exactly; a^3 = a3h + a3l (a3h = a x2h
 // rounded, its error exactly, plus a x2l); c1 a^3 = p + plow (p = a3h c1h
@@ -76,7 +78,8 @@ static inline double odd_series_tail(const double (&c)[10], double t, double t2,
   return mul_add(mul_add(q67, t2, q45), t4, mul_add(q23, t2, q01));
 }
 
-static inline OddSeries odd_series_eval(double a, const double (&c)[10]) {
+template <bool kShift>
+static inline OddSeries odd_series_eval_impl(double a, const double (&c)[10], double shift) {
   // Every product whose error is taken lies above 2^-900 (a >= 2^-27).
   double t = a * a;
   double x2l = mul_residual(a, a, t);  // a^2 = t + x2l exactly
@@ -85,14 +88,20 @@ static inline OddSeries odd_series_eval(double a, const double (&c)[10]) {
   double a3l = a3e + a * x2l;            // a^3 ~ a3h + a3l
   double p = a3h * c[0];
   double pe = mul_residual(a3h, c[0], p);  // exact
-  double plow = pe + (a3h * c[1] + a3l * c[0]);  // c1 a^3 ~ p + plow
-  double r5 = a3h * t;                           // ~ a^5
+  double pm = a3h * c[1] + a3l * c[0];
+  if constexpr (kShift) pm = pm + shift;
+  double plow = pe + pm;     // c1 a^3 (+ shift) ~ p + plow
+  double r5 = a3h * t;       // ~ a^5
   double t2 = t * t;
   double t4 = t2 * t2;
   double q = odd_series_tail(c, t, t2, t4);
   double R = r5 * q;
   dd s = fast_two_sum(a, p);  // |p| < a/2
   return OddSeries{s.hi, s.lo + (plow + R), r5};
+}
+
+static inline OddSeries odd_series_eval(double a, const double (&c)[10]) {
+  return odd_series_eval_impl<false>(a, c, 0.0);
 }
 
 // sg f(a) for 2^-27 <= a < 0x1.8p-4 (sg = +-1, exact products), c the
@@ -103,6 +112,22 @@ static inline bool odd_series_fast(double a, double sg, const double (&c)[10], d
   OddSeries v = odd_series_eval(a, c);
   *approx = v.hi + v.lo;
   double l = mul_add(err, v.r5, kOddSeriesErrLin * a);
+  return round_test(v.hi * sg, v.lo * sg, l, res);
+}
+
+// sg f(A) for A = a + d, a = A rounded (2^-27 <= a < 0x1.8p-4) and d its
+// small remainder (|d| <= 2^-51.7 a): the series at a with shift = d f'(a)
+// (within the caller's count) added to the sum of c1 a^3's low parts, so
+// that its roundings (and those of the later sums, 2^-52 |shift| each) are
+// proportional to a; err per a^5 and err_lin per a the caller's bounds
+// (the value of sinpi and tanpi near zero, a = |r| pi rounded).
+static inline OddSeries odd_series_eval_shifted(double a, const double (&c)[10], double shift) {
+  return odd_series_eval_impl<true>(a, c, shift);
+}
+static inline bool odd_series_fast_shifted(double a, double shift, double sg, const double (&c)[10], double err,
+                                           double err_lin, double* res) {
+  OddSeries v = odd_series_eval_shifted(a, c, shift);
+  double l = mul_add(err, v.r5, err_lin * a);
   return round_test(v.hi * sg, v.lo * sg, l, res);
 }
 

@@ -5,7 +5,7 @@
 // give the sign, bits 9 and 8 exchange cosine and sine, as for cos.
 //   Near a half-integer h (|x - h| <= 2^-6) the value is -+sin(pi r) for the
 //   exact r = |x| - h: pi_sin_near_zero (pi_sin_short below 2^-10,
-//   pi_sin_small above) with its relative bound.  Within 2^-6 of an integer
+//   pi_sin_series above) with its bounds.  Within 2^-6 of an integer
 //   n the value is (-1)^n cos(pi d), d = |x| - n exact: within 2^-29 rounded
 //   as (-1)^n (1 - |d| 2^-28) (as for |x| <= 2^-29 below), beyond it
 //   pi_cos_small (1 - c with c's leading term in double-double, an absolute
@@ -24,9 +24,10 @@
 // 1 - |x| 2^-28 (one fmadd, exact product) both lie in (1 - 2^-54, 1) for
 // x != 0 and round alike in every direction; x = 0 gives 1 exactly.
 //
-// Error budget.  Small path: that of sinpi (2^-74.47 relative for |r| <=
-// 2^-6, tested at kPiSinSmallErr = 2^-73; 2^-68.58 below 2^-10, tested at
-// kPiSinShortErr = 2^-68).
+// Error budget.  Small path: that of sinpi (from |r| = 2^-10 on the series
+// of sin at pi |r|, 0.097 2^-52 a^5 + 2^-100.58 a with a = pi |r| rounded,
+// tested with kSinSeriesErr a^5 + 2^-99 a; 2^-68.82 relative below 2^-10,
+// tested at kPiSinShortErr = 2^-68).
 //   Path next to an integer (pi_cos_small, trig_core.h), absolute, for
 //   2^-29 < |d| <= 2^-6: w = d^2 = z + z_lo <= 2^-12 exactly; c = 1 - cos(pi
 //   d) <= 2^-9.7 and the part z t of c at most |kCospiSmall2| 2^-24 =
@@ -64,7 +65,7 @@
 // Tests in all four directions with both signs through the routine, the
 // accurate path alone and the last step alone.
 //
-// Provenance.  kPiHi, kPiLo, kSinpiSmall1..6, kSinpiSmall1Lo, kCospiSmall1..5,
+// Provenance.  kPiHi, kPiLo, kSinpiSmall1..3, kCospiSmall1..5,
 // kCospiSmall1Lo: tools/trig/gen_trig_pi.cpp
 // (MPFR); tables, polynomials and wide constants as for cos.
 #include <cmath>

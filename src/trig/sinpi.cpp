@@ -8,11 +8,12 @@
 // half a turn (a sign), bit 9 a quarter turn (sine becomes cosine) and bit 8
 // folds the upper half of the quadrant (2^-11 - t from the mirrored row),
 // exactly as for sin; the reduction has no error.
-//   Near an integer n (|x - n| <= 2^-6, including |x| < 2^-6) the value is
-//   (-1)^n sin(pi r) for the exact r = |x| - n (with the sign of x): the odd
-//   polynomial pi_sin_small in double-double with a relative bound, or below
-//   |r| = 2^-10 its first terms with only r pi in double-double
-//   (pi_sin_short, a shorter chain of operations; pi_sin_near_zero picks).
+//   Near an integer n (|x - n| <= 2^-6, and |x| < 0x1.ep-6) the value is
+//   (-1)^n sin(pi r) for the exact r = |x| - n (with the sign of x): from
+//   |r| = 2^-10 on the series of sin at pi |r| (pi_sin_series: the argument
+//   rounded, its remainder d entering as d cos), below it the first terms of
+//   the series over r with only r pi in double-double (pi_sin_short, a
+//   shorter chain of operations); pi_sin_near_zero picks.
 //   Within 2^-6 of a half-integer h the value is +-cos(pi d), d = |x| - h
 //   exact: within 2^-29 it rounds as +-(1 - |d| 2^-28) (one fmadd, as cospi
 //   does near 0: both lie strictly between 1 - 2^-54 and 1), beyond it
@@ -47,47 +48,42 @@
 // kPiHi + kPiLo + kPiLo2 (2^-164.3 relative) and rounded by one fmadd.
 //
 // Error budget.
-//   Small path, relative to A = sin(pi r)/r (pi_sin_small, trig_core.h),
-//   |r| <= 2^-6: rho = pi |r| <= 2^-4.35, the term of r^2 weighs rho^2/6 <=
-//   2^-11.28 of pi (W1), that of r^4 rho^4/120 <= 2^-24.31 (W2), that of
-//   r^6 2^-38.4.  Truncation after r^13 (pi^15 r^15/15!, an alternating
-//   series of decreasing terms, tools/trig/gen_trig_pi.cpp) 2^-101.1.
-//   kSinpiSmall2 rounded to nearest, 2^-53 W2 = 2^-77.3 (kSinpiSmall3..6:
-//   below 2^-91; kSinpiSmall1 + kSinpiSmall1Lo is -pi^3/6 within 2^-107
-//   relative: 2^-118).  The part w z Q of A (w = r^2 = z + z_lo): Q's
-//   Horner steps 2^-52 of Q (the inner ones and z's rounding weigh 2^-14
-//   less), z Q rounded 2^-52, z in place of w 2^-52: 3 2^-52 (1 + 2^-13)
-//   W2 < 2^-74.7.  P_hi = kSinpiSmall1 + z Q and its error term: kSinpiSmall1
-//   - P_hi exact (Sterbenz), the two further roundings of P_lo under 2^-52
-//   of 2^-50 and of 2^-49.4: 2^-103 of P, weight W1: 2^-114.  T = z P_hi
-//   with its exact residual; T_lo's two other roundings and the dropped
-//   z_lo P_lo: 2^-101.4 of T, 2^-112 of pi.  A_hi = kPiHi + T with kPiHi -
-//   A_hi exact (Sterbenz); the rounding of its error term (under 2^-51),
-//   of kPiLo + T_lo (under 2^-52.8) and of their sum (under 2^-50.6):
-//   2^-101.6 absolute, 2^-103.2 of A; pi as kPiHi + kPiLo 2^-109.7.  The
-//   product r A: one residual exact (|r| >= 2^-900), lo's rounding under
-//   2^-52 of 2^-49.6 |r|: 2^-103.3.  Total 2^-74.7 + 2^-77.28 + 2^-100.2 <
-//   2^-74.47 (and A >= pi (1 - 2^-11.28)); the test uses kPiSinSmallErr |hi|
-//   = 2^-73 |hi|, a factor 2.77 over the bound, which also covers the
-//   roundings of lo -+ err (2^-103 |hi|) and of err itself
-//   (TrigPi.SinSmallPathWithinItsBudget measures the error against MPFR).
-//   Below |r| = 2^-300 the polynomial is left out: then w P is below 2^-596
-//   of pi.
+//   Series path (pi_sin_series, trig_core.h), 2^-10 <= |r| < 0x1.ep-6: the
+//   series of sin below 0x1.8p-4 (vl::odd_series_fast_shifted, the budget
+//   of src/kit/vl_series.h) at a = |r| kPiHi rounded (below 0x1.79p-4),
+//   shifted by d cos a, d = pi |r| - a.  Absolute, in units of 2^-52 a^5:
+//   the series' own count, 0.097 (tools/trig/trig_err_budget.txt), and the
+//   truncation of the shift's cos a after t^2/24 (d a^6/720: below 2^-20);
+//   against kSinSeriesErr = 2^-55 (0.125).  Per a, in units of 2^-104 a
+//   (the figures of tools/trig/trig_err_budget.txt): the series' roundings
+//   proportional to a, 2.30 (2^-102.8 a); the shift (|d| <= (2^-52 +
+//   2^-54.5) a, |shift| <= 1.176 2^-52 a) in c1 a^3's low sum, the sums
+//   after it and the test's end: 5 x 1.176; the shift's own rounding 1.186
+//   and d's (the sum, and r kPiLo without the fused instruction: 1.351,
+//   times cos a <= 1); pi as kPiHi + kPiLo (2^-109.7 of pi |r|): 0.02; d^2
+//   sin a/2: 0.006.  In all 10.74 units = 2^-100.58 a, tested with
+//   kPiSeriesErrLin a = 2^-99 a (TrigPi.SinSeriesPathWithinItsBudget
+//   measures the value against MPFR).  At the top of the range the bound
+//   is 2^-68.77 relative: about 1 argument in 2^15 reaches the accurate path
+//   there, fewer below.
 //   Short path (pi_sin_short), |r| < 2^-10, relative to pi |r|: the part
 //   z Q of A weighs at most W = (pi^2/6) 2^-20 (1 + 2^-19) = 2^-19.28 of pi.
 //   Truncation after r^7 (the term of r^9, alternating and decreasing):
 //   0.083 2^-80/pi < 2^-85.  kSinpiSmall1 rounded to nearest: 2^-53 W.
 //   Roundings, each below 2^-52 of a value at most W pi (times 1 + 2^-32):
-//   z = r^2, Q's outer step (the inner one, and without the fused
-//   instruction the products, are damped by z: 2^-20 less), A_lo = z Q +
-//   kPiLo and lo = r A_lo + (the exact residual of r kPiHi), each a
-//   product and a sum without the fused instruction (vl::mul_add): 6 2^-52
-//   W.  pi as kPiHi + kPiLo: 2^-109.7.  Total 6.5 2^-52 W (1 + 2^-19) =
-//   2^-68.58; the test uses kPiSinShortErr |hi| = 2^-68 |hi|, a factor 1.49
-//   over it, which covers the roundings of lo -+ err (2^-52 (W + 2^-68)
-//   |hi| = 2^-71.3 |hi|: 2^-68.36 in all) and |hi| >= pi |r| (1 - 2^-52)
-//   (TrigPi.SinShortPathWithinItsBudget measures the error against
-//   MPFR).  The accurate path takes about 2^-14 of these arguments.
+//   z = r^2, r^3 = r z, Q's outer step (the inner one, and without the
+//   fused instruction its product, are damped by z: 2^-20 less), and lo =
+//   r^3 Q + c, a product and a sum without the fused instruction
+//   (vl::mul_add): 5 2^-52 W.  c = r kPiLo + (the exact residual of r
+//   kPiHi), |c| <= 2^-51.77 pi |r|: its rounding and its share of lo's,
+//   2^-103.77 each, and r kPiLo rounded without the fused instruction,
+//   2^-106.5; pi as kPiHi + kPiLo: 2^-109.7.  Total 5.5 2^-52 W (1 +
+//   2^-19) + 2^-85 + 2^-102.5 = 2^-68.82; the test uses kPiSinShortErr |hi|
+//   = 2^-68 |hi|, a factor 1.76 over it, which covers the roundings of lo
+//   -+ err (2^-52 (W + 2^-68) |hi| = 2^-71.3 |hi|: 2^-68.55 in all) and |hi|
+//   >= pi |r| (1 - 2^-52) (TrigPi.SinShortPathWithinItsBudget measures the
+//   error against MPFR).  The accurate path takes about 2^-14 of these
+//   arguments.
 //   Fast path, absolute: kTrigPiErrSineComb = 0x1.55p-69 + 2^-75
 //   (sine-like) or kTrigPiErrCosineComb = 0x1.81p-69 + 2^-75 (cosine-like):
 //   the row-by-row bounds of sin (see sin.cpp, trig_core.h; their terms are
@@ -126,9 +122,9 @@
 // step alone (sinpi.HardCasesBothSigns, sinpi.AccuratePathHardCases,
 // sinpi.LastStepHardCases).
 //
-// Provenance.  kPiHi, kPiLo, kPiLo2, kSinpiSmall1..6, kSinpiSmall1Lo,
-// kCospiSmall1..5, kCospiSmall1Lo: tools/trig/gen_trig_pi.cpp (MPFR),
-// src/trig/trig_pi_consts.h.  The tables, polynomials and wide
+// Provenance.  kPiHi, kPiLo, kPiLo2, kSinpiSmall1..3, kCospiSmall1..5,
+// kCospiSmall1Lo: tools/trig/gen_trig_pi.cpp (MPFR),
+// src/trig/trig_pi_consts.h.  The series, tables, polynomials and wide
 // constants are those of sin (see sin.cpp).  Regenerated by
 // tools/trig/regen.sh.
 #include <cmath>
@@ -175,7 +171,7 @@ double sinpi_accurate_t(double x) {
 
 double sinpi_accurate(double x) { return sinpi_accurate_t<true>(x); }
 
-// sin(pi r) for 2^-900 <= |r| <= 2^-6, r exact; x for the accurate path.
+// sin(pi r) for 2^-900 <= |r| < 0x1.ep-6, r exact; x for the accurate path.
 static inline double sinpi_small(double r, double x) {
   double res;
   if (vl::pi_sin_near_zero(r, res)) return res;
@@ -191,7 +187,7 @@ extern "C" double vl_cr_sinpi(double x) {
   if (vl::trig_pi_odd_special<sinpi_last>(x, ab, y)) return y;
   double a = vl::from_bits(ab);
   uint64_t neg = b >> 63;
-  if (a < vl::kPiSinSmallLimit) return sinpi_small(x, x);
+  if (a < vl::kPiSeriesLimit) return sinpi_small(x, x);
   if (a >= 0x1p52) return neg ? -0.0 : 0.0;  // an integer
   uint64_t e;
   double t;

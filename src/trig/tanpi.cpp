@@ -7,7 +7,9 @@
 //   Near an integer n (|x - n| <= 2^-10, including |x| < 2^-10) the value is
 //   tan(pi r) for the exact r = x - n: r pi in double-double and the rest of
 //   the odd series in double (pi_tan_short), a short chain of operations
-//   with a relative bound.  Near a half-integer h (|x - h| <= 2^-10) the
+//   with a relative bound.  For 2^-10 <= |x| < 0x1.ep-6 the series of tan
+//   at a = pi |x| rounded, its remainder d entering as d sec^2 a
+//   (pi_tan_series, trig_core.h).  Near a half-integer h (|x - h| <= 2^-10) the
 //   value is -1/tan(pi r) for the exact r = x - h: the reciprocal
 //   (tanpi_pole) of pi_tan_small, the same series with a renormalised high
 //   part (r (A_hi + A_lo), A = pi + r^2 P as a double-double), with a
@@ -36,25 +38,46 @@
 //
 // Error budget.
 //   Small path (pi_tan_short), relative to pi |r|, |r| <= 2^-10: the part
-//   z Q of A_lo weighs at most W = tan(pi 2^-10)/(pi 2^-10) - 1 =
+//   z Q of A weighs at most W = tan(pi 2^-10)/(pi 2^-10) - 1 =
 //   2^-18.28 of pi.  Truncation after r^7: the term of r^9, 62 pi^9
 //   r^9/2835, and the positive terms after it (a geometric tail of ratio
 //   below 2^-16): 62 pi^8 2^-80/2835 (1 + 2^-15) < 2^-72.3.  kTanpiSmall1
 //   rounded to nearest: 2^-53 W (the others weigh 2^-18 W and less).
 //   Roundings, each below 2^-52 of a value at most W pi (1 + 2^-17): z =
-//   r^2, Q's outer step (the inner one, and without the fused instruction
-//   the products, are damped by z: 2^-18 less), A_lo = z Q + kPiLo
-//   (|kPiLo| < 2^-54.5 pi) and lo = r A_lo + (the exact residual of r kPiHi,
-//   below 2^-53 |hi|), each a product and a sum without the fused
-//   instruction (vl::mul_add): 6 2^-52 W.  pi as kPiHi + kPiLo: 2^-109.7.
-//   Total 6.5 2^-52 W (1 + 2^-17) + 2^-72.3 < 2^-67.52 (tan(pi r) >= pi
-//   |r|); the test uses kPiTanShortErr |hi| = 2^-67 |hi|, a factor 1.43
-//   over it, which also covers the roundings of the test itself (2^-52 (W +
-//   2^-67) |hi| < 2^-70.2 |hi|: 2^-67.31 in all) and |hi| >= pi |r| (1 -
-//   2^-52) (TrigPi.TanShortPathWithinItsBudget measures the error against
-//   MPFR).  (Beyond 2^-10 the weight W and with it this bound grow as r^2:
-//   at 2^-6 about 2% of the arguments would fail the test, so from 2^-10
-//   on the fast path of tan serves.)
+//   r^2, r^3 = r z, Q's outer step (the inner one, and without the fused
+//   instruction its product, are damped by z: 2^-18 less) and lo = r^3 Q + c,
+//   a product and a sum without the fused instruction (vl::mul_add): 5
+//   2^-52 W.  c = r kPiLo + (the exact residual of r kPiHi), |c| <=
+//   2^-51.77 pi |r|: its rounding and its share of lo's, 2^-103.77 each,
+//   and r kPiLo rounded without the fused instruction, 2^-106.5; pi as
+//   kPiHi + kPiLo: 2^-109.7.  Total 5.5 2^-52 W (1 + 2^-17) + 2^-72.3 +
+//   2^-102.5 < 2^-67.76 (tan(pi r) >= pi |r|); the test uses kPiTanShortErr
+//   |hi| = 2^-67 |hi|, a factor 1.69 over it, which also covers the
+//   roundings of the test itself (2^-52 (W + 2^-67) |hi| < 2^-70.2 |hi|:
+//   2^-67.52 in all) and |hi| >= pi |r| (1 - 2^-52)
+//   (TrigPi.TanShortPathWithinItsBudget measures the error against MPFR).
+//   (Beyond 2^-10 the weight W and with it this bound grow as r^2: at 2^-6
+//   about 2% of the arguments would fail the test, so from 2^-10 on the
+//   series path serves.)
+//   Series path (pi_tan_series), 2^-10 <= |x| < 0x1.ep-6: the series of tan
+//   below 0x1.8p-4 (vl::odd_series_fast_shifted, the budget of
+//   src/kit/vl_series.h) at a = |x| kPiHi rounded (below 0x1.79p-4),
+//   shifted by d sec^2 a, d = pi |x| - a.  Absolute, in units of 2^-52 a^5:
+//   the series' own count, 1.559 (tools/trig/trig_err_budget.txt), and the
+//   truncation of the shift's sec^2 a after 2 t^2/3 (d 17 a^6/45 (1 +
+//   2^-6), |d| <= 1.18 2^-52 a: below 0.004); against kTanSeriesErr =
+//   0x1.ap-52 (1.625).  Per a, in units of 2^-104 a (the figures of
+//   tools/trig/trig_err_budget.txt): the series' roundings proportional to
+//   a, 2.30 (2^-102.8 a, vl_series.h); the shift, |shift| <= 1.186 2^-52 a,
+//   in c1 a^3's low sum, the sums after it and the test's end: 5 x 1.186;
+//   the shift's own rounding (the sum, and its product d dtail(t), 2^-6.88
+//   smaller) 1.196; d's (the sum, and r kPiLo without the fused
+//   instruction) 1.363 with sec^2 a <= 1.0086; pi as kPiHi + kPiLo
+//   (2^-109.69 of pi |x|): 0.02; d^2 tan a sec^2 a: 0.012.  In all
+//   10.81 units = 2^-100.57 a, tested with kPiSeriesErrLin a = 2^-99 a, a factor
+//   2.96 (TrigPi.TanSeriesPathWithinItsBudget measures the value against
+//   MPFR).  At the top of the range the bound is 2^-65.07 relative: about 1
+//   argument in 2^11 reaches the accurate path there, far fewer below.
 //   pi_tan_small (the pole path's series), relative to pi |r|, |r| <=
 //   2^-10, the r^2 term z P at most pi^2/3 2^-20 = 2^-18.28 of pi:
 //   truncation after r^9 (1382 pi^11 r^11/155925 and the positive terms
@@ -176,7 +199,11 @@ extern "C" double vl_cr_tanpi(double x) {
   if (vl::trig_pi_odd_special<tanpi_last>(x, ab, y)) return y;
   double a = vl::from_bits(ab);
   uint64_t neg = b >> 63;
-  if (a < kPiSmall) return tanpi_small(x, x);
+  if (a < vl::kPiSeriesLimit) {
+    if (a < kPiSmall) return tanpi_small(x, x);
+    if (vl::pi_tan_series(x, y)) return y;
+    return tanpi_accurate(x);
+  }
   if (a >= 0x1p52) {
     // An integer n (even from 2^53 on): a zero, +0 for positive even and
     // negative odd n.

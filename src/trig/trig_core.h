@@ -20,7 +20,7 @@
 //                          the tangent's fast quotient from a turn fraction
 //                          (tan) or a turn index and remainder (tanpi);
 //   trig_pi_fraction, trig_pi_index, trig_pi_fold, trig_pi_sincos,
-//   trig_pi_fast, pi_odd_short, pi_sin_short, pi_sin_small, pi_tan_short,
+//   trig_pi_fast, pi_odd_short, pi_sin_short, pi_series_round, pi_tan_short,
 //   pi_tan_small, pi_cos_small, cos_small, pi_tiny, trig_dd_round,
 //   trig_pi_accurate, trig_acc_round
 //                          sinpi, cospi and tanpi: the exact turn fraction of
@@ -672,9 +672,10 @@ wide trig_wide_tan(double x);
 // the reduction has no error, and the table, polynomial and combination
 // routines of sin, cos and tan serve it unchanged with a low part of zero.
 // Near the zeros of the result (|x| within 2^-6 of an integer for sinpi, of
-// a half-integer for cospi, within 2^-10 of an integer for tanpi) the value
-// is sin(pi r) or tan(pi r) for an exact r, evaluated by the odd polynomials
-// below with a relative error bound (pi_sin_short, pi_sin_small,
+// a half-integer for cospi, within 2^-10 of an integer for tanpi; for sinpi
+// and tanpi also |x| < 0x1.ep-6) the value is sin(pi r) or tan(pi r) for an
+// exact r, evaluated by the odd polynomials
+// below with a relative error bound (pi_sin_short, pi_series_round,
 // pi_tan_short, pi_tan_small).
 // ---------------------------------------------------------------------------
 #include "trig_pi_consts.h"
@@ -847,20 +848,18 @@ static inline vl::dd trig_pi_fast(uint64_t e, double t, uint64_t flip, uint64_t 
   return vl::dd{R_hi, R_lo};
 }
 
-// Relative error bounds of pi_sin_small, pi_sin_short and pi_tan_short
-// (derived in sinpi.cpp and tanpi.cpp: 2^-74.47, 2^-68.58 and 2^-67.52,
-// declared with factors of 2.77, 1.49 and 1.43).
-static constexpr double kPiSinSmallErr = 0x1p-73;
+// Relative error bounds of pi_sin_short and pi_tan_short (derived in
+// sinpi.cpp and tanpi.cpp: 2^-68.76 and 2^-67.76, declared with factors of
+// 1.69 and 1.69).
 static constexpr double kPiSinShortErr = 0x1p-68;
 static constexpr double kPiTanShortErr = 0x1p-67;
 // Absolute error bound of pi_cos_small (derived in cospi.cpp: 2^-71.07,
 // declared with a factor 2.1).
 static constexpr double kPiCosSmallErr = 0x1p-70;
 // The small path of sinpi (near integers) and cospi (near half-integers):
-// pi_sin_short for |r| < kPiSinShortLimit, pi_sin_small from there to
-// kPiSinSmallLimit.
+// pi_sin_short for |r| < kPiSinShortLimit, pi_sin_series from there to
+// kPiSeriesLimit.
 static constexpr double kPiSinShortLimit = 0x1p-10;
-static constexpr double kPiSinSmallLimit = 0x1p-6;
 
 // cos(pi d) ~ hi + lo for 2^-29 < |d| <= 2^-6 (d exact): vl::even_series
 // (src/kit/vl_series.h) with k1 + k1lo = kCospiSmall1 + kCospiSmall1Lo
@@ -876,26 +875,25 @@ static inline vl::dd pi_cos_small(double d) {
 // with k1 = 1/2, k1lo = 0 and kCosSeries.
 static inline vl::dd cos_small(double x) { return vl::even_series(x, 0.5, 0.0, kCosSeries); }
 
-// r (kPiHi + A_lo) for 2^-900 <= |r| <= 2^-10 (r exact, signed), the short
-// chain of sin(pi r) and tan(pi r) near zero: A_lo = kPiLo + z Q(z), z = r^2
-// rounded and Q the rest of the odd series over r pi (poly, in double); hi =
-// r kPiHi with its exact residual, lo = r A_lo plus that residual.  Only r
-// pi is a double-double: z Q weighs at most W = 2^-18.28 of pi, and its
+// r (pi + z Q(z)) for 2^-900 <= |r| <= 2^-10 (r exact, signed), the short
+// chain of sin(pi r) and tan(pi r) near zero: hi = r kPiHi rounded, lo = its
+// exact residual plus r kPiLo, plus r^3 Q(z) with z = r^2 and r^3 = r z
+// rounded and Q the rest of the odd series over r pi (poly, in double).  Only
+// r pi is a double-double: z Q weighs at most W = 2^-18.28 of pi, and its
 // roundings stay below a few units of 2^-52 W (the budgets in sinpi.cpp and
-// tanpi.cpp).  A_lo and lo by
-// vl::mul_add: one rounding each with the fused instruction, two without.
-// Below |r| = 2^-300 the term z Q is left out, as in pi_sin_small (no
-// underflow, every residual exact).
+// tanpi.cpp); r^3 = r z is formed beside Q, so that the chain after Q is one
+// step.  The two sums of lo by vl::mul_add: one rounding each with the fused
+// instruction, two without.  Below |r| = 2^-300 the term r^3 Q is left out,
+// as in pi_tan_small (no underflow, every residual exact).
 template <class Poly>
 static inline vl::dd pi_odd_short(double r, Poly poly) {
-  double A_lo = kPiLo;
+  double hi = r * kPiHi;
+  double lo = vl::mul_add(r, kPiLo, vl::mul_residual(r, kPiHi, hi));
   if (std::fabs(r) >= 0x1p-300) {
     double rb = vl::barrier(r);  // computed in this branch only (underflow)
     double z = rb * rb;
-    A_lo = vl::mul_add(z, poly(z), kPiLo);
+    lo = vl::mul_add(rb * z, poly(z), lo);
   }
-  double hi = r * kPiHi;
-  double lo = vl::mul_add(r, A_lo, vl::mul_residual(r, kPiHi, hi));
   return vl::dd{hi, lo};
 }
 
@@ -912,39 +910,54 @@ static inline vl::dd pi_tan_short(double r) {
   return pi_odd_short(r, [](double z) { return vl::mul_add(z, vl::mul_add(z, kTanpiSmall3, kTanpiSmall2), kTanpiSmall1); });
 }
 
-// sin(pi r) ~ hi + lo for 2^-900 <= |r| <= 2^-6 (r exact, signed):
-// r (A_hi + A_lo) with A = pi + w P, w = r^2 = z + z_lo exactly, P = c1 + z Q
-// with c1 = kSinpiSmall1 + kSinpiSmall1Lo and Q(z) = kSinpiSmall2 + ... +
-// z^4 kSinpiSmall6: P as a double-double (P_hi, P_lo), the product w P as a
-// double-double (T, T_lo, the residual of z P_hi exact), and pi + T summed as
-// a double-double.  Below |r| = 2^-300 the term w P (under 2^-596 of pi) is
-// left out: then no intermediate result is subnormal, so no operation raises
-// underflow, and every residual taken by an fmadd is exact (|r| >= 2^-900
-// keeps that of r A_hi above 2^-1003; from 2^-300 on, that of r^2 is above
-// 2^-706).
-static inline vl::dd pi_sin_small(double r) {
-  using vl::fmadd;
-  double A_hi = kPiHi, A_lo = kPiLo;
-  if (std::fabs(r) >= 0x1p-300) {
-    double rb = vl::barrier(r);  // computed in this branch only (underflow)
-    double z = rb * rb;
-    double z_lo = fmadd(rb, rb, -vl::barrier(z));
-    double Q = fmadd(z, fmadd(z, fmadd(z, fmadd(z, kSinpiSmall6, kSinpiSmall5), kSinpiSmall4), kSinpiSmall3),
-                     kSinpiSmall2);
-    double zQ = z * Q;
-    double P_hi = kSinpiSmall1 + zQ;
-    double P_lo = ((kSinpiSmall1 - P_hi) + zQ) + kSinpiSmall1Lo;
-    double T = z * P_hi;
-    double T_lo = fmadd(z_lo, P_hi, fmadd(z, P_lo, fmadd(z, P_hi, -vl::barrier(T))));
-    A_hi = kPiHi + T;
-    A_lo = ((kPiHi - A_hi) + T) + (kPiLo + T_lo);
-  }
-  double hi = r * A_hi;
-  double lo = fmadd(r, A_lo, fmadd(r, A_hi, -vl::barrier(hi)));
-  return vl::dd{hi, lo};
+// sin(pi r) or tan(pi r), rounded, for 2^-10 <= |r| < kPiSeriesLimit
+// (r exact): the odd series f of sin or tan at A = pi |r| by
+// vl::odd_series_fast_shifted.  pi_series_arg gives a = |r| kPiHi rounded,
+// below 0x1.ep-6 pi < 0x1.79p-4 (inside the series' range, 0x1.8p-4), and
+// the shift: d = pi |r| - a as the exact residual of |r| kPiHi plus |r|
+// kPiLo (|d| <= (2^-52 + 2^-54.5) a), f(A) = f(a) + d f'(a) + ..., f'(a) = 1
+// + dtail(t) with t = a^2 rounded, and the shift d + d dtail(t).  The series'
+// bound per a^5 is the function's own constant (the shift's truncation adds
+// below 0.004 units of 2^-52 a^5), kPiSeriesErrLin per a the rest (2^-100.57
+// counted in tanpi.cpp).  True with y when both ends of the error interval
+// round alike.
+static constexpr double kPiSeriesLimit = 0x1.ep-6;
+static constexpr double kPiSeriesErrLin = 0x1p-99;
+// sec^2 a - 1 = t + 2 t^2/3 + 17 t^3/45 + ...: the shift's truncation d 17
+// a^6/45 (1 + 2^-6).
+static inline double pi_tan_dtail(double t) { return t * vl::mul_add(t, 0x1.5555555555555p-1, 1.0); }
+// cos a - 1 = -t/2 + t^2/24 - ...: the truncation d a^6/720.
+static inline double pi_sin_dtail(double t) { return t * vl::mul_add(t, 0x1.5555555555555p-5, -0.5); }
+template <class DerivTail>
+static inline double pi_series_arg(double r, DerivTail dtail, double& shift) {
+  double ar = std::fabs(r);
+  double a = ar * kPiHi;
+  double d = vl::mul_add(ar, kPiLo, vl::mul_residual(ar, kPiHi, a));
+  double t = a * a;
+  shift = vl::mul_add(d, dtail(t), d);
+  return a;
+}
+template <class DerivTail>
+static inline bool pi_series_round(double r, const double (&c)[10], double err, DerivTail dtail, double& y) {
+  double shift;
+  double a = pi_series_arg(r, dtail, shift);
+  return vl::odd_series_fast_shifted(a, shift, vl::unit_with_sign(vl::bits(r)), c, err, kPiSeriesErrLin, &y);
+}
+static inline bool pi_tan_series(double r, double& y) {
+  return pi_series_round(r, kTanSeries, kTanSeriesErr, pi_tan_dtail, y);
+}
+static inline bool pi_sin_series(double r, double& y) {
+  return pi_series_round(r, kSinSeries, kSinSeriesErr, pi_sin_dtail, y);
 }
 
-// tan(pi r) ~ hi + lo for 2^-900 <= |r| <= 2^-10, as pi_sin_small.
+// tan(pi r) ~ hi + lo for 2^-900 <= |r| <= 2^-10 (r exact, signed), the
+// pole path of tanpi: r (A_hi + A_lo) with A = pi + z P(z), z = r^2, P =
+// kTanpiSmall1 + ... + z^3 kTanpiSmall4, the product z P with its exact
+// residual and pi + z P summed as a double-double.  Below |r| = 2^-300 the
+// term z P (under 2^-596 of pi) is left out: then no intermediate result is
+// subnormal, so no operation raises underflow, and every residual taken by
+// an fmadd is exact (|r| >= 2^-900 keeps that of r A_hi above 2^-1003; from
+// 2^-300 on, that of z P is above 2^-706).
 static inline vl::dd pi_tan_small(double r) {
   using vl::fmadd;
   double A_hi = kPiHi, A_lo = kPiLo;
@@ -970,19 +983,12 @@ static inline bool trig_dd_round(double hi, double lo, double err, double& y) {
   return vl::round_test(hi, lo, err, &y);
 }
 
-// sin(pi r) for 2^-900 <= |r| <= kPiSinSmallLimit, r exact: true with y when
-// the rounding test of pi_sin_short (|r| < 2^-10) or pi_sin_small passes.
+// sin(pi r) for 2^-900 <= |r| < kPiSeriesLimit, r exact: true with y when
+// the rounding test of pi_sin_short (|r| < 2^-10) or pi_sin_series passes.
 static inline bool pi_sin_near_zero(double r, double& y) {
-  vl::dd v;
-  double err;
-  if (std::fabs(r) < kPiSinShortLimit) {
-    v = pi_sin_short(r);
-    err = kPiSinShortErr;
-  } else {
-    v = pi_sin_small(r);
-    err = kPiSinSmallErr;
-  }
-  return trig_dd_round(v.hi, v.lo, std::fabs(v.hi) * err, y);
+  if (std::fabs(r) >= kPiSinShortLimit) return pi_sin_series(r, y);
+  vl::dd v = pi_sin_short(r);
+  return trig_dd_round(v.hi, v.lo, std::fabs(v.hi) * kPiSinShortErr, y);
 }
 
 // pi x correctly rounded for 0 < |x| < 2^-900, which is also sin(pi x) and

@@ -6,17 +6,12 @@ static constexpr double kPiHi = 0x1.921fb54442d18p+1;
 static constexpr double kPiLo = 0x1.1a62633145c07p-53;
 // pi = kPiHi + kPiLo + kPiLo2 to within 2^-164.27 relative.
 static constexpr double kPiLo2 = -0x1.f1976b7ed8fbcp-109;
-// sin(pi r) = r (pi + z (kSinpiSmall1 + kSinpiSmall1Lo + z (kSinpiSmall2 + ... + z kSinpiSmall6)))
-//   + ..., z = r^2; first omitted term pi^15 r^15/15!: 2^-101.13 of pi |r| at |r| = 2^-6.
-// Below |r| = 2^-10 (pi_sin_short) the terms up to z^3 kSinpiSmall3; first omitted term
-//   pi^9 r^9/9!: 2^-85.26 of pi |r| at |r| = 2^-10.
+// sin(pi r) = r (pi + z (kSinpiSmall1 + z (kSinpiSmall2 + z kSinpiSmall3))) + ..., z = r^2,
+// below |r| = 2^-10 (pi_sin_short); first omitted term pi^9 r^9/9!: 2^-85.26 of pi |r| at
+// |r| = 2^-10.
 static constexpr double kSinpiSmall1 = -0x1.4abbce625be53p+2;
-static constexpr double kSinpiSmall1Lo = 0x1.05511c68476a8p-52;
 static constexpr double kSinpiSmall2 = 0x1.466bc6775aae2p+1;
 static constexpr double kSinpiSmall3 = -0x1.32d2cce62bd86p-1;
-static constexpr double kSinpiSmall4 = 0x1.50783487ee782p-4;
-static constexpr double kSinpiSmall5 = -0x1.e3074fde8871fp-8;
-static constexpr double kSinpiSmall6 = 0x1.e8f434d018d63p-12;
 // tan(pi r) = r (pi + z (kTanpiSmall1 + z (... + z kTanpiSmall4))) + ..., z = r^2;
 // first omitted term 1382 pi^11 r^11/155925: 2^-90.30 of pi |r| at |r| = 2^-10.
 static constexpr double kTanpiSmall1 = 0x1.4abbce625be53p+3;

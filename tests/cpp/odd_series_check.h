@@ -22,10 +22,29 @@
 
 namespace vlt {
 
+// |hi + lo - y| / (total a^5 + lin a) for a series value e at a.
+inline double series_error_ratio(const mpfr_t y, const vl::OddSeries& e, double a, double total, double lin) {
+  mpfr_t v, b, l;
+  mpfr_inits2(300, v, b, l, (mpfr_ptr)0);
+  mpfr_set_d(v, e.hi, MPFR_RNDN);
+  mpfr_add_d(v, v, e.lo, MPFR_RNDN);
+  mpfr_sub(v, v, y, MPFR_RNDN);
+  mpfr_abs(v, v, MPFR_RNDN);
+  mpfr_set_d(b, a, MPFR_RNDN);
+  mpfr_pow_ui(b, b, 5, MPFR_RNDN);
+  mpfr_mul_d(b, b, total, MPFR_RNDN);
+  mpfr_set_d(l, a, MPFR_RNDN);
+  mpfr_mul_d(l, l, lin, MPFR_RNDN);
+  mpfr_add(b, b, l, MPFR_RNDN);
+  double rel = mpfr_get_d(v, MPFR_RNDN) / mpfr_get_d(b, MPFR_RNDN);
+  mpfr_clears(v, b, l, (mpfr_ptr)0);
+  return rel;
+}
+
 inline void check_odd_series(const char* name, const double (&c)[10], double err, double total, MpfrFn f,
                              double limit) {
-  mpfr_t xm, y, v, r;
-  mpfr_inits2(300, xm, y, v, r, nullptr);
+  mpfr_t xm, y;
+  mpfr_inits2(300, xm, y, nullptr);
   Rng rng(seed_for(std::string("series/") + name));
   long n = 0, bad = 0, wrong = 0;
   double worst = 0;
@@ -41,18 +60,7 @@ inline void check_odd_series(const char* name, const double (&c)[10], double err
       vl::OddSeries e = vl::odd_series_eval(a, c);
       int raised = std::fetestexcept(FE_ALL_EXCEPT) & ~FE_INEXACT;
       std::fesetround(FE_TONEAREST);
-      // |hi + lo - f(a)| against total a^5 + 2^-100 a.
-      mpfr_set_d(v, e.hi, MPFR_RNDN);
-      mpfr_add_d(v, v, e.lo, MPFR_RNDN);
-      mpfr_sub(v, v, y, MPFR_RNDN);
-      mpfr_abs(v, v, MPFR_RNDN);
-      mpfr_set_d(r, a, MPFR_RNDN);
-      mpfr_pow_ui(r, r, 5, MPFR_RNDN);
-      mpfr_mul_d(r, r, total, MPFR_RNDN);
-      mpfr_set_d(xm, a, MPFR_RNDN);
-      mpfr_mul_2si(xm, xm, -100, MPFR_RNDN);
-      mpfr_add(r, r, xm, MPFR_RNDN);
-      double rel = mpfr_get_d(v, MPFR_RNDN) / mpfr_get_d(r, MPFR_RNDN);
+      double rel = series_error_ratio(y, e, a, total, 0x1p-100);
       if (rel > worst) worst = rel;
       n++;
       bool off = ok && vl::bits(oracle_eval(f, a, kModes[k]).y) != vl::bits(res);
@@ -72,7 +80,7 @@ inline void check_odd_series(const char* name, const double (&c)[10], double err
       double a = e * (1.0 + k * 0x1p-52);
       if (a >= 0x1p-27 && a < limit) check(a);
     }
-  mpfr_clears(xm, y, v, r, nullptr);
+  mpfr_clears(xm, y, nullptr);
   EXPECT_EQ(bad, 0) << bad << " of " << n << " beyond the derived total, misrounded or flagged (" << wrong
                     << " misrounded); first: " << first;
   std::printf("  %s: worst error %.3f of the derived total\n", name, worst);

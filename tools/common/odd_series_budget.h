@@ -8,7 +8,9 @@
 //   3 q (1 + 2^-48) plow + R, s.lo + (..) and the ends rounded.
 // The constant err (per a^5) must hold the total after the roundings that
 // shrink its effect: err r5 with r5 >= a^5 (1 - 2^-49), then l rounded
-// (1 - 2^-51: the product and the sum apart without the fused instruction).  Prints the terms; returns whether the constant holds.
+// (1 - 2^-51: the product and the sum apart without the fused instruction).
+// A caller's own further term (extra, in the same units; extra_what names
+// it) joins the total.  Prints the terms; returns whether the constant holds.
 // Shared by tools/log/log_err_budget.cpp (asinh, atanh),
 // tools/trig/trig_err_budget.cpp (sin, tan), tools/invtrig/invtrig_err_budget.cpp
 // (asin, atan) and tools/exp/exp_err_budget.cpp (sinh, up to a < 1/4).
@@ -20,7 +22,8 @@
 #include <cstdio>
 
 inline bool odd_series_budget(const char* fn, const char* cname, double qmax, double tail, double constant,
-                              const char* range = "2^-27 <= a < 0x1.8p-4") {
+                              const char* range = "2^-27 <= a < 0x1.8p-4", double extra = 0.0,
+                              const char* extra_what = nullptr) {
   mpfr_t q, t, total, term, eff;
   mpfr_inits2(200, q, t, total, term, eff, (mpfr_ptr)0);
   mpfr_set_d(q, qmax, MPFR_RNDU);
@@ -41,6 +44,10 @@ inline bool odd_series_budget(const char* fn, const char* cname, double qmax, do
   mpfr_mul(term, q, t, MPFR_RNDU);
   mpfr_mul_ui(term, term, 3, MPFR_RNDU);
   line("plow + R, s.lo + (..) and the ends rounded (each 2^-52 |R|)");
+  if (extra_what) {
+    mpfr_set_d(term, extra, MPFR_RNDU);
+    line(extra_what);
+  }
   mpfr_set_d(eff, constant, MPFR_RNDD);
   mpfr_mul_2si(eff, eff, 52, MPFR_RNDD);
   mpfr_mul_d(eff, eff, 1 - 0x1p-49, MPFR_RNDD);

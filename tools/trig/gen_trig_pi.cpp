@@ -1,10 +1,9 @@
 // Constants of sinpi, cospi and tanpi (src/trig/trig_pi_consts.h), from MPFR:
 //   kPiHi + kPiLo      pi as a double-double (each part rounded to nearest),
 //   kPiLo2             and the next part (the tiny arguments' rounding);
-//   kSinpiSmall1..6    the Taylor coefficients of sin(pi r)/r after pi:
-//                      -pi^3/3!, pi^5/5!, ..., -pi^13/13!, rounded to nearest,
-//                      and kSinpiSmall1Lo, the rest of -pi^3/3! rounded to
-//                      nearest (the first term is summed in double-double);
+//   kSinpiSmall1..3    the Taylor coefficients of sin(pi r)/r after pi:
+//                      -pi^3/3!, pi^5/5!, -pi^7/7!, rounded to nearest (the
+//                      short chain below |r| = 2^-10);
 //   kTanpiSmall1..4    those of tan(pi r)/r after pi: pi^3/3, 2 pi^5/15,
 //                      17 pi^7/315, 62 pi^9/2835, rounded to nearest;
 //   kCospiSmall1..5    those of (1 - cos(pi d))/d^2: pi^2/2!, -pi^4/4!, ...,
@@ -12,8 +11,8 @@
 //                      rest of pi^2/2 (the first term is summed in
 //                      double-double).
 // Also prints, as comments, the size of the first omitted term of each series
-// relative to pi |r| at the end of its interval (|r| = 2^-6 for the sine,
-// 2^-10 for the tangent; absolute for the cosine at |d| = 2^-6): the
+// relative to pi |r| at the end of its interval (|r| = 2^-10 for the sine
+// and the tangent; absolute for the cosine at |d| = 2^-6): the
 // truncation error of the small paths (the sine's and the cosine's series
 // alternate with decreasing terms there, the tangent's is positive with a
 // ratio below 2^-16, so the tail is at most 1.0001 times that term).
@@ -88,20 +87,13 @@ int main() {
   std::printf("static constexpr double kPiLo = %a;\n", lo);
   std::printf("// pi = kPiHi + kPiLo + kPiLo2 to within 2^%.2f relative.\n", pi_tail2);
   std::printf("static constexpr double kPiLo2 = %a;\n", lo2);
-  std::printf("// sin(pi r) = r (pi + z (kSinpiSmall1 + kSinpiSmall1Lo + z (kSinpiSmall2 + ... + z kSinpiSmall6)))\n");
-  std::printf("//   + ..., z = r^2; first omitted term pi^15 r^15/15!: 2^%.2f of pi |r| at |r| = 2^-6.\n",
-              log2_term(6, 14, 1.0, 1307674368000.0));
-  std::printf("// Below |r| = 2^-10 (pi_sin_short) the terms up to z^3 kSinpiSmall3; first omitted term\n");
-  std::printf("//   pi^9 r^9/9!: 2^%.2f of pi |r| at |r| = 2^-10.\n", log2_term(10, 8, 1.0, 362880.0));
-  double c1lo;
-  double c1 = coeff(3, -1, 6, &c1lo);
-  std::printf("static constexpr double kSinpiSmall1 = %a;\n", c1);
-  std::printf("static constexpr double kSinpiSmall1Lo = %a;\n", c1lo);
+  std::printf("// sin(pi r) = r (pi + z (kSinpiSmall1 + z (kSinpiSmall2 + z kSinpiSmall3))) + ..., z = r^2,\n");
+  std::printf("// below |r| = 2^-10 (pi_sin_short); first omitted term pi^9 r^9/9!: 2^%.2f of pi |r| at\n",
+              log2_term(10, 8, 1.0, 362880.0));
+  std::printf("// |r| = 2^-10.\n");
+  std::printf("static constexpr double kSinpiSmall1 = %a;\n", coeff(3, -1, 6));
   std::printf("static constexpr double kSinpiSmall2 = %a;\n", coeff(5, 1, 120));
   std::printf("static constexpr double kSinpiSmall3 = %a;\n", coeff(7, -1, 5040));
-  std::printf("static constexpr double kSinpiSmall4 = %a;\n", coeff(9, 1, 362880));
-  std::printf("static constexpr double kSinpiSmall5 = %a;\n", coeff(11, -1, 39916800));
-  std::printf("static constexpr double kSinpiSmall6 = %a;\n", coeff(13, 1, 6227020800L));
   std::printf("// tan(pi r) = r (pi + z (kTanpiSmall1 + z (... + z kTanpiSmall4))) + ..., z = r^2;\n");
   std::printf("// first omitted term 1382 pi^11 r^11/155925: 2^%.2f of pi |r| at |r| = 2^-10.\n",
               log2_term(10, 10, 1382, 155925));

@@ -19,6 +19,9 @@
 //    tan_accurate_quotient): the budget derived in src/trig/trig_core.h,
 //    summed and checked against kTrigAccBudget, kTanAccBudget and the
 //    rounding tests' kTrigAccErr, kTanAccErr.
+// Before them, the small-argument series of sin and tan (check_trig_series)
+// and their use at pi |r| by sinpi and tanpi (check_pi_series), each
+// checked against its constants.
 // Exits with status 1 (and prints FAIL) if 1., the sum of 2. or 3. does not
 // hold.  tools/trig/regen.sh runs it and writes its output to
 // tools/trig/trig_err_budget.txt.
@@ -331,6 +334,116 @@ bool check_trig_series() {
   return ok;
 }
 
+// sinpi and tanpi for 2^-10 <= |r| < kPiSeriesLimit (pi_series_round,
+// src/trig/trig_core.h): the series of sin or tan at a = |r| kPiHi rounded,
+// shifted by d (1 + dtail(t)), d = pi |r| - a.  All figures rounded upward.
+//   a <= a_max = kPiSeriesLimit kPiHi (1 + 2^-52), t = a^2 <= a_max^2 (1 +
+//   2^-52); |d| <= D a with D = 2^-52 (the residual of |r| kPiHi, at most
+//   an ulp of a) + kPiLo/kPiHi (1 + 2^-51) (|r| kPiLo rounded);
+//   f'(a) = F <= sec^2 a_max (tan) or 1 (sin); |shift| <= S a with S = D F
+//   (1 + 2^-50).
+//   Per a^5 (units of 2^-52 a^5): the series' own count plus the shift's
+//   truncation, D 17 a^2/45 (1 + 2^-6) (tan: sec^2 - 1 after 2 t^2/3) or D
+//   a^2/720 (sin: cos - 1 after t^2/24), checked against kTanSeriesErr and
+//   kSinSeriesErr.
+//   Per a (units of 2^-104 a): vl_series.h's 2^-102.8; the shift in five
+//   sums (c1 a^3's low sum, plow, plow + R, s.lo + (..), the test's end): 5
+//   S; the shift's sum (1 + t for its product) S (1 + t); d's rounding, and
+//   |r| kPiLo's without the fused instruction, (D + kPiLo/kPiHi) F; each
+//   2^-52 of the value named;
+//   pi's tail 2^-109.69 (pi |r| <= a (1 + 2^-51)) F; d^2 f''(a)/2 <= D^2 a^2
+//   (tan: tan a sec^2 a <= 1.01 a; sin: sin a/2 <= a/2).  Checked against
+//   kPiSeriesErrLin.
+bool check_pi_series() {
+  mpfr_t a, t, D, F, S, lin, term, c;
+  mpfr_inits2(200, a, t, D, F, S, lin, term, c, (mpfr_ptr)0);
+  mpfr_set_d(a, vl::kPiSeriesLimit, MPFR_RNDU);
+  mpfr_mul_d(a, a, vl::kPiHi, MPFR_RNDU);
+  mpfr_mul_d(a, a, 1 + 0x1p-52, MPFR_RNDU);
+  mpfr_sqr(t, a, MPFR_RNDU);
+  mpfr_mul_d(t, t, 1 + 0x1p-52, MPFR_RNDU);
+  mpfr_set_d(D, vl::kPiLo, MPFR_RNDU);
+  mpfr_div_d(D, D, vl::kPiHi, MPFR_RNDU);
+  mpfr_mul_d(D, D, 1 + 0x1p-51, MPFR_RNDU);
+  mpfr_add_d(D, D, 0x1p-52, MPFR_RNDU);
+  std::printf("sinpi and tanpi series, 2^-10 <= |r| < %a: a <= %.6f, t <= 2^%.3f, |d| <= 2^%.3f a\n",
+              vl::kPiSeriesLimit, mpfr_get_d(a, MPFR_RNDU), std::log2(mpfr_get_d(t, MPFR_RNDU)),
+              std::log2(mpfr_get_d(D, MPFR_RNDU)));
+  bool ok = mpfr_cmp_d(a, vl::kTrigSeriesLimit) < 0;
+  for (int tangent = 0; tangent < 2; tangent++) {
+    const char* fn = tangent ? "tanpi" : "sinpi";
+    if (tangent) {
+      mpfr_cos(F, a, MPFR_RNDD);
+      mpfr_sqr(F, F, MPFR_RNDD);
+      mpfr_ui_div(F, 1, F, MPFR_RNDU);  // sec^2 a_max
+    } else {
+      mpfr_set_ui(F, 1, MPFR_RNDU);
+    }
+    mpfr_mul(S, D, F, MPFR_RNDU);
+    mpfr_mul_d(S, S, 1 + 0x1p-50, MPFR_RNDU);
+    // The shift's truncation per a^5, in units of 2^-52.
+    mpfr_mul(c, D, t, MPFR_RNDU);
+    mpfr_mul_d(c, c, tangent ? 17.0 / 45 * (1 + 0x1p-6) * (1 + 0x1p-40) : 1.0 / 720 * (1 + 0x1p-40), MPFR_RNDU);
+    mpfr_mul_2si(c, c, 52, MPFR_RNDU);
+    double qtan = vl::kTanSeries[2] + 2 * vl::kTanSeries[3] * mpfr_get_d(t, MPFR_RNDU);
+    mpfr_pow_ui(term, t, 8, MPFR_RNDU);
+    mpfr_mul_d(term, term, tangent ? 2 * vl::kTanSeriesNext : std::fabs(vl::kSinSeriesNext), MPFR_RNDU);
+    char range[80];
+    std::snprintf(range, sizeof range, "%s: a = |r| pi rounded <= %.6f", fn, mpfr_get_d(a, MPFR_RNDU));
+    ok = odd_series_budget(tangent ? "tan at pi |r|" : "sin at pi |r|", tangent ? "kTanSeriesErr" : "kSinSeriesErr",
+                           tangent ? qtan * (1 + 0x1p-40) : 0.008334, mpfr_get_d(term, MPFR_RNDU),
+                           tangent ? vl::kTanSeriesErr : vl::kSinSeriesErr, range, mpfr_get_d(c, MPFR_RNDU),
+                           "the shift's truncation") &&
+         ok;
+    // Per a, in units of 2^-104.
+    std::printf("%s series, per a in units of 2^-104 a:\n", fn);
+    mpfr_set_zero(lin, 1);
+    auto line = [&](const char* what) {
+      std::printf("  %-66s %8.4f\n", what, mpfr_get_d(term, MPFR_RNDU));
+      mpfr_add(lin, lin, term, MPFR_RNDU);
+    };
+    mpfr_set_ui(term, 2, MPFR_RNDU);
+    mpfr_rootn_ui(term, term, 5, MPFR_RNDU);  // 2^0.2 (2^-102.8 = 2^1.2 units)
+    mpfr_mul_2si(term, term, 1, MPFR_RNDU);
+    line("the series' roundings proportional to a (src/kit/vl_series.h)");
+    mpfr_mul_ui(term, S, 5, MPFR_RNDU);
+    mpfr_mul_2si(term, term, 52, MPFR_RNDU);  // 2^-52 of S a each, in units of 2^-104 a
+    line("the shift in five sums (low sum of c1 a^3, plow, plow + R, s.lo + .., end)");
+    mpfr_add_ui(c, t, 1, MPFR_RNDU);
+    mpfr_mul(term, S, c, MPFR_RNDU);
+    mpfr_mul_2si(term, term, 52, MPFR_RNDU);
+    line("the shift's own rounding (its sum, and its product's share t)");
+    mpfr_set_d(c, vl::kPiLo, MPFR_RNDU);
+    mpfr_div_d(c, c, vl::kPiHi, MPFR_RNDU);
+    mpfr_add(c, c, D, MPFR_RNDU);
+    mpfr_mul(term, c, F, MPFR_RNDU);
+    mpfr_mul_2si(term, term, 52, MPFR_RNDU);
+    line("d's roundings (the sum; |r| kPiLo without the fused instruction), times f'");
+    mpfr_set_d(term, -109.69, MPFR_RNDU);
+    mpfr_exp2(term, term, MPFR_RNDU);
+    mpfr_mul_d(term, term, 1 + 0x1p-51, MPFR_RNDU);
+    mpfr_mul(term, term, F, MPFR_RNDU);
+    mpfr_mul_2si(term, term, 104, MPFR_RNDU);
+    line("pi as kPiHi + kPiLo (2^-109.69 of pi |r|), times f'");
+    mpfr_sqr(term, D, MPFR_RNDU);
+    mpfr_mul(term, term, t, MPFR_RNDU);
+    mpfr_mul_d(term, term, tangent ? 1.01 : 0.5, MPFR_RNDU);
+    mpfr_mul_2si(term, term, 104, MPFR_RNDU);
+    line("d^2 f''(a)/2");
+    mpfr_set_d(c, vl::kPiSeriesErrLin, MPFR_RNDD);
+    mpfr_mul_2si(c, c, 104, MPFR_RNDD);
+    mpfr_mul_d(c, c, 1 - 0x1p-51, MPFR_RNDD);  // l's roundings
+    bool lin_ok = mpfr_cmp(lin, c) <= 0;
+    std::printf("  %-66s %8.4f = 2^%.3f a\n", "total", mpfr_get_d(lin, MPFR_RNDU),
+                std::log2(mpfr_get_d(lin, MPFR_RNDU)) - 104);
+    std::printf("%s: kPiSeriesErrLin = %a = %.4f units: %s\n\n", fn, vl::kPiSeriesErrLin, mpfr_get_d(c, MPFR_RNDD),
+                lin_ok ? "holds" : "FAIL");
+    ok = ok && lin_ok;
+  }
+  mpfr_clears(a, t, D, F, S, lin, term, c, (mpfr_ptr)0);
+  return ok;
+}
+
 // 3. The accurate paths (trig_accurate_value and tan_accurate_quotient in
 // src/trig/trig_core.cpp): the budget derived at kTrigAccBudget in
 // src/trig/trig_core.h, term by term, with the coefficients' magnitudes
@@ -449,6 +562,10 @@ int main(int argc, char** argv) {
   }
   if (!check_trig_series()) {
     std::printf("FAIL: the series bound of sin or tan\n");
+    return 1;
+  }
+  if (!check_pi_series()) {
+    std::printf("FAIL: the series bound of sinpi or tanpi\n");
     return 1;
   }
   std::printf("kTanErrFactor %a, kTanNearQuarter %a\n", kTanErrFactor, kTanNearQuarter);

@@ -2,7 +2,8 @@
 // points (exact cases, branch borders of the routines) and hard cases.
 //
 // The three functions depend on x modulo 2 and share their branch borders:
-// the small paths within 2^-6 (sinpi, cospi) or 2^-10 (tanpi, also its
+// the series of sinpi and tanpi below 0x1.ep-6, the small paths within 2^-6
+// (sinpi, cospi) or 2^-10 (tanpi, also its
 // cotangent near the half-integers) of an integer or half-integer, the rows of
 // the turn table (multiples of 1/1024 of x), the exact multiples of 1/4, the
 // integers from 2^52 on, the last step below 2^-900 and cospi's direct
@@ -115,7 +116,9 @@ inline std::vector<double> trigpi_points() {
       // Not doubles: the nearest doubles to 1/6, 1/3, 2/3, 5/6 (sines and
       // cosines of 1/2 at the exact values) and to 1/8 and 3/8.
       1.0 / 6, 1.0 / 3, 2.0 / 3, 5.0 / 6, 0.1, 0.2, 0.3, 0.4, 0.7, 0.9,
-      // The borders of the small paths.
+      // The borders of the small paths (the series of sinpi and tanpi up to
+      // 0x1.ep-6 of zero).
+      0x1.ep-6, 0x1.dffffffffffffp-6, 0x1.e000000000001p-6, 0x1.fffffffffffffp-11,
       1.0 - 0x1p-10, 1.0 + 0x1p-10, 0.5 - 0x1p-10, 0.5 + 0x1p-10, 1.5 + 0x1p-10, 2.0 - 0x1p-10,
       1.0 - 0x1p-6, 1.0 + 0x1p-6, 0.5 - 0x1p-6, 0.5 + 0x1p-6, 1.5 - 0x1p-6, 1.5 + 0x1p-6, 2.0 - 0x1p-6, 3.0 + 0x1p-6,
       // Within 2^-37 turn (2^-36 of x) of a pole of tanpi: its fast path's border.

@@ -15,6 +15,7 @@
 #include <velloran.h>
 
 #include "harness.h"
+#include "odd_series_check.h"
 #include "kit/vl_kit.h"
 #include "trig/trig_core.h"
 #include "wide_mpfr.h"
@@ -78,26 +79,25 @@ TEST(TrigPi, FractionExactAndSilent) {
   EXPECT_EQ(bad, 0) << bad << " of " << n << " wrong; first: " << first;
 }
 
-// |hi + lo - f(r)| <= bound |f(r)| for pi_sin_small (2^-74.47 over
-// 2^-900 <= |r| <= 2^-6), pi_sin_short (2^-68.58 below 2^-10),
-// pi_tan_short (2^-67.52 over 2^-900 <= |r| <= 2^-10) and pi_tan_small
-// (2^-68.9, the pole path's series), the bounds derived in sinpi.cpp and
-// tanpi.cpp (the rounding tests use more), in every direction, with the borders of each interval and 2^-300
-// where the polynomial starts; no flag but inexact raised.
+// |hi + lo - f(r)| <= bound |f(r)| for pi_sin_short (2^-68.82 below
+// 2^-10), pi_tan_short (2^-67.76 over 2^-900 <= |r| <= 2^-10) and
+// pi_tan_small (2^-68.9, the pole path's series), the bounds derived in
+// sinpi.cpp and tanpi.cpp (the rounding tests use more), in every direction,
+// with the borders of each interval and 2^-300 where the polynomial starts;
+// no flag but inexact raised.
 // pi_cos_small is checked the same way over 2^-29 < |d| <= 2^-6 with its
 // absolute bound 2^-71.07 (cospi.cpp; the value lies within 2^-9.7 of 1, so
 // relative to it the bound is at most 1.0012 times that, 0x1.ebp-72).
-enum class SmallPath { kSin, kSinShort, kTan, kTanShort, kCos };
+enum class SmallPath { kSinShort, kTan, kTanShort, kCos };
 void check_small(SmallPath path) {
   FullExponentRange range;
   const bool tangent = path == SmallPath::kTan || path == SmallPath::kTanShort;
   const bool cosine = path == SmallPath::kCos;
   const double bound = path == SmallPath::kTan        ? 0x1.12p-69
-                       : path == SmallPath::kTanShort ? 0x1.66p-68
-                       : path == SmallPath::kSin   ? 0x1.72p-75
-                       : path == SmallPath::kCos   ? 0x1.ebp-72
-                                                   : 0x1.57p-69;
-  const double limit = (path == SmallPath::kSin || cosine) ? 0x1p-6 : 0x1p-10;
+                       : path == SmallPath::kTanShort ? 0x1.30p-68
+                       : path == SmallPath::kCos      ? 0x1.ebp-72
+                                                      : 0x1.22p-69;
+  const double limit = cosine ? 0x1p-6 : 0x1p-10;
   const double lowest = cosine ? 0x1.0000000000001p-29 : 0x1p-900;
   mpfr_t y, v, pr;
   mpfr_init2(y, 300);
@@ -106,7 +106,7 @@ void check_small(SmallPath path) {
   Rng rng(seed_for(path == SmallPath::kTanShort ? "trigpi/short-tan"
                    : tangent ? "trigpi/small-tan"
                    : cosine ? "trigpi/small-cos"
-                            : (path == SmallPath::kSin ? "trigpi/small-sin" : "trigpi/short-sin")));
+                            : "trigpi/short-sin"));
   long n = 0, bad = 0;
   double worst = 0;
   std::string first;
@@ -124,7 +124,7 @@ void check_small(SmallPath path) {
       vl::dd d = path == SmallPath::kTanShort ? vl::pi_tan_short(r)
                  : tangent ? vl::pi_tan_small(r)
                  : cosine ? vl::pi_cos_small(std::fabs(r))
-                          : (path == SmallPath::kSin ? vl::pi_sin_small(r) : vl::pi_sin_short(r));
+                          : vl::pi_sin_short(r);
       int raised = std::fetestexcept(FE_ALL_EXCEPT) & ~FE_INEXACT;
       std::fesetround(FE_TONEAREST);
       mpfr_set_d(v, d.hi, MPFR_RNDN);
@@ -159,11 +159,79 @@ void check_small(SmallPath path) {
   std::printf("  worst error %.3f of the bound\n", worst);
 }
 
-TEST(TrigPi, SinSmallPathWithinItsBudget) { check_small(SmallPath::kSin); }
 TEST(TrigPi, SinShortPathWithinItsBudget) { check_small(SmallPath::kSinShort); }
 TEST(TrigPi, TanSmallPathWithinItsBudget) { check_small(SmallPath::kTan); }
 TEST(TrigPi, TanShortPathWithinItsBudget) { check_small(SmallPath::kTanShort); }
 TEST(TrigPi, CosSmallPathWithinItsBudget) { check_small(SmallPath::kCos); }
+
+// pi_sin_series and pi_tan_series over 2^-10 <= |r| < 0x1.ep-6: the
+// shifted series' value hi + lo within total a^5 + 2^-100.57 a of sin(pi
+// |r|) or tan(pi |r|), a = |r| pi rounded (total: the series' count plus the
+// shift's truncation, derived in sinpi.cpp and tanpi.cpp; the rounding tests
+// use kSinSeriesErr or kTanSeriesErr and 2^-99), in every direction, no flag
+// but inexact raised, and the rounding test's result equal to MPFR's
+// whenever it passes, at the borders of the range too.
+void check_pi_series(bool tangent) {
+  FullExponentRange range;
+  const double total = tangent ? 1.563 * 0x1p-52 : 0.0971 * 0x1p-52;
+  const double lin = 0x1.5ap-101;  // 2^-100.565, tanpi's count (sinpi's is smaller)
+  const double limit = vl::kPiSeriesLimit;
+  mpfr_t y, pr;
+  mpfr_inits2(300, y, pr, (mpfr_ptr)0);
+  Rng rng(seed_for(tangent ? "trigpi/series-tan" : "trigpi/series-sin"));
+  long n = 0, bad = 0, wrong = 0;
+  double worst = 0;
+  std::string first;
+  auto check = [&](double r) {
+    mpfr_set_d(pr, std::fabs(r), MPFR_RNDN);
+    if (tangent)
+      mpfr_tanpi(y, pr, MPFR_RNDN);
+    else
+      mpfr_sinpi(y, pr, MPFR_RNDN);
+    MpfrFn oracle = tangent ? mpfr_tanpi : mpfr_sinpi;
+    for (int k = 0; k < 4; k++) {
+      std::fesetround(kModes[k]);
+      std::feclearexcept(FE_ALL_EXCEPT);
+      double shift, res;
+      double a = tangent ? vl::pi_series_arg(r, vl::pi_tan_dtail, shift) : vl::pi_series_arg(r, vl::pi_sin_dtail, shift);
+      vl::OddSeries e = vl::odd_series_eval_shifted(a, tangent ? vl::kTanSeries : vl::kSinSeries, shift);
+      bool ok = tangent ? vl::pi_tan_series(r, res) : vl::pi_sin_series(r, res);
+      int raised = std::fetestexcept(FE_ALL_EXCEPT) & ~FE_INEXACT;
+      std::fesetround(FE_TONEAREST);
+      double rel = series_error_ratio(y, e, a, total, lin);
+      if (rel > worst) worst = rel;
+      n++;
+      bool off = ok && vl::bits(oracle_eval(oracle, r, kModes[k]).y) != vl::bits(res);
+      if (off) wrong++;
+      if ((rel > 1.0 || off || raised != 0) && bad++ == 0) {
+        char buf[200];
+        std::snprintf(buf, sizeof buf, "r=%a (%s): error %.3g of the derived total, result %s, flags %d", r,
+                      mode_name(kModes[k]), rel, off ? "wrong" : "right", raised);
+        first = buf;
+      }
+    }
+  };
+  for (long i = 0; i < scaled(10000); i++) check(signed_log_uniform(rng, 0x1p-10, limit));
+  for (long i = 0; i < scaled(10000); i++) {
+    double r = uniform(rng, limit / 2, limit);
+    check((rng() & 1) ? -r : r);
+  }
+  for (double c : {0x1p-10, limit})
+    for (int k = -3; k <= 3; k++) {
+      double r = c * (1.0 + k * 0x1p-52);
+      if (r >= 0x1p-10 && r < limit) {
+        check(r);
+        check(-r);
+      }
+    }
+  mpfr_clears(y, pr, (mpfr_ptr)0);
+  EXPECT_EQ(bad, 0) << bad << " of " << n << " beyond the derived total, misrounded or flagged (" << wrong
+                    << " misrounded); first: " << first;
+  std::printf("  worst error %.3f of the derived total\n", worst);
+}
+
+TEST(TrigPi, SinSeriesPathWithinItsBudget) { check_pi_series(false); }
+TEST(TrigPi, TanSeriesPathWithinItsBudget) { check_pi_series(true); }
 
 // The share of ordinary arguments that reach an accurate path (all four
 // directions), or the last step directly: at most 1 in 1000 on [-10, 10],
