@@ -8,17 +8,13 @@
 //   G = fmadd(h, ch, fmadd(g, cl, er)), h cl dropped (vl::log_near_eval,
 //   src/log/log1p_eval.h), with log's near-1 bound times kLog2NearErrScale;
 //   when its test fails the accurate path below decides.
-//   Fast path away from 1: an integer map of the mantissa field (vl::data::kLog2IndexA,
-//   kLog2IndexB) gives 1024*log2(M) to within one unit, which selects a
-//   coarse factor T1[i] ~ CENTRE*2^(-i/32) and a fine factor T2[j] ~
-//   2^(-j/1024) (kLog2Inverse, kLog2FineInverse).  Their exact product r
-//   brings M*r close to CENTRE ~ 1/log 2 (|B| <= 0x1.31p-11), and with
-//   B = M*r - CENTRE
-//     log2 x = e + log2(CENTRE/T1[i]) - log2(T2[j]) + log2(1 + B/CENTRE),
-//   where the last term is a degree-5 polynomial in B whose linear
-//   coefficient 1/(CENTRE*log 2) = 1 + CW is close to one.  The result s + Ev
-//   is within kLog2FastErr of log2 x; when both ends of that interval round
-//   alike the low end is returned.
+//   Fast path away from 1: log's fast evaluation (vl::log_fast_sum,
+//   src/log/log_fast_eval.h: one table row r ~ 1/t' of x = 2^e t', z = r t'
+//   - 1 exact, s.hi + l ~ e log 2 - log r + log(1 + z)) times 1/log 2 = ch +
+//   cl (kLog2A1Hi, kLog2A1Lo): at = s.hi ch with its exact residual er, m1 =
+//   l ch + er and g = s.hi cl + m1 (vl::mul_add), l cl left out
+//   (log2_fast_value).  The result at + g is within kLog2FastErr of log2 x;
+//   when both ends of that interval round alike the low end is returned.
 //   Accurate path: the fraction of log2 x, rounded to 16 bits, is cut into
 //   four hexadecimal digits d1..d4; the product of the factors
 //   F1[d1]*F2[d2]*F3[d3]*F4[d4] ~ 2^-(0.d1d2d3d4 in base 16)
@@ -49,32 +45,27 @@
 //   kLog2NearErrScale = 0x1.dp+0, 5/4 of 1/log 2 rounded up.
 //   tests/cpp/log/log_near_one.cpp measures the error of at + G against MPFR
 //   relative to the bound.
-//   Fast path away from 1, absolute, in units of 2^-72 (|B| <= 0x1.31p-11, |D| < 2^-21,
-//   |P| < 2^-23, |lo| < 2^-23; roundings at their directed-mode size, half
-//   of it to nearest):
-//     polynomial (1 + CW) B - K2 B^2 + ... + K5 B^5 against log2(1 + B/CENTRE):
-//       2^-73.91, 0.27 (tools/log/log_poly.sollya, certified);
-//     B = v + w rounded (< 2^-63) through P'(B) <= 2^-11.27: 0.21;
-//     D = B*B (< 2^-74) times K2, the inner sums of P (< 2^-53 near 0.35)
-//       times D, and P itself (< 2^-76): 0.33;
-//     the sums into lo (three of < 2^-76, one of < 2^-77) and ev (< 2^-75),
-//       and the low words of the two log tables (nearest, < 2^-78 each):
-//       0.37;
-//     the term CW v that the evaluation leaves out (|v| < 2^-52): 0.42;
-//     CW's own rounding, the fast two-sum's low part in the directed modes:
-//       below 2^-85;
-//     the rounding test's own ends ev -+ kLog2FastErr (|ev| < |P| + |lo| <
-//       2^-22) are rounded once more before s is added: one end moves inward
-//       by up to 0.125 units in a directed mode.
-//   Total 1.72 units in the directed modes (1.0 to nearest).  kLog2FastErr =
-//   0x1p-71 = 2 units.  (It was the frozen 0x1.3f280ae75d31dp-72 = 1.247
-//   units, below this count in the directed modes; raised.)
-//   tools/log/log_err_budget.cpp computes these terms from the constants of
-//   log_consts.h (the polynomial bound read from tools/log/log_poly_coeffs.inc)
-//   and checks kLog2FastErr (output: tools/log/log_err_budget.txt, written by
-//   tools/log/regen.sh).
-//   tests/cpp/log/log2_paths.cpp (Log2Paths) checks the fast results against
-//   the accurate path and MPFR in all four directions.
+//   Fast path away from 1, absolute, in units of 2^-72 (tools/log/
+//   log_err_budget.cpp computes every term and checks kLog2FastErr; output
+//   tools/log/log_err_budget.txt):
+//     log's budget for s.hi + l without its test's ends, 11.51 units
+//       (src/log/log.cpp), times 1/log 2 < 1.4427: 16.61;
+//     |l| <= z^2/2 (1 + |z|) + 2^-33.6 <= 2^-18.76 (|z| < 0x1.16p-9), so
+//       l ch, m1 (|er| <= 2^-42.5), g (|s.hi cl| < 2^-45.9) and the test's
+//       ends lie below 2^-18.23: m1's and g's roundings, and l ch's without
+//       the fused instruction, at most 2^-71 each: 6;
+//     l cl left out: 0.22; ch + cl against 1/log 2 (2^-107 relative) times
+//       |s.hi| <= 745: below 2^-97; s.hi cl's own rounding: below 2^-97;
+//     the ends g -+ kLog2FastErr rounded: 2.
+//   Total 24.83 units, within kLog2FastErr = 0x1.cp-68 = 28 units (2^-67.19).
+//   Log2Paths.FastValueWithinItsBudget measures at + g against MPFR in all
+//   four directions (worst seen about 10 units).  The bound is absolute: next
+//   to the near-1 window (|log2 x| >= 0.0223 there) about 1 argument in 140
+//   reaches the accurate path, falling as 1/|log2 x| away from it (0.03% of
+//   [1/2, 2] uniform; Log2Paths.FastPathSettlesOrdinaryArguments).  (The
+//   former fast path, a two-level table product and its own polynomial
+//   within 2 units, cost about 1.5x glibc's log2; this one shares log's row
+//   table and polynomial.)
 //   Accurate path, relative to log2 x (term by term, each rounding counted
 //   as 2^-52 relative, as in the directed modes; the largest error measured
 //   against MPFR is 2^-104.6, next to 1):
@@ -100,17 +91,17 @@
 // Hard cases.  The family's hard cases (logt::family_cases_for_log of
 // tests/cpp/log/log_cases.h: the scanned arguments of log and log10 from
 // tools/log/log_hard_case_args.h, the arguments next to 1, log1p's own cases
-// as 1 + t) and the borders of the index map's cells
-// (tests/cpp/functions/log2.cpp) are checked against MPFR in all four
+// as 1 + t) and the borders of the fast path's rows and of the near-1
+// window (tests/cpp/functions/log2.cpp) are checked against MPFR in all four
 // directions through the whole function, the accurate path alone and the
 // last step alone.  Any argument closer to a boundary than the accurate test
 // admits goes to the last step, whose 2^-183 leaves no double argument
 // undecided (log_core.cpp).
 //
-// Provenance.  The tables: tools/log/gen_log2_tables.cpp ->
-// src/log/log2_tables.inc (the index map and T1 are frozen rows listed in
-// the generator); the polynomials, CENTRE and CW: tools/log/log_poly.sollya
-// (src/log/log_consts.h); the last step's constants:
+// Provenance.  The accurate path's factor tables: tools/log/gen_log2_tables.cpp
+// -> src/log/log2_tables.inc; the fast path's row table and polynomial are
+// log's (src/log/log.cpp); the accurate polynomial and the split of 1/log 2:
+// tools/log/log_poly.sollya (src/log/log_consts.h); the last step's constants:
 // tools/log/gen_log_wide_consts.cpp -> src/log/log_wide_consts.inc.  All are
 // regenerated by tools/log/regen.sh.
 #include <velloran.h>
@@ -122,6 +113,7 @@
 #include "log_consts.h"
 #include "log_core.h"
 #include "log_data.h"
+#include "log_fast_eval.h"
 
 namespace {
 
@@ -149,33 +141,29 @@ inline Log2Split log2_split(double x) {
   return Log2Split{e, b & 0x000fffffffffffffULL};
 }
 
-// The fast approximation s + ev of log2 x, for m != 0.
-inline void log2_fast_eval(Log2Split sp, double& s, double& ev) {
-  uint64_t m = sp.m;
-  uint64_t p = m >> 47;
-  int64_t z = static_cast<int64_t>(m) + (static_cast<int64_t>(kLog2IndexA[p]) << 33) +
-              static_cast<int64_t>(kLog2IndexB[p]) * static_cast<int64_t>((m >> 16) & 0x7fffffffULL);
-  int64_t i = z >> 47;
-  int64_t j = (z >> 42) & 31;
+// The fast approximation at + g of log2 x away from 1, for a positive finite
+// x: log's fast evaluation s.hi + l (vl::log_fast_sum, src/log/
+// log_fast_eval.h) times 1/log 2 = ch + cl: at = s.hi ch with its exact
+// residual er, m1 = l ch + er and g = s.hi cl + m1 (vl::mul_add: one
+// rounding each with the fused instruction, two without), l cl left out.
+inline vl::LogFast log2_fast_value(double x) {
+  vl::LogFast v = vl::log_fast_sum<false, false>(x, 0.0, 0, 0.0);
+  double at = v.hi * vl::kLog2A1Hi;
+  double er = vl::mul_residual(v.hi, vl::kLog2A1Hi, at);  // exact
+  double m1 = vl::mul_add(v.lo, vl::kLog2A1Hi, er);
+  double g = vl::mul_add(v.hi, vl::kLog2A1Lo, m1);
+  return vl::LogFast{at, g};
+}
 
-  double r = kLog2Inverse[i] * kLog2FineInverse[j];  // exact
-  double M = vl::from_bits(m | 0x3ff0000000000000ULL);
-  double u = M * r;
-  double v = fmadd(r, M, -u);  // M*r = u + v exactly
-
-  double E = static_cast<double>(sp.e);
-  double a = (kLog2Log[i].hi + kLog2FineLog[j].hi) + E;  // exact
-  double lo = (kLog2Log[i].lo + kLog2FineLog[j].lo) + v;
-  double w = u - vl::kLog2Centre;  // exact
-
-  double B = v + w;
-  s = w + a;
-  double D = B * B;
-  double t = (a - s) + w;
-  lo = lo + w * vl::kLog2Cw;
-  lo = lo + t;
-  double P = ((vl::kLog2K5 * B - vl::kLog2K4) * D + (vl::kLog2K3 * B - vl::kLog2K2)) * D;
-  ev = P + lo;
+// Its rounding test with kLog2FastErr: true, with the result in *res, when
+// both ends round alike; *res is the high end otherwise (the accurate
+// path's approximation).
+inline bool log2_fast(double x, double* res) {
+  vl::LogFast v = log2_fast_value(x);
+  double lo_end = (v.lo - vl::kLog2FastErr) + v.hi;
+  double hi_end = (v.lo + vl::kLog2FastErr) + v.hi;
+  *res = hi_end;
+  return lo_end == hi_end;
 }
 
 // The accurate approximation R + Rm + low of log2 x, with R + Rm = hs + P
@@ -305,10 +293,8 @@ template <bool Last>
     log2_near(z, &r);
     return log2_accurate<Last>(x, r);
   }
-  Log2Split sp = log2_split(x);
-  double s, ev;
-  log2_fast_eval(sp, s, ev);
-  return log2_accurate<Last>(x, (ev + vl::kLog2FastErr) + s);
+  log2_fast(x, &r);
+  return log2_accurate<Last>(x, r);
 }
 
 // The fast path on its own, for a positive finite x that is not a power of
@@ -320,11 +306,8 @@ template <bool Last>
     if (log2_near(z, &r)) return r;
     return vl::from_bits(0x7ff8000000000000ULL);
   }
-  double s, ev;
-  log2_fast_eval(log2_split(x), s, ev);
-  double lo = (ev - vl::kLog2FastErr) + s;
-  double hi = (ev + vl::kLog2FastErr) + s;
-  if (lo == hi) return lo;
+  double r;
+  if (log2_fast(x, &r)) return r;
   return vl::from_bits(0x7ff8000000000000ULL);
 }
 
@@ -350,24 +333,27 @@ extern "C" double vl_cr_log2(double x) {
     return log2_accurate<true>(x, r);
   }
 
-  double s, ev;
-  log2_fast_eval(sp, s, ev);
-  double lo = (ev - vl::kLog2FastErr) + s;
-  double hi = (ev + vl::kLog2FastErr) + s;
-  if (lo == hi) return lo;
-  return log2_accurate<true>(x, hi);
+  double r;
+  if (log2_fast(x, &r)) return r;
+  return log2_accurate<true>(x, r);
 }
 
 #ifdef VELLORAN_TEST_HOOKS
 // The three terms of the accurate approximation, before the final summation.
 extern "C" void vl_test_log2_accurate_terms(double x, double* t) {
-  Log2Split sp = log2_split(x);
-  double s, ev;
-  log2_fast_eval(sp, s, ev);
-  Log2Terms a = log2_accurate_terms(x, (ev + vl::kLog2FastErr) + s);
+  double r;
+  log2_fast(x, &r);
+  Log2Terms a = log2_accurate_terms(x, r);
   t[0] = a.R;
   t[1] = a.Rm;
   t[2] = a.low;
+}
+// The fast approximation away from 1 (log2_fast_value), for any positive
+// finite x: at, g.
+extern "C" void vl_test_log2_fast_value(double x, double* t) {
+  vl::LogFast v = log2_fast_value(x);
+  t[0] = v.hi;
+  t[1] = v.lo;
 }
 // The near-1 approximation of log2 x (|x - 1| < kLogNearWindow, x != 1):
 // hi, lo and the bound.

@@ -108,17 +108,9 @@ constexpr double kAcoshSeries[8] = {
 constexpr double kAcoshNear1Err = 0x1p-71;
 
 // ---- log2, fast path (src/log/log2.cpp) -------------------------------------
-// M r = CENTRE + B, log2(1 + B/CENTRE) ~ (1 + CW) B - K2 B^2 + K3 B^3 - K4 B^4
-// + K5 B^5, with 1 + CW = 1/(CENTRE log 2) (CW the double nearest to it).
-constexpr double kLog2Centre = 0x1.71548p+0;
-constexpr double kLog2Cw = -0x1.ad47a2f472159p-22;
-constexpr double kLog2K2 = 0x1.62e41d56c64p-2;
-constexpr double kLog2K3 = 0x1.47fd2632d2d32p-3;
-constexpr double kLog2K4 = 0x1.5504497831ba7p-4;
-constexpr double kLog2K5 = 0x1.7a3314c5bef3cp-5;
-// Absolute error bound of s + ev (see the error budget of src/log/log2.cpp;
-// checked by tools/log/log_err_budget.cpp: 1.72 units of 2^-72).
-constexpr double kLog2FastErr = 0x1p-71;
+// Absolute error bound of at + g (see the error budget of src/log/log2.cpp;
+// checked by tools/log/log_err_budget.cpp: 24.8 units of 2^-72).
+constexpr double kLog2FastErr = 0x1.cp-68;
 
 // ---- log2, accurate path ------------------------------------------------------
 // 1 + 2^-17: adding it to the fraction of log2 x leaves that fraction

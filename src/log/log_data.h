@@ -37,12 +37,6 @@ extern const uint64_t kLogAccurateLn2[4];
 extern const uint64_t kLog10Powers[32];
 
 // ---- log2 (src/log/log2_tables.inc, tools/log/gen_log2_tables.cpp) ----
-extern const uint16_t kLog2IndexA[32];
-extern const int16_t kLog2IndexB[32];
-extern const double kLog2Inverse[33];
-extern const double kLog2FineInverse[33];
-extern const vl::dd kLog2Log[33];
-extern const vl::dd kLog2FineLog[33];
 extern const double kLog2Factor[4][17];
 extern const double kLog2FactorLog[4][17][3];
 

@@ -263,48 +263,39 @@ void check_log10() {
   verdict("log10", "kLog10FastErr", t_log + t_g + t_llo + t_c + ends, vl::kLog10FastErr);
 }
 
+// log2 away from 1 (src/log/log2.cpp): vl::log_fast_sum's s.hi + l times
+// 1/log 2 = ch + cl: at = s.hi ch exact with its residual er, m1 =
+// mul_add(l, ch, er), g = mul_add(s.hi, cl, m1), l cl left out.
 void check_log2() {
   std::printf("log2 fast path (src/log/log2.cpp), units of 2^-72:\n");
-  const ub bmax(0x1.31p-11);
-  const ub dmax = bmax * bmax;
-  const ub k2 = absd(vl::kLog2K2), k3 = absd(vl::kLog2K3), k4 = absd(vl::kLog2K4), k5 = absd(vl::kLog2K5);
-  ub poly = poly_bound("log2 fast polynomial: absolute");
-  term("polynomial against log2(1 + B/CENTRE) (log_poly.sollya)", poly);
-  // B = v + w rounded (|B| <= 0x1.31p-11): only the non-linear part
-  // P(B) = -K2 B^2 + ... reads B (the linear part takes w and v apart), with
-  // |P'(B)| <= 2 K2 |B| + 3 K3 B^2 + 4 K4 |B|^3 + 5 K5 B^4.
-  ub dp = ub(2) * k2 * bmax + ub(3) * k3 * dmax + ub(4) * k4 * dmax * bmax + ub(5) * k5 * dmax * dmax;
-  ub t_b = ulp_of(bmax) * dp;
-  term("B = v + w rounded, times |P'(B)|", t_b);
-  // P = ((K5 B - K4) D + (K3 B - K2)) D, each rounded value times the factor
-  // that multiplies it afterwards.
-  ub in1 = k5 * bmax + k4;  // |K5 B - K4|
-  ub in2 = k3 * bmax + k2;  // |K3 B - K2|
-  ub in3 = in1 * dmax + in2;
-  ub pmax = in3 * dmax;
-  ub t_p = ulp_of(dmax) * (in2 + ub(2) * in1 * dmax)  // D = B*B, through dP/dD
-           + ulp_of(k5 * bmax) * dmax * dmax + ulp_of(in1) * dmax * dmax + ulp_of(in1 * dmax) * dmax +
-           ulp_of(k3 * bmax) * dmax + ulp_of(in2) * dmax + ulp_of(in3) * dmax + ulp_of(pmax);
-  term("D = B*B and P's evaluation (7 roundings)", t_p);
-  // The sums into lo (|lo| < 2^-23: three sums below 2^-23 and the last
-  // below 2^-24), ev = P + lo (< 2^-22), the low words of the two log tables
-  // (rounded to nearest, < 2^-78 each).
-  ub t_lo = pow2(-76) * ub(3) + pow2(-77) + pow2(-75) + pow2(-78) * ub(2);
-  term("sums into lo, ev = P + lo, the tables' low words", t_lo);
-  // The evaluation leaves CW v out: |v| < 2^-52 (the error of u = M r, u < 2).
-  ub t_cw = absd(vl::kLog2Cw) * pow2(-52);
-  term("CW v left out (|v| < 2^-52)", t_cw);
-  // w*CW rounded (|w CW| < 2^-32) and the fast two-sum's low part t in the
-  // directed modes: below 2^-85.
-  ub t_rest = pow2(-85);
-  term("w CW rounded, low part of s = w + a in the directed modes", t_rest);
-  // The ends ev -+ kLog2FastErr: |ev| < |P| + |lo| < 2^-22 with ERR far
-  // below the gap, so each end is rounded to a multiple of 2^-75 at worst.
-  ub ends = ulp_of(pow2(-22) * ub(0.999));
-  term("rounding of the ends ev -+ kLog2FastErr (below 2^-22)", ends);
-  verdict("log2", "kLog2FastErr", poly + t_b + t_p + t_lo + t_cw + t_rest + ends, vl::kLog2FastErr);
+  ub lg = log_budget(false, true);
+  ub inv_ln2 = absd(vl::kLog2A1Hi) + absd(vl::kLog2A1Lo) + pow2(-100);  // above 1/log 2
+  ub t_log = lg * inv_ln2;
+  term("the log budget (without its ends) times 1/log 2", t_log);
+  // |l| <= z^2/2 (1 + |z|) + 2^-33.6 (log(1 + z) - z, its roundings, and t
+  // and s.lo: log_budget) with |z| < 0x1.16p-9; |er| <= 2^-42.5 (|at| <=
+  // 1075), |s.hi cl| <= 745 |cl| < 2^-45.9, the bound kLog2FastErr: l ch,
+  // m1, g and the test's ends lie below lend, checked below 2^-18, so each
+  // of their roundings (l ch's only without the fused instruction) is at
+  // most 2^-71; s.hi cl's own rounding is 2^-52 of it.
+  const ub zmax(0x1.16p-9);
+  ub lmax = zmax * zmax * ub(0.5) * (ub(1) + zmax) + pow2(-33.6);
+  ub lend = lmax * inv_ln2 + pow2(-42.5) + ub(745) * absd(vl::kLog2A1Lo) + ub(vl::kLog2FastErr);
+  std::printf("  (|l| <= 2^%.3f, |l ch|, |m1|, |g| and the ends below 2^%.3f)\n",
+              std::log2(mpfr_get_d(lmax.v, MPFR_RNDU)), std::log2(mpfr_get_d(lend.v, MPFR_RNDU)));
+  if (mpfr_cmp(lend.v, pow2(-18).v) >= 0) failures++;
+  ub below18 = ulp_of(pow2(-18) * ub(0.999));
+  ub t_g = below18 * ub(3) + pow2(-52) * ub(745) * absd(vl::kLog2A1Lo);
+  term("l ch (apart without the fused instruction), m1 and g rounded", t_g);
+  ub t_lcl = lmax * absd(vl::kLog2A1Lo);
+  term("l * cl left out", t_lcl);
+  // ch + cl against 1/log 2 (2^-107 relative) times |s.hi| <= 745.
+  ub t_c = pow2(-97);
+  term("error of ch + cl times |s.hi|", t_c);
+  ub ends = below18;
+  term("rounding of the ends g -+ kLog2FastErr (below 2^-18)", ends);
+  verdict("log2", "kLog2FastErr", t_log + t_g + t_lcl + t_c + ends, vl::kLog2FastErr);
 }
-
 
 // log1p, main regime (|x| >= 2^-4), absolute, units of 2^-67: g + h with
 // |v| <= 2^-7 and |log(1 + v) - v| <= |P vv| < 2^-14; k <= 1024, |g| < 2^10.

@@ -2,14 +2,12 @@
 #include <cmath>
 #include <iterator>
 #include <cstdint>
-#include <cstring>
 
 #include <velloran.h>
 
 #include "tools/log/log_hard_case_args.h"
 #include "harness.h"
 #include "kit/vl_kit.h"
-#include "log/log_data.h"
 #include "log/log_cases.h"
 
 extern "C" double vl_test_log2_accurate(double);
@@ -21,42 +19,6 @@ namespace {
 
 using namespace vlt;
 
-double from_bits(uint64_t u) {
-  double d;
-  std::memcpy(&d, &u, 8);
-  return d;
-}
-
-// The mantissa fields m at which the integer index map of the fast path
-// moves to the next table cell: for each block p of the top five bits, the
-// smallest m of the block whose image reaches each multiple of 2^42.  Within
-// a block, z(m) = q*(2^16 + B) + s + A*2^33 - B*p*2^31 for m = q*2^16 + s, so
-// the start of each 2^16-run of m grows with q and the first m reaching a
-// threshold T is found by a division.
-std::vector<double> index_cell_borders() {
-  std::vector<double> xs;
-  for (int64_t p = 0; p < 32; p++) {
-    int64_t A = vl::data::kLog2IndexA[p], B = vl::data::kLog2IndexB[p];
-    int64_t c = (A << 33) - B * (p << 31);
-    int64_t step = 65536 + B;
-    int64_t q0 = p << 31, q1 = ((p + 1) << 31) - 1;
-    auto z_of = [&](int64_t m) { return m + (A << 33) + B * ((m >> 16) & 0x7fffffff); };
-    int64_t zlo = z_of(p << 47), zhi = z_of(((p + 1) << 47) - 1);
-    for (int64_t T = ((zlo >> 42) + 1) << 42; T <= zhi; T += int64_t{1} << 42) {
-      // Smallest q whose run ends at or above T: q*step + c + 65535 >= T.
-      int64_t num = T - c - 65535;
-      int64_t q = num <= 0 ? 0 : (num + step - 1) / step;
-      if (q < q0) q = q0;
-      if (q > q1) continue;
-      int64_t start = q * step + c;
-      int64_t s = T - start;
-      if (s < 0) s = 0;
-      int64_t m = q * 65536 + s;
-      xs.push_back(from_bits(0x3ff0000000000000ULL | static_cast<uint64_t>(m)));
-    }
-  }
-  return xs;
-}
 
 FunctionDesc make() {
   FunctionDesc s;
@@ -110,14 +72,15 @@ FunctionDesc make() {
       0x1p+1023,
       0x1.fffffffffffffp+1023,  // largest double: 1024 to nearest
       0x1.fffffffffffffp+0,     // fraction rounds up to 1 in the accurate path
-      0x1.71548p+0,             // the centre of the fast reduction
       INFINITY,
       NAN,
   };
-  // Borders of the top five mantissa bits that pick the index-map row.
-  for (int p = 1; p < 32; p++) s.points.push_back(1.0 + p / 32.0);
-  std::vector<double> cells = index_cell_borders();
-  s.points.insert(s.points.end(), cells.begin(), cells.end());
+  // The fast path's row borders (log's: u/512 and the split at sqrt 2) and
+  // the near-1 window's ends.
+  for (int u = 362; u <= 725; u++) s.points.push_back(u / 512.0);
+  for (double x : {0x1.6a09e667f3bccp+0, 0x1.6a09e667f3bcdp+0, 0x1.6a09e667f3bccp-1, 0x1.6a09e667f3bcdp-1,
+                   1.0 + 0x1p-6, 1.0 - 0x1p-6})
+    s.points.push_back(x);
   // Every hard case of the family (log, log10, log1p mapped by 1 + t).
   s.hard_cases = logt::family_cases_for_log(kLogHardArgs, std::size(kLogHardArgs), kLog10HardArgs,
                                             std::size(kLog10HardArgs));

@@ -3,11 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kit/vl_kit.h"
+#include "log/log_consts.h"
+#include <mpfr.h>
 
 #include "fast_accurate_agreement.h"
 #include "harness.h"
 
 extern "C" double vl_test_log2_fast(double);
+extern "C" void vl_test_log2_fast_value(double, double*);
 extern "C" void vl_test_log2_accurate_terms(double, double*);
 
 namespace {
@@ -49,6 +57,62 @@ TEST(Log2Paths, FastAndAccuratePathsAgreeWhereTheFastTestPasses) {
   PathStats h = check_fast_against_accurate(*s, edge, vl_test_log2_fast, scaled(2000), fast_domain);
   EXPECT_GT(h.fast_failed, 0);
   EXPECT_GT(h.fast_passed, 0);
+}
+
+// The fast value away from 1 (log's fast evaluation times 1/log 2), at + g
+// against MPFR on 250 bits in all four directions: within kLog2FastErr less
+// the 4 units of 2^-72 that the budget gives the rounding test's own ends
+// (tools/log/log_err_budget.cpp), on log2's samplers, the extreme and
+// subnormal arguments, both sides of the row border kLogSqrt2Mant and of
+// the near-1 window.
+TEST(Log2Paths, FastValueWithinItsBudget) {
+  const FunctionDesc* s = find_function("log2");
+  ASSERT_NE(s, nullptr);
+  std::vector<double> xs = {0x1p-1074, 0x1.8p-1074, 0x1p-1022, 0x1.fffffffffffffp+1023, 3.0, 0.75};
+  for (int k : {-1060, -1030, -1022, -1, 0, 1, 1023})
+    for (uint64_t m : {vl::kLogSqrt2Mant, vl::kLogSqrt2Mant + 1})
+      xs.push_back(std::ldexp(vl::from_bits((1023ULL << 52) | m), k));
+  for (double x : border_neighbours({1.0 + vl::kLogNearWindow, 1.0 - vl::kLogNearWindow}, 3, 0.5, 2.0))
+    if (x > 0) xs.push_back(x);
+  std::vector<Sampler> samplers = s->samplers;
+  samplers.push_back(make_sampler("[1/2, 2]", [](Rng& r) { return uniform(r, 0.5, 2.0); }));
+  for (const Sampler& sm : samplers) {
+    Rng rng(seed_for("log2/fast-value/" + sm.name));
+    for (long n = 0; n < scaled(250); n++) {
+      double x = sm.draw(rng);
+      if (x > 0 && std::isfinite(x)) xs.push_back(x);
+    }
+  }
+  const double bound = vl::kLog2FastErr - 0x1p-70;
+  double wx;
+  double worst = worst_parts_error(vl_test_log2_fast_value, mpfr_log2, xs, false, &wx);
+  EXPECT_LE(worst, bound) << "at x = " << std::hexfloat << wx;
+  std::printf("log2: fast value error up to %.2f units of 2^-72 (bound %.2f) at %a\n", std::ldexp(worst, 72),
+              std::ldexp(bound, 72), wx);
+}
+
+// The share of calls that reach the accurate path (all four directions):
+// at most 1 in 1000 on the benchmark's domains and on the arguments between
+// the near-1 window and 2 or 1/2, where the fast bound is widest relative to
+// the value.
+TEST(Log2Paths, FastPathSettlesOrdinaryArguments) {
+  const FunctionDesc* s = find_function("log2");
+  ASSERT_NE(s, nullptr);
+  std::vector<Sampler> domains = {s->bench_typical, uniform_domain("[1/2, 2]", 0.5, 2.0),
+                                  make_sampler("1 + [2^-6, 1]", [](Rng& r) { return 1.0 + log_uniform(r, 0x1p-6, 1.0); })};
+  for (const Sampler& d : s->bench_domains) domains.push_back(d);
+  for (const Sampler& d : domains) {
+    Rng rng(seed_for("log2/fast-share/" + d.name));
+    long n = scaled(20000);
+    take_path_counts();
+    for (long i = 0; i < n; i++) {
+      double x = d.draw(rng);
+      for (int m : kModes) run_in_mode(s->fn, x, m, nullptr);
+    }
+    PathCounts c = take_path_counts();
+    std::printf("  log2 on %s: %ld of %ld calls took the accurate path\n", d.name.c_str(), c.accurate, 4 * n);
+    EXPECT_LE((c.accurate + c.last) * 1000, 4 * n) << d.name;
+  }
 }
 
 TEST(Log2Paths, AccuratePathOnEdgePoints) {

@@ -47,12 +47,6 @@ std::map<std::string, CodeValue> code_constants() {
   d("kLog10InvLn10Lo", vl::kLog10InvLn10Lo);
   for (int n = 0; n < 13; n++)
     m["kLogAccuratePoly[" + std::to_string(n) + "]"] = CodeValue{nullptr, vl::data::kLogAccuratePoly[n]};
-  d("kLog2Centre", vl::kLog2Centre);
-  d("kLog2Cw", vl::kLog2Cw);
-  d("kLog2K2", vl::kLog2K2);
-  d("kLog2K3", vl::kLog2K3);
-  d("kLog2K4", vl::kLog2K4);
-  d("kLog2K5", vl::kLog2K5);
   d("kLog2A1Hi", vl::kLog2A1Hi);
   d("kLog2A1Lo", vl::kLog2A1Lo);
   d("kLog2A2Hi", vl::kLog2A2Hi);
