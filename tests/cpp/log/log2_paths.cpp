@@ -13,6 +13,7 @@
 
 #include "fast_accurate_agreement.h"
 #include "harness.h"
+#include "log/log_cases.h"
 
 extern "C" double vl_test_log2_fast(double);
 extern "C" void vl_test_log2_fast_value(double, double*);
@@ -68,21 +69,11 @@ TEST(Log2Paths, FastAndAccuratePathsAgreeWhereTheFastTestPasses) {
 TEST(Log2Paths, FastValueWithinItsBudget) {
   const FunctionDesc* s = find_function("log2");
   ASSERT_NE(s, nullptr);
-  std::vector<double> xs = {0x1p-1074, 0x1.8p-1074, 0x1p-1022, 0x1.fffffffffffffp+1023, 3.0, 0.75};
-  for (int k : {-1060, -1030, -1022, -1, 0, 1, 1023})
-    for (uint64_t m : {vl::kLogSqrt2Mant, vl::kLogSqrt2Mant + 1})
-      xs.push_back(std::ldexp(vl::from_bits((1023ULL << 52) | m), k));
-  for (double x : border_neighbours({1.0 + vl::kLogNearWindow, 1.0 - vl::kLogNearWindow}, 3, 0.5, 2.0))
-    if (x > 0) xs.push_back(x);
   std::vector<Sampler> samplers = s->samplers;
   samplers.push_back(make_sampler("[1/2, 2]", [](Rng& r) { return uniform(r, 0.5, 2.0); }));
-  for (const Sampler& sm : samplers) {
-    Rng rng(seed_for("log2/fast-value/" + sm.name));
-    for (long n = 0; n < scaled(250); n++) {
-      double x = sm.draw(rng);
-      if (x > 0 && std::isfinite(x)) xs.push_back(x);
-    }
-  }
+  std::vector<double> xs = logt::fast_value_points(samplers, "log2/fast-value");
+  for (double x : border_neighbours({1.0 + vl::kLogNearWindow, 1.0 - vl::kLogNearWindow}, 3, 0.5, 2.0))
+    if (x > 0) xs.push_back(x);
   const double bound = vl::kLog2FastErr - 0x1p-70;
   double wx;
   double worst = worst_parts_error(vl_test_log2_fast_value, mpfr_log2, xs, false, &wx);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "harness.h"
@@ -90,6 +91,25 @@ inline std::vector<double> border_points() {
   for (int i = 181; i <= 363; i++) p.push_back(i / 256.0);
   for (int k = -1074; k <= 1023; k++) p.push_back(std::ldexp(1.0, k));
   return p;
+}
+
+// Arguments for the tests of log's fast evaluation (log_fast_sum) and of
+// what is built on it: the extreme and subnormal arguments, the mantissa
+// fields on both sides of the split at sqrt 2 (0x1.6a09e667f3bcc/d) in
+// several binades, and scaled(250) positive finite draws from each sampler
+// (seeded by tag and the sampler's name).
+inline std::vector<double> fast_value_points(const std::vector<vlt::Sampler>& samplers, const std::string& tag) {
+  std::vector<double> xs = {0x1p-1074, 0x1.8p-1074, 0x1p-1022, 0x1.fffffffffffffp+1023, 0.5, 0.75, 2.0, 3.0};
+  for (int k : {-1060, -1030, -1022, -1, 0, 1, 1023})
+    for (double t : {0x1.6a09e667f3bccp+0, 0x1.6a09e667f3bcdp+0}) xs.push_back(std::ldexp(t, k));
+  for (const vlt::Sampler& sm : samplers) {
+    vlt::Rng rng(vlt::seed_for(tag + "/" + sm.name));
+    for (long n = 0; n < vlt::scaled(250); n++) {
+      double x = sm.draw(rng);
+      if (x > 0 && std::isfinite(x)) xs.push_back(x);
+    }
+  }
+  return xs;
 }
 
 // 1 + k 2^-52 and 1 - k 2^-53: log x = d - d^2/2 + d^3/3 - ... lies within

@@ -85,17 +85,7 @@ TEST(LogPaths, FastAgreesWithAccurateWhereItsTestPasses) {
 // subnormals, powers of two, the row borders and sqrt(2) 2^k) and the
 // mantissa fields on both sides of kLogSqrt2Mant.
 TEST(LogPaths, FastValueWithinItsBudget) {
-  std::vector<double> xs = {0x1p-1074, 0x1p-1022, 0x1.fffffffffffffp+1023, 0.5, 2.0};
-  for (int k : {-1060, -1030, -1022, -1, 0, 1, 1023})
-    for (uint64_t m : {vl::kLogSqrt2Mant, vl::kLogSqrt2Mant + 1})
-      xs.push_back(std::ldexp(vl::from_bits((1023ULL << 52) | m), k));
-  for (const Sampler& sm : logt::positive_samplers()) {
-    Rng rng(seed_for("log/fast-value/" + sm.name));
-    for (long n = 0; n < scaled(250); n++) {
-      double x = sm.draw(rng);
-      if (x > 0 && std::isfinite(x)) xs.push_back(x);
-    }
-  }
+  std::vector<double> xs = logt::fast_value_points(logt::positive_samplers(), "log/fast-value");
   const double bound = vl::kLogFastErr - 0x1p-71;
   double wx;
   double worst = worst_parts_error(vl_test_log_fast_value, mpfr_log, xs, false, &wx);
