@@ -7,7 +7,7 @@
 //   Near-1 fast path, |x - 1| < kLogNearWindow = 2^-6: log1p's evaluation
 //   g + h of log(1 + z) at z = x - 1 (exact), as for log (src/log/log.cpp),
 //   times 1/log 10 = ch + cl (kLog10InvLn10Hi, kLog10InvLn10Lo): g ch as at +
-//   er exactly, G = fmadd(h, ch, fmadd(g, cl, er)), h cl dropped
+//   er exactly, G = mul_add(h, ch, mul_add(g, cl, er)), h cl dropped
 //   (vl::log_near_eval, src/log/log1p_eval.h), with log's near-1 bound times
 //   kLog10NearErrScale.
 //   Fast path away from 1: x = 2^e * t' with t' in [sqrt(2)/2, sqrt(2)); r ~
@@ -56,10 +56,12 @@
 //   Near-1 fast path, relative (tools/log/log_err_budget.cpp computes every
 //   term and checks kLog10NearErrScale with kLog1pErrMid and kLogNearErrLin,
 //   read from log_consts.h): log's count without the ends times |c| <=
-//   0.4343, plus G's rounding, the dropped h cl (|cl| <= 2^-55.1 |c|), u = g
-//   cl + er, ch + cl against c (2^-105 |c|), and the ends' rounding.  The
-//   part in |z|^3: 1.33 units of 2^-52 |z|^3 against 2.75 * 0.547 = 1.50;
-//   the part in |z|: 3.59 units of 2^-104 |z| against 16 * 0.547 = 8.75.
+//   0.4343, plus G's rounding (and, without the fused instruction, that of
+//   its product h ch), the dropped h cl (|cl| <= 2^-55.1 |c|), u = g cl +
+//   er (its product too without the instruction), ch + cl against c
+//   (2^-105 |c|), and the ends' rounding.  The part in |z|^3: 1.48 units of
+//   2^-52 |z|^3 against 2.75 * 0.547 = 1.50; the part in |z|: 4.09 units of
+//   2^-104 |z| against 16 * 0.547 = 8.75.
 //   kLog10NearErrScale = 0x1.18p-1, 5/4 of 1/log 10 rounded up.
 //   tests/cpp/log/log_near_one.cpp measures the error of at + G against MPFR
 //   relative to the bound.

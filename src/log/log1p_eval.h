@@ -22,8 +22,10 @@ using vl::fmadd;
 using namespace vl::data;
 
 // log(1 + x) for 2^-53 <= |x| < 2^-4 as g + h: (x - x^2/2) as the
-// double-double g + rho (g = fmadd(-x/2, x, x), rho its error rounded
-// once), plus x^3 Q(x) (the polynomial of log_poly.sollya certified on
+// double-double g + rho (p + pe = -x^2/2 exactly, g = x + p rounded, rho =
+// the exact error of that sum plus pe, rounded once: the same single
+// rounding of x - x^2/2 - g as one fused operation gives, without the
+// integer fmadd when the instruction is missing), plus x^3 Q(x) (the polynomial of log_poly.sollya certified on
 // [-2^-4, 2^-4]); x3 = x*x2 is returned for the bound.  log1p's regime
 // 2^-12 <= |x| < 2^-4, and log, log2 and log10 next to 1 at z = x - 1
 // (exact there; vl::log_near_eval below).
@@ -31,8 +33,10 @@ static inline void log1p_fast_mid(double x, double x2, double& g, double& h, dou
   double x4 = x2 * x2;
   double hx = -0.5 * x;
   x3 = x * x2;
-  g = fmadd(hx, x, x);
-  double rho = fmadd(hx, x, x - g);
+  double p = hx * x;
+  double pe = vl::mul_residual(hx, x, p);  // exact (x^2 >= 2^-106)
+  g = x + p;
+  double rho = ((x - g) + p) + pe;  // x - g and the sum with p exact (|p| < 2^-5 |x|)
   double Q = ((vl::kLog1pC7P * x + vl::kLog1pC7Q) * x2 + (vl::kLog1pC6P * x + vl::kLog1pC6Q)) * x4 +
              ((vl::kLog1pC5P * x + vl::kLog1pC5Q) * x2 + (vl::kLog1pC4P * x + vl::kLog1pC4Q));
   Q = Q * x4 + ((vl::kLog1pC3P * x + vl::kLog1pC3Q) * x2 + (vl::kLog1pC2P * x + vl::kLog1pC2Q));
@@ -382,8 +386,10 @@ static inline Log1pTerms log_terms_scale(const Log1pTerms& t, double ch, double 
 // z): kscale (kLog1pErrMid |z|^3 + kLogNearErrLin |z|), kscale 1 for log
 // (budgets in src/log/log.cpp, log2.cpp and log10.cpp, checked by
 // tools/log/log_err_budget.cpp).  g + h by log1p_fast_mid for every z, one
-// evaluation without branches; g c as hi + er exactly, h ch + (g cl + er) by
-// two fused operations, h cl dropped.
+// evaluation without branches; g c as hi + er exactly (vl::mul_residual), h
+// ch + (g cl + er) by two vl::mul_add (one rounding each with the fused
+// instruction; without it the products round too, which the budgets
+// count), h cl dropped.
 struct LogNear {
   double hi, lo, err;
 };
@@ -395,8 +401,8 @@ static inline LogNear log_near_eval(double z, double ch, double cl, double kscal
   double l = z3 * vl::kLog1pErrMid + z * vl::kLogNearErrLin;
   if constexpr (!kScaled) return LogNear{g, h, l};
   double at = g * ch;
-  double er = fmadd(g, ch, -at);
-  double G = fmadd(h, ch, fmadd(g, cl, er));
+  double er = vl::mul_residual(g, ch, at);  // exact
+  double G = vl::mul_add(h, ch, vl::mul_add(g, cl, er));
   return LogNear{at, G, l * kscale};
 }
 

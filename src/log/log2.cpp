@@ -5,7 +5,7 @@
 //   Near-1 fast path, |x - 1| < kLogNearWindow = 2^-6: log1p's evaluation
 //   g + h of log(1 + z) at z = x - 1 (exact), as for log (src/log/log.cpp),
 //   times 1/log 2 = ch + cl (kLog2A1Hi, kLog2A1Lo): g ch as at + er exactly,
-//   G = fmadd(h, ch, fmadd(g, cl, er)), h cl dropped (vl::log_near_eval,
+//   G = mul_add(h, ch, mul_add(g, cl, er)), h cl dropped (vl::log_near_eval,
 //   src/log/log1p_eval.h), with log's near-1 bound times kLog2NearErrScale;
 //   when its test fails the accurate path below decides.
 //   Fast path away from 1: log's fast evaluation (vl::log_fast_sum,
@@ -38,10 +38,12 @@
 //   Near-1 fast path, relative (tools/log/log_err_budget.cpp computes every
 //   term and checks kLog2NearErrScale with kLog1pErrMid and kLogNearErrLin,
 //   read from log_consts.h): log's count without the ends times |c| <=
-//   1.4427, plus G's rounding, the dropped h cl (|cl| <= 2^-55.9 |c|), u = g
-//   cl + er, ch + cl against c (2^-105 |c|), and the ends' rounding.  The
-//   part in |z|^3: 4.38 units of 2^-52 |z|^3 against 2.75 * 1.8125 = 4.98;
-//   the part in |z|: 11.61 units of 2^-104 |z| against 16 * 1.8125 = 29.
+//   1.4427, plus G's rounding (and, without the fused instruction, that of
+//   its product h ch), the dropped h cl (|cl| <= 2^-55.9 |c|), u = g cl +
+//   er (its product too without the instruction), ch + cl against c
+//   (2^-105 |c|), and the ends' rounding.  The part in |z|^3: 4.90 units of
+//   2^-52 |z|^3 against 2.75 * 1.8125 = 4.98; the part in |z|: 13.21 units
+//   of 2^-104 |z| against 16 * 1.8125 = 29.
 //   kLog2NearErrScale = 0x1.dp+0, 5/4 of 1/log 2 rounded up.
 //   tests/cpp/log/log_near_one.cpp measures the error of at + G against MPFR
 //   relative to the bound.

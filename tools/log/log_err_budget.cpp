@@ -438,8 +438,10 @@ void check_log_near(const char* fn, double ch, double cl, double kscale) {
   ub cube = poly + t_x3 + t_q + t_h;
   const ub lcube = ub(vl::kLog1pErrMid) * ub(kscale);
   if (scaled) {
-    ub t_g = pow2(-52) * q * CH;
-    term("G = fmadd(h, ch, u) rounded (the |z|^3 share)", t_g);
+    // G = mul_add(h, ch, u): the sum rounded, and without the fused
+    // instruction the product h ch as well.
+    ub t_g = pow2(-52) * q * CH * ub(2);
+    term("G = h ch + u: the product (apart without fma) and the sum (|z|^3 share)", t_g);
     ub t_hcl = q * CL;
     term("h cl left out (the |z|^3 share)", t_hcl);
     ub t_e = pow2(-52) * (q * CH + lcube);
@@ -461,11 +463,11 @@ void check_log_near(const char* fn, double ch, double cl, double kscale) {
   ub lin = t_rho + t_hr;
   const ub llin = ub(vl::kLogNearErrLin) * ub(kscale);
   if (scaled) {
-    ub umax = ub(1.04) * (CL + pow2(-52) * CH);  // |u| / |z|, u = fmadd(g, cl, er)
-    ub t_u = pow2(-52) * umax;
-    term("u = g cl + er rounded", t_u);
-    ub t_g = pow2(-52) * (rho * CH + umax);
-    term("G = fmadd(h, ch, u) rounded (rho's and u's share)", t_g);
+    ub umax = ub(1.04) * (CL + pow2(-52) * CH);  // |u| / |z|, u = mul_add(g, cl, er)
+    ub t_u = pow2(-52) * (umax + ub(1.04) * CL);
+    term("u = g cl + er: the sum, and the product apart without fma", t_u);
+    ub t_g = pow2(-52) * (rho * CH * ub(2) + umax);
+    term("G = h ch + u: the product (apart without fma) and the sum (rho's, u's share)", t_g);
     ub t_hcl = rho * CL;
     term("h cl left out (rho's share)", t_hcl);
     ub t_c = pow2(-105) * C * ub(1.01);
