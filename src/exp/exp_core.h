@@ -101,7 +101,7 @@ constexpr double kExpLn2StepMid = 0x1.718432a1b0e26p-47;
 constexpr double kExpLn2StepLo = 0x1.9ff0342542fc3p-102;
 
 // sinh's fast series below 1/4 (vl::odd_series_fast with kSinhSeries): its
-// bound per |x|^5, 0.097 units of 2^-52 derived in src/exp/sinh.cpp and
+// bound per |x|^5, 0.089 units of 2^-52 derived in src/exp/sinh.cpp and
 // checked by tools/exp/exp_err_budget.cpp.
 constexpr double kSinhSeriesErr = 0x1p-55;
 // cosh's fast series below 1/8 (cosh_small): its absolute bound

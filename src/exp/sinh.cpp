@@ -46,8 +46,8 @@
 //   budget (src/kit/vl_series.h) for |Q| <= 1/120 + (1/5040) t/(1 - t) <=
 //   0.00835 (t = x^2 < 1/16; the evaluation's count holds up to 1/4 for this
 //   series: |c3/c2| t <= 2^-9.4 and |c4/c2| t^2 <= 2^-19.5) and the tail
-//   after c9 below x^21/21! (1 + t): 0.097 units of 2^-52 |x|^5 with the
-//   roundings of the test's ends, plus 2^-102.8 |x| (|c1| x^2 2^-99.5 <=
+//   after c9 below x^21/21! (1 + t): 0.089 units of 2^-52 |x|^5 with the
+//   roundings of the test's ends, plus 2^-102.35 |x| (|c1| x^2 2^-99.5 <=
 //   2^-106.1 at |x| < 1/4); the test uses kSinhSeriesErr = 2^-55 (0.125
 //   units) |x|^5 + 2^-100 |x| (tools/exp/exp_err_budget.cpp computes the
 //   terms).  Relative to sinh x >= x this is below 2^-55 x^4 + 2^-100, at
@@ -308,7 +308,7 @@ extern "C" double vl_cr_sinh(double x) {
     // The Taylor series with c1 x^3 as a double-double and a bound relative
     // to |x|^5 (vl::odd_series_fast, src/kit/vl_series.h).
     double approx, res;
-    if (vl::odd_series_fast(from_bits(a), vl::unit_with_sign(bits(x)), vl::kSinhSeries, vl::kSinhSeriesErr, &approx, &res))
+    if (vl::odd_series_fast(x, vl::kSinhSeries, vl::kSinhSeriesErr, &approx, &res))
       return res;
     return sinh_accurate<kFull>(x);
   }

@@ -45,9 +45,9 @@
 //   tools/invtrig/invtrig_err_budget.txt regen.sh reproduces.)
 //   Small branch, 2^-27 <= |x| < 0x1.8p-4, absolute: vl::odd_series_eval's
 //     budget (src/kit/vl_series.h) for atan's series (alternating and
-//     decreasing: |Q| <= 1/5, the tail after c9 below |x|^21/21): 2.32
+//     decreasing: |Q| <= 1/5, the tail after c9 below |x|^21/21): 2.13
 //     units of 2^-52 |x|^5 with the roundings of the interval ends, plus
-//     2^-102.8 |x|; the test uses kAtanSeriesErr = 2.5 units of 2^-52 |x|^5
+//     2^-102.35 |x|; the test uses kAtanSeriesErr = 2.5 units of 2^-52 |x|^5
 //     (after the roundings of r5 and of l) plus 2^-100 |x| (invtrig_core.h;
 //     tools/invtrig/invtrig_err_budget.cpp computes the terms).  Relative to
 //     atan x >= 0.997 |x| this is below 2^-51.8 x^4 + 2^-99.9: at most about
@@ -334,16 +334,12 @@ inline double atan_fast(double x, uint64_t ax, double* r2) {
     *r2 = (v.lo - kFastErr) + v.hi;
     return (v.lo + kFastErr) + v.hi;
   }
-  // The odd series of |x| (2^-27 <= |x| < 0x1.8p-4) within l = kAtanSeriesErr
-  // r5 + 2^-100 |x|, r5 ~ |x|^5 (src/kit/vl_series.h), the sign of x put into
-  // both parts (exact products).
-  double a = abs_bits(x);
-  double sg = vl::unit_with_sign(bits(x));
-  vl::OddSeries v = vl::odd_series_eval(a, vl::kAtanSeries.c);
-  double l = vl::mul_add(vl::kAtanSeriesErr, v.r5, vl::kOddSeriesErrLin * a);
-  double hi = sg * v.hi, lo = sg * v.lo;
-  *r2 = (lo - l) + hi;
-  return (lo + l) + hi;
+  // The odd series of x (2^-27 <= |x| < 0x1.8p-4) within l = kAtanSeriesErr
+  // |r5| + 2^-100 |x|, r5 ~ x^5 (src/kit/vl_series.h).
+  vl::OddSeries v = vl::odd_series_eval(x, vl::kAtanSeries.c);
+  double l = vl::odd_series_bound(v, x, vl::kAtanSeriesErr);
+  *r2 = (v.lo - l) + v.hi;
+  return (v.lo + l) + v.hi;
 }
 
 // The accurate path on its own, for the arguments the fast path can hand it.

@@ -81,20 +81,18 @@ constexpr invtrig_series kAtanSeries = flip_odd_terms(kAtanhSeries);
 constexpr double kInvtrigSeriesLimit = 0x1.8p-4;
 // The bounds per a^5 (the budget of src/kit/vl_series.h with asin's |Q| <=
 // 0.0755, tail c10 a^21/(1 - a^2), and atan's |Q| <= 0.2, alternating tail
-// a^21/21; tools/invtrig/invtrig_err_budget.cpp: 0.877 and 2.32 units of
+// a^21/21; tools/invtrig/invtrig_err_budget.cpp: 0.802 and 2.13 units of
 // 2^-52 a^5).
 constexpr double kAsinSeriesErr = 0x1p-52;
 constexpr double kAtanSeriesErr = 0x1.4p-51;
 
-// asin x for 2^-27 <= |x| < kInvtrigSeriesLimit by the series: S + L = sg
-// (hi + lo) of vl::odd_series_eval with the bound f = kAsinSeriesErr r5 +
-// kOddSeriesErrLin |x|, as vl::odd_series_fast forms it.
+// asin x for 2^-27 <= |x| < kInvtrigSeriesLimit by the series: S + L = hi +
+// lo of vl::odd_series_eval with the bound f = kAsinSeriesErr |r5| +
+// kOddSeriesErrLin |x| (vl::odd_series_bound, as vl::odd_series_fast forms
+// it).
 static inline asin_fast_sum asin_series_sum(double x) {
-  double a = abs_bits(x);
-  double sg = vl::unit_with_sign(vl::bits(x));
-  vl::OddSeries v = vl::odd_series_eval(a, kAsinSeries.c);
-  double f = vl::mul_add(kAsinSeriesErr, v.r5, vl::kOddSeriesErrLin * a);
-  return asin_fast_sum{sg * v.hi, sg * v.lo, f};
+  vl::OddSeries v = vl::odd_series_eval(x, kAsinSeries.c);
+  return asin_fast_sum{v.hi, v.lo, vl::odd_series_bound(v, x, kAsinSeriesErr)};
 }
 
 // The reduced argument of the accurate paths of asin and acos and its arcsine

@@ -12,7 +12,10 @@
 // rounded, its error exactly, plus a x2l); c1 a^3 = p + plow (p = a3h c1h
 // rounded, its error exactly, plus a3h c1l + a3l c1h); r5 = a3h x2h ~ a^5;
 // Q at t = x2h by Estrin's scheme; R = r5 Q; a + p = s.hi + s.lo exactly
-// (|p| < a/2); the result s.hi + lo, lo = s.lo + (plow + R).  The exact
+// (|p| < a/2); the result s.hi + lo, lo = R + w with w = s.lo + plow
+// formed beside Q (one step after Q: with the fused instruction R is not
+// rounded apart).  The argument is signed (each value is odd in it; the
+// counts below are for a = |x|), so no product by the sign follows.  The exact
 // errors of the products come from vl::mul_residual (the fused instruction,
 // or integers: far cheaper than the integer fmadd); Estrin's steps and the
 // bound l use vl::mul_add (one rounding with the fused instruction, the
@@ -31,8 +34,8 @@
 //       damped by t^2: below 0.007): 3.1, so 8.11 q;
 //     the series' tail after c9 t^7 (each function's own bound);
 //     the coefficients c2 .. c9 rounded to nearest (2^-53 relative): q/2;
-//     the sums plow + R, s.lo + (..) and the test's ends lo -+ l rounded,
-//       each 2^-52 of |R| (|R| <= q a^5 (1 + 2^-48)): 3 q (1 + 2^-48).
+//     the sum lo = R + w and the test's ends lo -+ l rounded, each 2^-52
+//       of |R| (|R| <= q a^5 (1 + 2^-48)): 2 q (1 + 2^-48).
 //   The function's constant err (per a^5) must exceed that total after the
 //   roundings of r5 (>= a^5 (1 - 2^-49.9)) and of l = mul_add(err, r5,
 //   kOddSeriesErrLin a) (2^-51 of l: two roundings without the fused
@@ -47,11 +50,14 @@
 //   Proportional to a^3 and a: a^3 = a3h + a3l within 2^-102.4 a^3; c1 =
 //     c1h + c1l within 2^-106 |c1|; the products and sums of plow within
 //     2^-100.3 |c1| a^3, and plow's share of the later sums and ends (2^-102.3
-//     each): |c1| a^3 2^-99.5 <= 2^-107.9 a for |c1| <= 1/2; s.lo (|s.lo| <=
-//     2^-52 a) in the sum and the ends: 2^-103 a; together below 2^-102.8 a,
-//     covered by kOddSeriesErrLin a = 2^-100 a.
+//     each): |c1| a^3 2^-99.5 <= 2^-107.9 a for |c1| <= 1/2; w = s.lo + plow
+//     (|s.lo| <= 2^-52 a) rounded, and its share of lo's sum and of the
+//     ends: 3 2^-104 a (1 + 2^-40); together below 2^-102.35 a, covered by
+//     kOddSeriesErrLin a = 2^-100 a.
 #ifndef VL_SERIES_H
 #define VL_SERIES_H
+
+#include <cmath>
 
 #include "vl_bits.h"
 #include "vl_exact.h"
@@ -59,10 +65,10 @@
 
 namespace vl {
 
-// The bound's part proportional to a (2^-102.8 a counted above).
+// The bound's part proportional to a (2^-102.35 a counted above).
 static constexpr double kOddSeriesErrLin = 0x1p-100;
 
-// f(a) ~ hi + lo for 2^-27 <= a < 0x1.8p-4, with r5 ~ a^5 for the bound.
+// f(x) ~ hi + lo for 2^-27 <= |x| < 0x1.8p-4, with r5 ~ x^5 for the bound.
 struct OddSeries {
   double hi, lo, r5;
 };
@@ -79,56 +85,62 @@ static inline double odd_series_tail(const double (&c)[10], double t, double t2,
 }
 
 template <bool kShift>
-static inline OddSeries odd_series_eval_impl(double a, const double (&c)[10], double shift) {
-  // Every product whose error is taken lies above 2^-900 (a >= 2^-27).
-  double t = a * a;
-  double x2l = mul_residual(a, a, t);  // a^2 = t + x2l exactly
-  double a3h = a * t;
-  double a3e = mul_residual(a, t, a3h);  // exact
-  double a3l = a3e + a * x2l;            // a^3 ~ a3h + a3l
+static inline OddSeries odd_series_eval_impl(double x, const double (&c)[10], double shift) {
+  // Every product whose error is taken lies above 2^-900 (|x| >= 2^-27).
+  // Each value is odd in x, so the bounds counted for |x| hold for x < 0 in
+  // every direction (a direction at -x is the opposite one at x).
+  double t = x * x;
+  double x2l = mul_residual(x, x, t);  // x^2 = t + x2l exactly
+  double a3h = x * t;
+  double a3e = mul_residual(x, t, a3h);  // exact
+  double a3l = a3e + x * x2l;            // x^3 ~ a3h + a3l
   double p = a3h * c[0];
   double pe = mul_residual(a3h, c[0], p);  // exact
   double pm = a3h * c[1] + a3l * c[0];
   if constexpr (kShift) pm = pm + shift;
-  double plow = pe + pm;     // c1 a^3 (+ shift) ~ p + plow
-  double r5 = a3h * t;       // ~ a^5
+  double plow = pe + pm;  // c1 x^3 (+ shift) ~ p + plow
+  double r5 = a3h * t;    // ~ x^5
   double t2 = t * t;
   double t4 = t2 * t2;
   double q = odd_series_tail(c, t, t2, t4);
-  double R = r5 * q;
-  dd s = fast_two_sum(a, p);  // |p| < a/2
-  return OddSeries{s.hi, s.lo + (plow + R), r5};
+  dd s = fast_two_sum(x, p);  // |p| < |x|/2
+  double w = s.lo + plow;     // beside Q: one step after it
+  return OddSeries{s.hi, mul_add(r5, q, w), r5};
 }
 
-static inline OddSeries odd_series_eval(double a, const double (&c)[10]) {
-  return odd_series_eval_impl<false>(a, c, 0.0);
+// f(x) ~ hi + lo for 2^-27 <= |x| < 0x1.8p-4 (x signed).
+static inline OddSeries odd_series_eval(double x, const double (&c)[10]) {
+  return odd_series_eval_impl<false>(x, c, 0.0);
 }
 
-// sg f(a) for 2^-27 <= a < 0x1.8p-4 (sg = +-1, exact products), c the
-// series, err its bound per a^5: true, with the result in *res, when both
-// ends of the error interval round alike; *approx is the unsigned value.
-static inline bool odd_series_fast(double a, double sg, const double (&c)[10], double err, double* approx,
-                                   double* res) {
-  OddSeries v = odd_series_eval(a, c);
-  *approx = v.hi + v.lo;
-  double l = mul_add(err, v.r5, kOddSeriesErrLin * a);
-  return round_test(v.hi * sg, v.lo * sg, l, res);
+// The bound err |r5| + lin |x| of a value v of odd_series_eval at x (err per
+// |x|^5, lin per |x|: kOddSeriesErrLin, or a caller's larger one).
+static inline double odd_series_bound(const OddSeries& v, double x, double err, double lin = kOddSeriesErrLin) {
+  return mul_add(err, std::fabs(v.r5), lin * std::fabs(x));
 }
 
-// sg f(A) for A = a + d, a = A rounded (2^-27 <= a < 0x1.8p-4) and d its
-// small remainder (|d| <= 2^-51.7 a): the series at a with shift = d f'(a)
-// (within the caller's count) added to the sum of c1 a^3's low parts, so
+// f(x) for 2^-27 <= |x| < 0x1.8p-4, c the series, err its bound per |x|^5:
+// true, with the result in *res, when both ends of the error interval round
+// alike; *approx is f(|x|) (the value's magnitude).
+static inline bool odd_series_fast(double x, const double (&c)[10], double err, double* approx, double* res) {
+  OddSeries v = odd_series_eval(x, c);
+  *approx = std::fabs(v.hi + v.lo);
+  return round_test(v.hi, v.lo, odd_series_bound(v, x, err), res);
+}
+
+// f(A) for A = x + d, x = A rounded (2^-27 <= |x| < 0x1.8p-4) and d its
+// small remainder (|d| <= 2^-51.7 |x|): the series at x with shift = d f'(x)
+// (within the caller's count) added to the sum of c1 x^3's low parts, so
 // that its roundings (and those of the later sums, 2^-52 |shift| each) are
-// proportional to a; err per a^5 and err_lin per a the caller's bounds
-// (the value of sinpi and tanpi near zero, a = |r| pi rounded).
-static inline OddSeries odd_series_eval_shifted(double a, const double (&c)[10], double shift) {
-  return odd_series_eval_impl<true>(a, c, shift);
+// proportional to |x|; err per |x|^5 and err_lin per |x| the caller's bounds
+// (the value of sinpi and tanpi near zero, x = r pi rounded).
+static inline OddSeries odd_series_eval_shifted(double x, const double (&c)[10], double shift) {
+  return odd_series_eval_impl<true>(x, c, shift);
 }
-static inline bool odd_series_fast_shifted(double a, double shift, double sg, const double (&c)[10], double err,
+static inline bool odd_series_fast_shifted(double x, double shift, const double (&c)[10], double err,
                                            double err_lin, double* res) {
-  OddSeries v = odd_series_eval_shifted(a, c, shift);
-  double l = mul_add(err, v.r5, err_lin * a);
-  return round_test(v.hi * sg, v.lo * sg, l, res);
+  OddSeries v = odd_series_eval_shifted(x, c, shift);
+  return round_test(v.hi, v.lo, odd_series_bound(v, x, err, err_lin), res);
 }
 
 // 1 - c ~ hi + lo for an even series c = w (k1 + k1lo + t), w = d^2 = z +

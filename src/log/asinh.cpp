@@ -86,9 +86,9 @@
 //   (0.59) and u^2/2 (0.71): 2.56 units = 2^-98.64, the bound used below.
 //   Above 2^26 the argument costs 2^-109 (the terms dropped above and the
 //   rounding of c, 2^-105 absolute).
-//   Fast path below 0x1.8p-4: kAsinhSeriesErr = 2^-52 a^5 covers 0.877
+//   Fast path below 0x1.8p-4: kAsinhSeriesErr = 2^-52 a^5 covers 0.801
 //   units of 2^-52 a^5 and 2^-100 a the terms proportional to a and a^3
-//   (2^-102.8 a) (src/kit/vl_series.h, tools/log/log_err_budget.cpp).
+//   (2^-102.35 a) (src/kit/vl_series.h, tools/log/log_err_budget.cpp).
 //   From 0x1.8p-4 to 2^26: S as above (2^-100.9 S), z.hi + z.lo = sh + a
 //   exactly, zl = z.lo + sl rounded (|zl| <= 2^-52 z + 2^-51.4 S <= 2^-50
 //   z, so 2^-102 z): z within 2^-100.5 z, log z within 2^-100.5 absolute;
@@ -266,7 +266,7 @@ inline vl::LogFast asinh_log_fast(double a) {
 inline bool asinh_fast(double x, double* approx, double* res) {
   double a = vl::from_bits(vl::bits(x) & 0x7fffffffffffffffULL);
   double sg = vl::unit_with_sign(vl::bits(x));
-  if (a < kAsinhLogFrom) return vl::odd_series_fast(a, sg, vl::kAsinhSeries, vl::kAsinhSeriesErr, approx, res);
+  if (a < kAsinhLogFrom) return vl::odd_series_fast(x, vl::kAsinhSeries, vl::kAsinhSeriesErr, approx, res);
   vl::LogFast v = asinh_log_fast(a);
   *approx = v.hi;  // the factor choice of the accurate path (see the top comment)
   return vl::log_fast_round(v, vl::kLogDdFastErr, sg, res);

@@ -60,9 +60,9 @@
 //   yl/(1 + yh) is below u^2/2 <= 2^-103.8 log(1 + y) (0.07 units).  log(1 +
 //   y) moves by at most the relative change of y (y/((1 + y) log(1 + y)) <=
 //   1), so the argument costs 0.59 units = 2^-100.8 of the value.
-//   Fast path below 0x1.8p-4: kAtanhSeriesErr = 2.5 2^-52 a^5 covers 2.345
+//   Fast path below 0x1.8p-4: kAtanhSeriesErr = 2.5 2^-52 a^5 covers 2.144
 //   units of 2^-52 a^5 and 2^-100 a the terms proportional to a and a^3
-//   (2^-102.8 a) (src/kit/vl_series.h, tools/log/log_err_budget.cpp).
+//   (2^-102.35 a) (src/kit/vl_series.h, tools/log/log_err_budget.cpp).
 //   From 0x1.8p-4: y = qh + ql within 2^-101.6 y as above, 1 + qh = z.hi +
 //   z.lo exactly, zl = z.lo + ql rounded (|zl| <= 2^-52 z + 2^-51.4 y <=
 //   2^-50 z, so 2^-102 z): z within 2^-101 z, log z within 2^-101 absolute;
@@ -181,9 +181,8 @@ constexpr double kAtanhLogFrom = 0x1.8p-4;
 inline bool atanh_fast(double x, double* approx, double* res) {
   double a = vl::from_bits(vl::bits(x) & 0x7fffffffffffffffULL);
   if (a < kAtanhLogFrom) {
-    double sg = vl::unit_with_sign(vl::bits(x));
     double v;
-    bool ok = vl::odd_series_fast(a, sg, vl::kAtanhSeries, vl::kAtanhSeriesErr, &v, res);
+    bool ok = vl::odd_series_fast(x, vl::kAtanhSeries, vl::kAtanhSeriesErr, &v, res);
     *approx = 2.0 * v;
     return ok;
   }

@@ -89,8 +89,8 @@ constexpr double kAtanhSeries[10] = {
     0x1.c71c71c71c71cp-4, 0x1.745d1745d1746p-4,  0x1.3b13b13b13b14p-4, 0x1.1111111111111p-4,
     0x1.e1e1e1e1e1e1ep-5, 0x1.af286bca1af28p-5};
 // The fast bounds, in units of a^5 (src/kit/vl_series.h; checked by
-// tools/log/log_err_budget.cpp: 0.877 and 2.346 units of 2^-52 a^5), and
-// the part proportional to a (2^-102.8 a counted) is vl::kOddSeriesErrLin.
+// tools/log/log_err_budget.cpp: 0.801 and 2.144 units of 2^-52 a^5), and
+// the part proportional to a (2^-102.35 a counted) is vl::kOddSeriesErrLin.
 constexpr double kAsinhSeriesErr = 0x1p-52;
 constexpr double kAtanhSeriesErr = 0x1.4p-51;
 

@@ -25,7 +25,7 @@
 // x != 0 and round alike in every direction; x = 0 gives 1 exactly.
 //
 // Error budget.  Small path: that of sinpi (from |r| = 2^-10 on the series
-// of sin at pi |r|, 0.097 2^-52 a^5 + 2^-100.58 a with a = pi |r| rounded,
+// of sin at pi |r|, 0.088 2^-52 a^5 + 2^-100.47 a with a = pi |r| rounded,
 // tested with kSinSeriesErr a^5 + 2^-99 a; 2^-68.82 relative below 2^-10,
 // tested at kPiSinShortErr = 2^-68).
 //   Path next to an integer (pi_cos_small, trig_core.h), absolute, for

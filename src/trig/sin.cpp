@@ -34,7 +34,7 @@
 //
 // Error budget.
 //   Small arguments: kSinSeriesErr |x|^5 + 2^-100 |x| (src/kit/vl_series.h
-//   derives the terms for |Q| <= 1/120: 0.0968 units of 2^-52 |x|^5 against
+//   derives the terms for |Q| <= 1/120: 0.0884 units of 2^-52 |x|^5 against
 //   kSinSeriesErr = 0.125; tools/trig/trig_err_budget.cpp checks it, and
 //   TrigSeries.SinWithinItsBudget measures it against MPFR).  At |x| near
 //   0x1.8p-4 that is 2^-68.7 |x|: about 2^-15 of those arguments reach the
@@ -206,8 +206,7 @@ extern "C" double vl_cr_sin(double x) {
     // The series with its relative bound (the table's absolute bound is
     // loose for small values).
     double approx, res;
-    if (vl::odd_series_fast(vl::from_bits(ab), vl::unit_with_sign(b), vl::kSinSeries, vl::kSinSeriesErr, &approx,
-                            &res))
+    if (vl::odd_series_fast(x, vl::kSinSeries, vl::kSinSeriesErr, &approx, &res))
       return res;
     return sin_accurate(x);
   }

@@ -52,16 +52,16 @@
 //   series of sin below 0x1.8p-4 (vl::odd_series_fast_shifted, the budget
 //   of src/kit/vl_series.h) at a = |r| kPiHi rounded (below 0x1.79p-4),
 //   shifted by d cos a, d = pi |r| - a.  Absolute, in units of 2^-52 a^5:
-//   the series' own count, 0.097 (tools/trig/trig_err_budget.txt), and the
+//   the series' own count, 0.088 (tools/trig/trig_err_budget.txt), and the
 //   truncation of the shift's cos a after t^2/24 (d a^6/720: below 2^-20);
 //   against kSinSeriesErr = 2^-55 (0.125).  Per a, in units of 2^-104 a
 //   (the figures of tools/trig/trig_err_budget.txt): the series' roundings
-//   proportional to a, 2.30 (2^-102.8 a); the shift (|d| <= (2^-52 +
+//   proportional to a, 3.14 (2^-102.35 a); the shift (|d| <= (2^-52 +
 //   2^-54.5) a, |shift| <= 1.176 2^-52 a) in c1 a^3's low sum, the sums
 //   after it and the test's end: 5 x 1.176; the shift's own rounding 1.186
 //   and d's (the sum, and r kPiLo without the fused instruction: 1.351,
 //   times cos a <= 1); pi as kPiHi + kPiLo (2^-109.7 of pi |r|): 0.02; d^2
-//   sin a/2: 0.006.  In all 10.74 units = 2^-100.58 a, tested with
+//   sin a/2: 0.006.  In all 11.58 units = 2^-100.47 a, tested with
 //   kPiSeriesErrLin a = 2^-99 a (TrigPi.SinSeriesPathWithinItsBudget
 //   measures the value against MPFR).  At the top of the range the bound
 //   is 2^-68.77 relative: about 1 argument in 2^15 reaches the accurate path

@@ -45,7 +45,7 @@
 // Error budget.
 //   Small arguments: kTanSeriesErr |x|^5 + 2^-100 |x| (src/kit/vl_series.h
 //   derives the terms for |Q| <= 2/15 + 2 (17/315) x^2 <= 0.1339, the
-//   coefficients being positive with ratios below 1/2: 1.559 units of 2^-52
+//   coefficients being positive with ratios below 1/2: 1.425 units of 2^-52
 //   |x|^5 against kTanSeriesErr = 0x1.ap-52 = 1.625; tools/trig/
 //   trig_err_budget.cpp checks it, TrigSeries.TanWithinItsBudget measures it
 //   against MPFR).  At |x| near 0x1.8p-4 that is 2^-64.9 |x|: about 2^-11 of
@@ -241,8 +241,7 @@ extern "C" double vl_cr_tan(double x) {
   if (ab < vl::bits(vl::kTrigSeriesLimit)) {
     // The series with its relative bound.
     double approx, res;
-    if (vl::odd_series_fast(vl::from_bits(ab), vl::unit_with_sign(b), vl::kTanSeries, vl::kTanSeriesErr, &approx,
-                            &res))
+    if (vl::odd_series_fast(x, vl::kTanSeries, vl::kTanSeriesErr, &approx, &res))
       return res;
     return tan_accurate(x);
   }

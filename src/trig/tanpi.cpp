@@ -63,19 +63,19 @@
 //   below 0x1.8p-4 (vl::odd_series_fast_shifted, the budget of
 //   src/kit/vl_series.h) at a = |x| kPiHi rounded (below 0x1.79p-4),
 //   shifted by d sec^2 a, d = pi |x| - a.  Absolute, in units of 2^-52 a^5:
-//   the series' own count, 1.559 (tools/trig/trig_err_budget.txt), and the
+//   the series' own count, 1.425 (tools/trig/trig_err_budget.txt), and the
 //   truncation of the shift's sec^2 a after 2 t^2/3 (d 17 a^6/45 (1 +
 //   2^-6), |d| <= 1.18 2^-52 a: below 0.004); against kTanSeriesErr =
 //   0x1.ap-52 (1.625).  Per a, in units of 2^-104 a (the figures of
 //   tools/trig/trig_err_budget.txt): the series' roundings proportional to
-//   a, 2.30 (2^-102.8 a, vl_series.h); the shift, |shift| <= 1.186 2^-52 a,
+//   a, 3.14 (2^-102.35 a, vl_series.h); the shift, |shift| <= 1.186 2^-52 a,
 //   in c1 a^3's low sum, the sums after it and the test's end: 5 x 1.186;
 //   the shift's own rounding (the sum, and its product d dtail(t), 2^-6.88
 //   smaller) 1.196; d's (the sum, and r kPiLo without the fused
 //   instruction) 1.363 with sec^2 a <= 1.0086; pi as kPiHi + kPiLo
 //   (2^-109.69 of pi |x|): 0.02; d^2 tan a sec^2 a: 0.012.  In all
-//   10.81 units = 2^-100.57 a, tested with kPiSeriesErrLin a = 2^-99 a, a factor
-//   2.96 (TrigPi.TanSeriesPathWithinItsBudget measures the value against
+//   11.66 units = 2^-100.46 a, tested with kPiSeriesErrLin a = 2^-99 a, a factor
+//   2.74 (TrigPi.TanSeriesPathWithinItsBudget measures the value against
 //   MPFR).  At the top of the range the bound is 2^-65.07 relative: about 1
 //   argument in 2^11 reaches the accurate path there, far fewer below.
 //   pi_tan_small (the pole path's series), relative to pi |r|, |r| <=

@@ -685,7 +685,7 @@ wide trig_wide_tan(double x);
 // with an exact argument (vl::odd_series_fast, src/kit/vl_series.h), the
 // coefficients of trig_series_consts.h, and these bounds per |x|^5 (the
 // budget in src/kit/vl_series.h with |Q| <= 1/120 and the tails of
-// tools/trig/trig_err_budget.cpp: 0.097 and 1.555 units of 2^-52 |x|^5).
+// tools/trig/trig_err_budget.cpp: 0.088 and 1.425 units of 2^-52 |x|^5).
 // ---------------------------------------------------------------------------
 #include "trig_series_consts.h"
 static constexpr double kTrigSeriesLimit = 0x1.8p-4;
@@ -911,14 +911,15 @@ static inline vl::dd pi_tan_short(double r) {
 }
 
 // sin(pi r) or tan(pi r), rounded, for 2^-10 <= |r| < kPiSeriesLimit
-// (r exact): the odd series f of sin or tan at A = pi |r| by
-// vl::odd_series_fast_shifted.  pi_series_arg gives a = |r| kPiHi rounded,
+// (r exact): the odd series f of sin or tan at A = pi r by
+// vl::odd_series_fast_shifted.  pi_series_arg gives a = r kPiHi rounded, |a|
 // below 0x1.ep-6 pi < 0x1.79p-4 (inside the series' range, 0x1.8p-4), and
-// the shift: d = pi |r| - a as the exact residual of |r| kPiHi plus |r|
-// kPiLo (|d| <= (2^-52 + 2^-54.5) a), f(A) = f(a) + d f'(a) + ..., f'(a) = 1
-// + dtail(t) with t = a^2 rounded, and the shift d + d dtail(t).  The series'
-// bound per a^5 is the function's own constant (the shift's truncation adds
-// below 0.004 units of 2^-52 a^5), kPiSeriesErrLin per a the rest (2^-100.57
+// the shift: d = pi r - a as the exact residual of r kPiHi plus r kPiLo
+// (|d| <= (2^-52 + 2^-54.5) |a|), f(A) = f(a) + d f'(a) + ..., f'(a) = 1 +
+// dtail(t) with t = a^2 rounded, and the shift d + d dtail(t) (all of it
+// odd in r: the counts for r > 0 hold for r < 0).  The series' bound per
+// |a|^5 is the function's own constant (the shift's truncation adds below
+// 0.004 units of 2^-52 |a|^5), kPiSeriesErrLin per |a| the rest (2^-100.46
 // counted in tanpi.cpp).  True with y when both ends of the error interval
 // round alike.
 static constexpr double kPiSeriesLimit = 0x1.ep-6;
@@ -930,9 +931,8 @@ static inline double pi_tan_dtail(double t) { return t * vl::mul_add(t, 0x1.5555
 static inline double pi_sin_dtail(double t) { return t * vl::mul_add(t, 0x1.5555555555555p-5, -0.5); }
 template <class DerivTail>
 static inline double pi_series_arg(double r, DerivTail dtail, double& shift) {
-  double ar = std::fabs(r);
-  double a = ar * kPiHi;
-  double d = vl::mul_add(ar, kPiLo, vl::mul_residual(ar, kPiHi, a));
+  double a = r * kPiHi;
+  double d = vl::mul_add(r, kPiLo, vl::mul_residual(r, kPiHi, a));
   double t = a * a;
   shift = vl::mul_add(d, dtail(t), d);
   return a;
@@ -941,7 +941,7 @@ template <class DerivTail>
 static inline bool pi_series_round(double r, const double (&c)[10], double err, DerivTail dtail, double& y) {
   double shift;
   double a = pi_series_arg(r, dtail, shift);
-  return vl::odd_series_fast_shifted(a, shift, vl::unit_with_sign(vl::bits(r)), c, err, kPiSeriesErrLin, &y);
+  return vl::odd_series_fast_shifted(a, shift, c, err, kPiSeriesErrLin, &y);
 }
 static inline bool pi_tan_series(double r, double& y) {
   return pi_series_round(r, kTanSeries, kTanSeriesErr, pi_tan_dtail, y);

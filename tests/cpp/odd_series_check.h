@@ -1,8 +1,8 @@
 // The check of a small odd series through vl::odd_series_fast
 // (src/kit/vl_series.h), shared by the series tests of sin and tan
 // (tests/cpp/trig/trig_series.cpp) and of asin and atan
-// (tests/cpp/invtrig/invtrig_series.cpp): over 2^-27 <= a < limit in every
-// direction, the value hi + lo within total a^5 + 2^-100 a of f(a) (total:
+// (tests/cpp/invtrig/invtrig_series.cpp): over 2^-27 <= |a| < limit, both
+// signs, in every direction, the value hi + lo within total a^5 + 2^-100 a of f(a) (total:
 // the budget derived for the series, per a^5), no flag but inexact, and the
 // rounding test's result equal to MPFR's whenever it passes.
 #ifndef VL_TESTS_ODD_SERIES_CHECK_H
@@ -30,10 +30,10 @@ inline double series_error_ratio(const mpfr_t y, const vl::OddSeries& e, double 
   mpfr_add_d(v, v, e.lo, MPFR_RNDN);
   mpfr_sub(v, v, y, MPFR_RNDN);
   mpfr_abs(v, v, MPFR_RNDN);
-  mpfr_set_d(b, a, MPFR_RNDN);
+  mpfr_set_d(b, std::fabs(a), MPFR_RNDN);
   mpfr_pow_ui(b, b, 5, MPFR_RNDN);
   mpfr_mul_d(b, b, total, MPFR_RNDN);
-  mpfr_set_d(l, a, MPFR_RNDN);
+  mpfr_set_d(l, std::fabs(a), MPFR_RNDN);
   mpfr_mul_d(l, l, lin, MPFR_RNDN);
   mpfr_add(b, b, l, MPFR_RNDN);
   double rel = mpfr_get_d(v, MPFR_RNDN) / mpfr_get_d(b, MPFR_RNDN);
@@ -49,27 +49,29 @@ inline void check_odd_series(const char* name, const double (&c)[10], double err
   long n = 0, bad = 0, wrong = 0;
   double worst = 0;
   std::string first;
-  auto check = [&](double a) {
-    mpfr_set_d(xm, a, MPFR_RNDN);
-    f(y, xm, MPFR_RNDN);
-    for (int k = 0; k < 4; k++) {
-      std::fesetround(kModes[k]);
-      std::feclearexcept(FE_ALL_EXCEPT);
-      double approx, res;
-      bool ok = vl::odd_series_fast(a, 1.0, c, err, &approx, &res);
-      vl::OddSeries e = vl::odd_series_eval(a, c);
-      int raised = std::fetestexcept(FE_ALL_EXCEPT) & ~FE_INEXACT;
-      std::fesetround(FE_TONEAREST);
-      double rel = series_error_ratio(y, e, a, total, 0x1p-100);
-      if (rel > worst) worst = rel;
-      n++;
-      bool off = ok && vl::bits(oracle_eval(f, a, kModes[k]).y) != vl::bits(res);
-      if (off) wrong++;
-      if ((rel > 1.0 || off || raised != 0) && bad++ == 0) {
-        char buf[200];
-        std::snprintf(buf, sizeof buf, "%s, a=%a (%s): error %.3g of the derived total, result %s, flags %d", name,
-                      a, kModeNames[k], rel, off ? "wrong" : "right", raised);
-        first = buf;
+  auto check = [&](double a0) {
+    for (double a : {a0, -a0}) {
+      mpfr_set_d(xm, a, MPFR_RNDN);
+      f(y, xm, MPFR_RNDN);
+      for (int k = 0; k < 4; k++) {
+        std::fesetround(kModes[k]);
+        std::feclearexcept(FE_ALL_EXCEPT);
+        double approx, res;
+        bool ok = vl::odd_series_fast(a, c, err, &approx, &res);
+        vl::OddSeries e = vl::odd_series_eval(a, c);
+        int raised = std::fetestexcept(FE_ALL_EXCEPT) & ~FE_INEXACT;
+        std::fesetround(FE_TONEAREST);
+        double rel = series_error_ratio(y, e, a, total, 0x1p-100);
+        if (rel > worst) worst = rel;
+        n++;
+        bool off = ok && vl::bits(oracle_eval(f, a, kModes[k]).y) != vl::bits(res);
+        if (off) wrong++;
+        if ((rel > 1.0 || off || raised != 0) && bad++ == 0) {
+          char buf[200];
+          std::snprintf(buf, sizeof buf, "%s, a=%a (%s): error %.3g of the derived total, result %s, flags %d", name,
+                        a, kModeNames[k], rel, off ? "wrong" : "right", raised);
+          first = buf;
+        }
       }
     }
   };

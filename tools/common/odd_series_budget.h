@@ -5,7 +5,7 @@
 //   tail            the series' tail after c9 t^7, over a^5 (the caller's
 //                   upper bound, as a multiple of a^5);
 //   q/2             c2 .. c9 rounded to nearest;
-//   3 q (1 + 2^-48) plow + R, s.lo + (..) and the ends rounded.
+//   2 q (1 + 2^-48) lo = R + w and the ends rounded.
 // The constant err (per a^5) must hold the total after the roundings that
 // shrink its effect: err r5 with r5 >= a^5 (1 - 2^-49), then l rounded
 // (1 - 2^-51: the product and the sum apart without the fused instruction).
@@ -42,8 +42,8 @@ inline bool odd_series_budget(const char* fn, const char* cname, double qmax, do
   line("c2 .. c9 rounded to nearest");
   mpfr_set_d(t, 1.0 + 0x1p-48, MPFR_RNDU);
   mpfr_mul(term, q, t, MPFR_RNDU);
-  mpfr_mul_ui(term, term, 3, MPFR_RNDU);
-  line("plow + R, s.lo + (..) and the ends rounded (each 2^-52 |R|)");
+  mpfr_mul_ui(term, term, 2, MPFR_RNDU);
+  line("lo = R + w and the ends rounded (each 2^-52 |R|)");
   if (extra_what) {
     mpfr_set_d(term, extra, MPFR_RNDU);
     line(extra_what);

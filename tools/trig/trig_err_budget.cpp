@@ -346,8 +346,8 @@ bool check_trig_series() {
 //   truncation, D 17 a^2/45 (1 + 2^-6) (tan: sec^2 - 1 after 2 t^2/3) or D
 //   a^2/720 (sin: cos - 1 after t^2/24), checked against kTanSeriesErr and
 //   kSinSeriesErr.
-//   Per a (units of 2^-104 a): vl_series.h's 2^-102.8; the shift in five
-//   sums (c1 a^3's low sum, plow, plow + R, s.lo + (..), the test's end): 5
+//   Per a (units of 2^-104 a): vl_series.h's 2^-102.35 (3.14 units); the shift in five sums (c1 a^3's low sum, plow, w
+//   = s.lo + plow, lo = R + w, the test's end): 5
 //   S; the shift's sum (1 + t for its product) S (1 + t); d's rounding, and
 //   |r| kPiLo's without the fused instruction, (D + kPiLo/kPiHi) F; each
 //   2^-52 of the value named;
@@ -402,13 +402,11 @@ bool check_pi_series() {
       std::printf("  %-66s %8.4f\n", what, mpfr_get_d(term, MPFR_RNDU));
       mpfr_add(lin, lin, term, MPFR_RNDU);
     };
-    mpfr_set_ui(term, 2, MPFR_RNDU);
-    mpfr_rootn_ui(term, term, 5, MPFR_RNDU);  // 2^0.2 (2^-102.8 = 2^1.2 units)
-    mpfr_mul_2si(term, term, 1, MPFR_RNDU);
+    mpfr_set_d(term, 3.14, MPFR_RNDU);  // 2^-102.35 a (vl_series.h: w, lo's sum, the end, plow's parts)
     line("the series' roundings proportional to a (src/kit/vl_series.h)");
     mpfr_mul_ui(term, S, 5, MPFR_RNDU);
     mpfr_mul_2si(term, term, 52, MPFR_RNDU);  // 2^-52 of S a each, in units of 2^-104 a
-    line("the shift in five sums (low sum of c1 a^3, plow, plow + R, s.lo + .., end)");
+    line("the shift in five sums (low sum of c1 a^3, plow, w, lo = R + w, end)");
     mpfr_add_ui(c, t, 1, MPFR_RNDU);
     mpfr_mul(term, S, c, MPFR_RNDU);
     mpfr_mul_2si(term, term, 52, MPFR_RNDU);

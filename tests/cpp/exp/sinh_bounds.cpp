@@ -36,10 +36,10 @@ TEST(SinhBounds, SeriesCoefficientsAreTheNearestToTheirRationals) {
   mpfr_clears(f, v, hi, (mpfr_ptr)0);
 }
 
-// The fast series over 2^-27 <= |x| < 1/4 within its derived total, 0.0969
+// The fast series over 2^-27 <= |x| < 1/4 within its derived total, 0.0887
 // units of 2^-52 |x|^5 plus 2^-100 |x| (tools/exp/exp_err_budget.txt).
 TEST(SinhBounds, SeriesWithinItsBudget) {
-  vlt::check_odd_series("sinh", vl::kSinhSeries, vl::kSinhSeriesErr, 0.0969 * 0x1p-52, mpfr_sinh, 0.25);
+  vlt::check_odd_series("sinh", vl::kSinhSeries, vl::kSinhSeriesErr, 0.0887 * 0x1p-52, mpfr_sinh, 0.25);
 }
 
 TEST(SinhBounds, AccurateValueWithinItsBound) {

@@ -5,7 +5,7 @@
 //     a_(2j+1), a_1 = 1: a derivation other than the generator's Bernoulli
 //     numbers), c1 the nearest double-double, the others the nearest doubles;
 //   - the value hi + lo's error against MPFR over 2^-27 <= a < 0x1.8p-4 in every
-//     direction, within the derived totals (0.0968 and 1.559 units of 2^-52
+//     direction, within the derived totals (0.0885 and 1.425 units of 2^-52
 //     a^5, tools/trig/trig_err_budget.txt) plus 2^-100 a, and the rounding
 //     test's result equal to MPFR's whenever it passes.
 // And the even series of cos (cos_small, kCosSeries): its coefficients and
@@ -107,7 +107,7 @@ TEST(TrigSeries, CosCoefficientsAreTheNearestToTheirRationals) {
 void check_series(bool tangent) {
   check_odd_series(tangent ? "tan" : "sin", tangent ? vl::kTanSeries : vl::kSinSeries,
                    tangent ? vl::kTanSeriesErr : vl::kSinSeriesErr,
-                   tangent ? 1.559 * 0x1p-52 : 0.0968 * 0x1p-52,  // per a^5, derived
+                   tangent ? 1.425 * 0x1p-52 : 0.0885 * 0x1p-52,  // per a^5, derived
                    tangent ? mpfr_tan : mpfr_sin, vl::kTrigSeriesLimit);
 }
 

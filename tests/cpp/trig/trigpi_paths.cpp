@@ -165,16 +165,16 @@ TEST(TrigPi, TanShortPathWithinItsBudget) { check_small(SmallPath::kTanShort); }
 TEST(TrigPi, CosSmallPathWithinItsBudget) { check_small(SmallPath::kCos); }
 
 // pi_sin_series and pi_tan_series over 2^-10 <= |r| < 0x1.ep-6: the
-// shifted series' value hi + lo within total a^5 + 2^-100.57 a of sin(pi
-// |r|) or tan(pi |r|), a = |r| pi rounded (total: the series' count plus the
+// shifted series' value hi + lo within total |a|^5 + 2^-100.45 |a| of sin(pi
+// r) or tan(pi r), a = r pi rounded (total: the series' count plus the
 // shift's truncation, derived in sinpi.cpp and tanpi.cpp; the rounding tests
 // use kSinSeriesErr or kTanSeriesErr and 2^-99), in every direction, no flag
 // but inexact raised, and the rounding test's result equal to MPFR's
 // whenever it passes, at the borders of the range too.
 void check_pi_series(bool tangent) {
   FullExponentRange range;
-  const double total = tangent ? 1.563 * 0x1p-52 : 0.0971 * 0x1p-52;
-  const double lin = 0x1.5ap-101;  // 2^-100.565, tanpi's count (sinpi's is smaller)
+  const double total = tangent ? 1.429 * 0x1p-52 : 0.0885 * 0x1p-52;
+  const double lin = 0x1.75p-101;  // 2^-100.46 rounded up, tanpi's count (sinpi's is smaller)
   const double limit = vl::kPiSeriesLimit;
   mpfr_t y, pr;
   mpfr_inits2(300, y, pr, (mpfr_ptr)0);
@@ -183,7 +183,7 @@ void check_pi_series(bool tangent) {
   double worst = 0;
   std::string first;
   auto check = [&](double r) {
-    mpfr_set_d(pr, std::fabs(r), MPFR_RNDN);
+    mpfr_set_d(pr, r, MPFR_RNDN);
     if (tangent)
       mpfr_tanpi(y, pr, MPFR_RNDN);
     else
