@@ -159,12 +159,13 @@ struct AsinhRoot {
 inline AsinhRoot asinh_root(double a) {
   // vl::barrier keeps the products in this branch (a^2 would overflow for
   // the largest a).
-  vl::dd x2 = vl::two_mul(vl::barrier(a), a);  // a^2 = x2h + x2l exactly
-  double x2h = x2.hi, x2l = x2.lo;
+  double ab = vl::barrier(a);
+  double x2h = ab * a;
+  double x2l = vl::mul_residual(ab, a, x2h);  // a^2 = x2h + x2l exactly
   vl::dd t = vl::two_sum(1.0, x2h);
   double tl = t.lo + x2l;  // 1 + a^2 ~ t.hi + tl
-  double sh = __builtin_sqrt(t.hi);
-  double r = fmadd(-sh, sh, t.hi);
+  double sh = vl::sqrt_nonneg(t.hi);
+  double r = -vl::exact_mul_sub(sh, sh, t.hi);  // t.hi - sh^2, exact (a root's residual)
   double sl = (r + tl) / (2.0 * sh);  // sqrt(1 + a^2) ~ sh + sl
   return AsinhRoot{sh, sl, x2h, x2l};
 }
@@ -183,8 +184,8 @@ inline AsinhArg asinh_arg(double a) {
     vl::dd d = vl::fast_two_sum(sh, 1.0);  // sh >= 1
     double dl = d.lo + sl;  // 1 + sqrt(1 + a^2) ~ d.hi + dl
     double qh = x2h / d.hi;
-    // -qh: the negation of this very rounding.
-    double qr = fmadd(-vl::barrier(qh), d.hi, x2h);
+    // x2h - qh d.hi, exact (the residual of a faithful quotient).
+    double qr = -vl::exact_mul_sub(qh, d.hi, x2h);
     double ql = ((qr + x2l) - qh * dl) / d.hi;  // a^2/(1 + sqrt(1 + a^2)) ~ qh + ql
     vl::dd y = vl::fast_two_sum(a, qh);         // qh <= a
     double yl = y.lo + ql;

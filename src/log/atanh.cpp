@@ -123,7 +123,7 @@ inline vl::dd atanh_quot(double a) {
   vl::dd d = vl::fast_two_sum(1.0, -a);  // 1 - a = d.hi + d.lo exactly
   double n = 2.0 * a;                    // exact
   double qh = n / d.hi;
-  double qr = fmadd(-vl::barrier(qh), d.hi, n);  // -qh: the negation of this very rounding
+  double qr = -vl::exact_mul_sub(qh, d.hi, n);  // n - qh d.hi, exact (the residual of a faithful quotient)
   double ql = (qr - qh * d.lo) / d.hi;  // 2a/(1 - a) ~ qh + ql
   return vl::dd{qh, ql};
 }
