@@ -10,14 +10,11 @@
 //   er exactly, G = mul_add(h, ch, mul_add(g, cl, er)), h cl dropped
 //   (vl::log_near_eval, src/log/log1p_eval.h), with log's near-1 bound times
 //   kLog10NearErrScale.
-//   Fast path away from 1: x = 2^e * t' with t' in [sqrt(2)/2, sqrt(2)); r ~
-//   1/t' (vl::data::kLog10FastInverse) is a multiple of 2^-10 for which
-//   z = r t' - 1 is exact (no row has r = 1, so powers of two need no
-//   shortcut), and
-//       log x = e log 2 - log r + log(1 + z) ~ s + l,
-//   which the double-double 1/log 10 (kLog10InvLn10Hi, kLog10InvLn10Lo) turns into
-//   at + g within kLog10FastErr of log10 x.  When both ends of that interval
-//   round alike the low end is returned.
+//   Fast path away from 1: log's fast evaluation s.hi + l of log x
+//   (vl::log_fast_sum, src/log/log_fast_eval.h) times the double-double 1/log
+//   10 (kLog10InvLn10Hi, kLog10InvLn10Lo) as at + g (vl::log_fast_scaled,
+//   shared with log2), within kLog10FastErr of log10 x.  When both ends of
+//   that interval round alike the low end is returned.
 //   Accurate path: log's accurate terms a + s + s_lo (vl::log_accurate_terms,
 //   log1p's series or factor reduction; src/log/log.cpp) times the
 //   double-double 1/log 10 (vl::log_terms_scale): a ch = P + e and s ch = Q +
@@ -33,26 +30,19 @@
 // argument can make the last step's rounding decline.
 //
 // Error budget.
-//   Fast path away from 1, absolute, in units of 2^-72: s + l is within
-//   13.50 units of
-//   log x (log.cpp; the reduction of kLog10FastInverse keeps z in the same
-//   range), 5.87 units after the division by log 10; at + er = s.hi HI
-//   exactly (HI, LO = kLog10InvLn10Hi, kLog10InvLn10Lo); m1 = fmadd(l, HI, er) and
-//   g = mul_add(s.hi, LO, m1) are below 2^-19 in magnitude and err by < 1 unit
-//   each in the directed modes (0.5 to nearest), g's product s.hi LO (below
-//   2^-45.5) by 2^-97.5 more without the fused instruction; the dropped l LO is below
-//   2^-75.1 (0.12 units), the error of HI + LO times |s.hi| <= 745 below
-//   2^-100; the rounding test's own ends g -+ kLog10FastErr, below 2^-19,
-//   are rounded once more before at is added, which moves one end inward by
-//   up to 1 unit in a directed mode (0.5 to nearest).  Total 9.07 units in
-//   the directed modes, counting l LO at |l| < 2^-18 (0.20 units; 5.3 to
-//   nearest); kLog10FastErr = 0x1.3p-69 = 9.5 units.  (It was the frozen
-//   0x1.04p-69 = 8.125 units, below the count with the ends; raised.)
-//   tools/log/log_err_budget.cpp computes these terms and checks the
-//   constant, read from log_consts.h (output: tools/log/log_err_budget.txt,
-//   written by tools/log/regen.sh).  tests/cpp/log/log_paths.cpp (LogPaths)
-//   checks the fast results against the accurate path and MPFR in all four
-//   directions.
+//   Fast path away from 1, absolute, in units of 2^-72
+//   (tools/log/log_err_budget.cpp, check_log_scaled, computes every term and
+//   checks kLog10FastErr): log's budget for s.hi + l without its test's ends,
+//   11.51 units (src/log/log.cpp), times 1/log 10: 5.00; |l| <= 2^-18.76, so
+//   l HI, m1 = l HI + er (|er| <= 2^-52 |at|), g = s.hi LO + m1 and the
+//   test's ends lie below 2^-19.96: m1's, g's and an end's roundings, and l
+//   HI's without the fused instruction, 1 unit each: 4; l LO left out: 0.12;
+//   s.hi LO's rounding and HI + LO against 1/log 10 times |s.hi| <= 745:
+//   below 2^-97.  Total 9.12 units, within kLog10FastErr = 0x1.3p-69 = 9.5
+//   (output: tools/log/log_err_budget.txt, written by tools/log/regen.sh).
+//   LogPaths.Log10FastValueWithinItsBudget measures at + g against MPFR in
+//   all four directions, and LogPaths checks the fast results against the
+//   accurate path and MPFR.
 //   Near-1 fast path, relative (tools/log/log_err_budget.cpp computes every
 //   term and checks kLog10NearErrScale with kLog1pErrMid and kLogNearErrLin,
 //   read from log_consts.h): log's count without the ends times |c| <=
@@ -110,13 +100,12 @@
 #include "log_consts.h"
 #include "log_core.h"
 #include "log_data.h"
+#include "log_fast_eval.h"
 
 namespace {
 
 using vl::fmadd;
 
-using vl::data::kLog10FastInverse;
-using vl::data::kLog10FastNeglog;
 
 // The last step, for a positive finite x that is not a power of ten.
 [[gnu::noinline]] double log10_last(double x) {
@@ -158,40 +147,18 @@ inline uint64_t log10_split(double x, int64_t* e) {
   return ux;
 }
 
-// The fast path away from 1 on the (scaled) pattern ux and exponent e of a
-// positive finite x: true, with the result in *res, when the rounding test
-// passes (*res is the low end otherwise).
-inline bool log10_fast(uint64_t ux, int64_t e, double* res) {
-  uint64_t m = ux & 0x000fffffffffffffULL;
-  uint64_t f = m > vl::kLogSqrt2Mant;
-  e += static_cast<int64_t>(f);
-  double tp = vl::from_bits(((1023 - f) << 52) | m);  // (1 + m 2^-52) 2^-f
-  uint64_t j = (((1ULL << 52) + m) >> (43 + f)) - 362;
-  double r = kLog10FastInverse[j];
-  double th = kLog10FastNeglog[j][0];
-  double tl = kLog10FastNeglog[j][1];
-  double z = vl::exact_mul_sub(r, tp, 1.0);  // exact (r tp within 2^-8 of 1)
-  double z2 = z * z;
-  // P's steps, l and g by vl::mul_add (without the fused instruction their
-  // products round too: the budget counts them); m1 keeps the fused
-  // multiply-add, its product l HI being near 2^-19.
-  double p = vl::mul_add(vl::kLogFastC6, z, vl::kLogFastC5);
-  double q = vl::mul_add(vl::kLogFastC4, z, vl::kLogFastC3);
-  p = vl::mul_add(p, z2, q);
-  p = vl::mul_add(p, z, vl::kLogFastC2);
-  double w = z2 * p;  // log(1 + z) - z
-  double ed = static_cast<double>(e);
-  double a = ed * vl::kLogFastLn2Hi + th;  // both exact (kLogFastLn2Hi on 42 bits)
-  vl::dd s = vl::fast_two_sum(a, z);       // exponent of a >= exponent of z
-  double t = (s.lo + tl) + w;
-  double l = vl::mul_add(ed, vl::kLogFastLn2Lo, t);
-  // (s + l) / log 10 as at + g.
-  double at = s.hi * vl::kLog10InvLn10Hi;
-  double er = vl::mul_residual(s.hi, vl::kLog10InvLn10Hi, at);  // exact error of at
-  double m1 = fmadd(l, vl::kLog10InvLn10Hi, er);
-  double g = vl::mul_add(s.hi, vl::kLog10InvLn10Lo, m1);
-  double lo_end = (g - vl::kLog10FastErr) + at;
-  double hi_end = (g + vl::kLog10FastErr) + at;
+// The fast value away from 1 for a positive finite x: log's fast
+// evaluation times 1/log 10 (vl::log_fast_scaled, src/log/log_fast_eval.h).
+inline vl::LogFast log10_fast_value(double x) {
+  return vl::log_fast_scaled(x, vl::kLog10InvLn10Hi, vl::kLog10InvLn10Lo);
+}
+
+// Its rounding test: true, with the result in *res, when it passes (*res is
+// the low end otherwise).
+inline bool log10_fast(double x, double* res) {
+  vl::LogFast v = log10_fast_value(x);
+  double lo_end = (v.lo - vl::kLog10FastErr) + v.hi;
+  double hi_end = (v.lo + vl::kLog10FastErr) + v.hi;
   *res = lo_end;
   return lo_end == hi_end;
 }
@@ -204,31 +171,27 @@ inline vl::LogNear log10_near_value(double z) {
 }
 
 // The fast path that applies to a positive finite x that is not a power of
-// ten (pattern ux and exponent e from log10_split): next to 1 log(1 + z)/log
+// ten: next to 1 log(1 + z)/log
 // 10 at z = x - 1 (exact there) with the near-1 bound scaled by
 // kLog10NearErrScale, else log10_fast.  *res is the low end of the fast
 // interval when the test fails.
-inline bool log10_fast_any(double x, uint64_t ux, int64_t e, double* res) {
+inline bool log10_fast_any(double x, double* res) {
   double z = x - 1.0;  // exact when |z| < kLogNearWindow
   if (std::fabs(z) < vl::kLogNearWindow) return vl::log_near_round(log10_near_value(z), res);
-  return log10_fast(ux, e, res);
+  return log10_fast(x, res);
 }
 
 // The fast path alone, NaN when its rounding test fails (test builds only).
 [[maybe_unused]] double log10_fast_only(double x) {
-  int64_t e;
-  uint64_t ux = log10_split(x, &e);
   double r;
-  return log10_fast_any(x, ux, e, &r) ? r : std::numeric_limits<double>::quiet_NaN();
+  return log10_fast_any(x, &r) ? r : std::numeric_limits<double>::quiet_NaN();
 }
 
 // The accurate path alone: the fast path only supplies y.
 template <bool Last>
 [[maybe_unused]] double log10_accurate_alone(double x) {
-  int64_t e;
-  uint64_t ux = log10_split(x, &e);
   double y;
-  log10_fast_any(x, ux, e, &y);
+  log10_fast_any(x, &y);
   return log10_accurate<Last>(x, y);
 }
 
@@ -247,21 +210,26 @@ extern "C" double vl_cr_log10(double x) {
   uint32_t k = (static_cast<uint32_t>(e + 1) * 40357794u) >> 27;
   if (ux == vl::data::kLog10Powers[k]) return static_cast<double>(k);
   double r;
-  if (log10_fast_any(x, ux, e, &r)) return r;
+  if (log10_fast_any(x, &r)) return r;
   return log10_accurate<true>(x, r);
 }
 
 #ifdef VELLORAN_TEST_HOOKS
 // The accurate path's three terms (before their final summation).
 extern "C" void vl_test_log10_accurate_terms(double x, double* t) {
-  int64_t e;
-  uint64_t ux = log10_split(x, &e);
   double y;
-  log10_fast_any(x, ux, e, &y);
+  log10_fast_any(x, &y);
   vl::Log1pTerms a = log10_terms(x, y);
   t[0] = a.a;
   t[1] = a.s;
   t[2] = a.s_lo;
+}
+// The fast value away from 1 (log10_fast_value), for any positive finite x:
+// at, g.
+extern "C" void vl_test_log10_fast_value(double x, double* t) {
+  vl::LogFast v = log10_fast_value(x);
+  t[0] = v.hi;
+  t[1] = v.lo;
 }
 // The near-1 approximation of log10 x (|x - 1| < kLogNearWindow, x != 1):
 // hi, lo and the bound.

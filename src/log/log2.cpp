@@ -144,18 +144,9 @@ inline Log2Split log2_split(double x) {
 }
 
 // The fast approximation at + g of log2 x away from 1, for a positive finite
-// x: log's fast evaluation s.hi + l (vl::log_fast_sum, src/log/
-// log_fast_eval.h) times 1/log 2 = ch + cl: at = s.hi ch with its exact
-// residual er, m1 = l ch + er and g = s.hi cl + m1 (vl::mul_add: one
-// rounding each with the fused instruction, two without), l cl left out.
-inline vl::LogFast log2_fast_value(double x) {
-  vl::LogFast v = vl::log_fast_sum<false, false>(x, 0.0, 0, 0.0);
-  double at = v.hi * vl::kLog2A1Hi;
-  double er = vl::mul_residual(v.hi, vl::kLog2A1Hi, at);  // exact
-  double m1 = vl::mul_add(v.lo, vl::kLog2A1Hi, er);
-  double g = vl::mul_add(v.hi, vl::kLog2A1Lo, m1);
-  return vl::LogFast{at, g};
-}
+// x: log's fast evaluation times 1/log 2 = kLog2A1Hi + kLog2A1Lo
+// (vl::log_fast_scaled, src/log/log_fast_eval.h).
+inline vl::LogFast log2_fast_value(double x) { return vl::log_fast_scaled(x, vl::kLog2A1Hi, vl::kLog2A1Lo); }
 
 // Its rounding test with kLog2FastErr: true, with the result in *res, when
 // both ends round alike; *res is the high end otherwise (the accurate

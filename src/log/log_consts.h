@@ -46,7 +46,7 @@ constexpr uint64_t kLogFastTpMin = (1022ULL << 52) + kLogSqrt2Mant + 1;
 constexpr uint64_t kLogFastRowBase = kLogFastTpMin >> 43;
 // Absolute error bounds of s + l (log) and of at + g (log10); their budgets
 // are in src/log/log.cpp and src/log/log10.cpp, and are checked against these
-// values by tools/log/log_err_budget.cpp (13.51 and 9.07 units of 2^-72 with the
+// values by tools/log/log_err_budget.cpp (13.51 and 9.12 units of 2^-72 with the
 // rounding of the test's own ends in the directed modes).
 constexpr double kLogFastErr = 0x1p-68;
 constexpr double kLog10FastErr = 0x1.3p-69;

@@ -23,8 +23,6 @@ extern const double kLogFastNeglog[363][2];
 // kLogFastRowBase (log_consts.h) holds row j = floor(512 t') - 362 (k < 300,
 // t' < 1: two rows k per row j).
 extern const double kLogFastRows[513][3];
-extern const double kLog10FastInverse[363];
-extern const double kLog10FastNeglog[363][2];
 // Accurate path of both, 128-bit values as rows {hi, lo, expo, sign} of
 // value (-1)^sign (hi 2^64 + lo) 2^(expo - 127) (a log_f128, log_core.h),
 // row i - 181 for i = floor(256 x'): R_i ~ 1/x', T_i = -log(R_i) rounded up,

@@ -104,6 +104,22 @@ static inline LogFast log_fast_sum(double x, double xl, int kextra, double c) {
   return LogFast{s.hi, l};
 }
 
+// log x times c = ch + cl (a double-double, |cl| <= 2^-53 |ch|; 1/log 2
+// for log2, 1/log 10 for log10), for a positive finite x: s.hi + l of
+// log_fast_sum as at + g, at = s.hi ch with its exact residual er, m1 = l ch
+// + er and g = s.hi cl + m1 (vl::mul_add: one rounding each with the fused
+// instruction, the product too without it), l cl left out.  The bound is
+// log's (without its ends) times |c| plus these roundings
+// (tools/log/log_err_budget.cpp, check_log_scaled).
+static inline LogFast log_fast_scaled(double x, double ch, double cl) {
+  LogFast v = log_fast_sum<false, false>(x, 0.0, 0, 0.0);
+  double at = v.hi * ch;
+  double er = vl::mul_residual(v.hi, ch, at);  // exact
+  double m1 = vl::mul_add(v.lo, ch, er);
+  double g = vl::mul_add(v.hi, cl, m1);
+  return LogFast{at, g};
+}
+
 // The rounding test of sg (hi + lo) (sg = +-1, exact products) with the
 // absolute bound err: true, with the result in *res, when both ends of the
 // interval round alike.
@@ -115,6 +131,7 @@ static inline bool log_fast_round(LogFast v, double err, double sg, double* res)
 
 using log_fast_detail::LogFast;
 using log_fast_detail::log_fast_round;
+using log_fast_detail::log_fast_scaled;
 using log_fast_detail::log_fast_sum;
 
 VL_END_SHARED

@@ -9,8 +9,7 @@
 // [0x1.6a09e667f3bcdp-1, 0x1.6a09e667f3bccp+0]):
 //   r_j    the multiple of 2^-10 nearest to 512/(u + 1/2) for which
 //          z = r_j t' - 1 is an exact double for every double t' of the row;
-//          in the natural-log tables rows 149 and 150 are forced to 1
-//          (kLogFast*), not in the base-10 ones (kLog10Fast*);
+//          rows 149 and 150 are forced to 1;
 //   tau_j  -log(r_j) as a double-double whose high part is a multiple of
 //          2^-42 (nearest), the low part the double nearest to the rest
 //          (both rules written in tools/log/log_rules.h, shared with the
@@ -215,11 +214,11 @@ void print_w4_row(const W4& w) {
               static_cast<unsigned long long>(w.sign));
 }
 
-void print_fast(const char* name, bool force_one) {
+void print_fast(const char* name) {
   double r[363], th[363], tl[363];
   for (int j = 0; j < 363; j++) {
     int u = j + 362;
-    r[j] = (force_one && (j == 149 || j == 150)) ? 1.0 : inverse_entry(u);
+    r[j] = (j == 149 || j == 150) ? 1.0 : inverse_entry(u);
     neglog_entry(r[j], &th[j], &tl[j]);
   }
   std::printf("\n// r_j, j = floor(512 t') - 362: z = r_j t' - 1 is exact for every t' of row j.\n");
@@ -230,7 +229,6 @@ void print_fast(const char* name, bool force_one) {
   std::printf("const double k%sFastNeglog[363][2] = {\n", name);
   for (int j = 0; j < 363; j++) std::printf("    {%a, %a},\n", th[j], tl[j]);
   std::printf("};\n");
-  if (!force_one) return;
   // The same rows in the order of the bit pattern of t' (log_fast_sum,
   // src/log/log_fast_eval.h): k = (bits(t') >> 43) - (1022 * 512 + 212).
   // t' in (2^-1/2, 1) has the exponent field 1022 and a mantissa field
@@ -301,9 +299,7 @@ int main() {
   std::printf("// Tables of the natural and base-10 logarithm units, included by\n");
   std::printf("// src/log/log_data.cpp after the declarations of src/log/log_data.h.\n");
   std::printf("\n// ---- fast path of log (src/log/log.cpp) ----\n");
-  print_fast("Log", true);
-  std::printf("\n// ---- fast path of log10 (src/log/log10.cpp) ----\n");
-  print_fast("Log10", false);
+  print_fast("Log");
   std::printf("\n// ---- 128-bit value of log next to 1 (src/log/log_core.cpp) ----\n");
   print_accurate();
   print_log10_extra();

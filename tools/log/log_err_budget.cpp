@@ -97,12 +97,10 @@ void verdict(const char* fn, const char* cname, const ub& total, double constant
   if (!ok) failures++;
 }
 
-// log: s + l, |z| < 0x1.16p-9 (src/log/log.cpp).  fused: the sums of
-// vl::log_fast_sum (src/log/log_fast_eval.h), l = fmadd(z2, P, t) once
-// after the small terms t; otherwise those of log10's own evaluation
-// (src/log/log10.cpp), w = z2*P, t = (s.lo + tl) + w, l = mul_add(e,
-// log2_lo, t).
-ub log_budget(bool print, bool fused) {
+// log: s + l, |z| < 0x1.16p-9 (src/log/log.cpp): the sums of
+// vl::log_fast_sum (src/log/log_fast_eval.h), l = mul_add(z2, P, t) once
+// after the small terms t.
+ub log_budget(bool print) {
   const ub zmax(0x1.16p-9), z2(0x1.16p-9 * 0x1.16p-9);
   // |log(1 + z) - z| < |z|^2 / 2 (1 + |z|) on the range; every rounded value
   // of the low part (w, t, l) stays below this bound plus the small terms,
@@ -120,18 +118,14 @@ ub log_budget(bool print, bool fused) {
   ub t_p_neg = pow2(-53) * pow2(-17.88) * (ub(1) + ub(2) * pow2(-8.88));
   ub t_p_pos = pow2(-54) * z2 * (ub(1) + ub(2) * pow2(-8.88));
   ub t_p = mpfr_cmp(t_p_neg.v, t_p_pos.v) > 0 ? t_p_neg : t_p_pos;
-  // fused: l = mul_add(z2, P, t), the product and the sum rounded (one
-  // rounding where the instruction fuses them), both below 2^-18; t =
-  // mul_add(e, log2_lo, tl), then + dq or + c (the double-double and
-  // corrected forms), then + s.lo: at most four roundings of values below
-  // 2^-33.7 (|e log2_lo| <= 2^-33.97, |tl|, |s.lo| <= 2^-43, |dq| <=
-  // 2^-48.4, |c| <= 2^-54).  Otherwise w = z2*P, t = (s.lo + tl) + w, l =
-  // fmadd(e, log2_lo, t): three values below 2^-18, and s.lo + tl below
-  // 2^-87.
-  ub t_w = fused ? ulp_of(lowmax) * ub(2) : ulp_of(lowmax) * ub(3);
-  // (log10's l = mul_add(e, log2_lo, t) rounds its product e log2_lo,
-  // below 2^-33.97, as well without the fused instruction: 2^-86.)
-  ub t_small = fused ? ulp_of(pow2(-33.7)) * ub(4) : pow2(-87) + pow2(-86);
+  // l = mul_add(z2, P, t), the product and the sum rounded (one rounding
+  // where the instruction fuses them), both below 2^-18; t = mul_add(e,
+  // log2_lo, tl), then + dq or + c (the double-double and corrected forms),
+  // then + s.lo: at most four roundings of values below 2^-33.7 (|e
+  // log2_lo| <= 2^-33.97, |tl|, |s.lo| <= 2^-43, |dq| <= 2^-48.4, |c| <=
+  // 2^-54).
+  ub t_w = ulp_of(lowmax) * ub(2);
+  ub t_small = ulp_of(pow2(-33.7)) * ub(4);
   // The fast two-sum's low part in the directed modes, tl and log2_lo
   // themselves: below 2^-87.
   ub t_rest = pow2(-87);
@@ -149,7 +143,7 @@ ub log_budget(bool print, bool fused) {
 }
 
 void check_log() {
-  ub total = log_budget(true, true);
+  ub total = log_budget(true);
   // The rounding test's ends l -+ kLogFastErr, below 2^-18.
   ub ends = ulp_of(pow2(-18) * ub(0.999));
   term("rounding of the ends l -+ kLogFastErr (below 2^-18)", ends);
@@ -160,7 +154,7 @@ void check_log() {
 // c (|c| <= 2^-54): asinh, acosh and atanh (src/log/log_fast_eval.h).
 void check_log_dd() {
   std::printf("log fast path of a double-double or with a correction (src/log/log_fast_eval.h), units of 2^-72:\n");
-  ub total = log_budget(false, true);
+  ub total = log_budget(false);
   term("the log budget (without its ends; dq or c among t's sums)", total);
   // delta = (1 + z) xl/x, |delta| <= 2^-48.5 (1 + 0x1.16p-9); log(1 +
   // delta/(1 + z)) against delta (1 - z + z^2): |delta| |z|^3/(1 - |z|) +
@@ -242,59 +236,38 @@ void check_acosh_near1() {
   if (!ok) failures++;
 }
 
-void check_log10() {
-  std::printf("log10 fast path (src/log/log10.cpp), units of 2^-72:\n");
-  ub lg = log_budget(false, false);
-  ub inv_ln10(0.43429448190325183);  // 1/log 10 rounded up
-  ub t_log = lg * inv_ln10;
-  term("the log budget (without its ends) divided by log 10", t_log);
-  // m1 = fmadd(l, HI, er) and g = mul_add(s.hi, LO, m1): below 2^-19; g's
-  // product s.hi LO (|s.hi| <= 745) rounded apart without the instruction.
-  ub t_g = ulp_of(pow2(-19) * ub(0.999)) * ub(2) + pow2(-52) * ub(745) * absd(vl::kLog10InvLn10Lo);
-  term("m1 and g rounded (2 values below 2^-19)", t_g);
-  // The dropped l*LO: |l| < 2^-18, |LO| = kLog10InvLn10Lo.
-  ub t_llo = pow2(-18) * absd(vl::kLog10InvLn10Lo);
-  term("l * LO left out", t_llo);
-  // HI + LO against 1/log 10, times |s.hi| <= 745: below 2^-100.
-  ub t_c = pow2(-100);
-  term("error of HI + LO times |s.hi|", t_c);
-  ub ends = ulp_of(pow2(-19) * ub(0.999));
-  term("rounding of the ends g -+ kLog10FastErr (below 2^-19)", ends);
-  verdict("log10", "kLog10FastErr", t_log + t_g + t_llo + t_c + ends, vl::kLog10FastErr);
-}
-
-// log2 away from 1 (src/log/log2.cpp): vl::log_fast_sum's s.hi + l times
-// 1/log 2 = ch + cl: at = s.hi ch exact with its residual er, m1 =
-// mul_add(l, ch, er), g = mul_add(s.hi, cl, m1), l cl left out.
-void check_log2() {
-  std::printf("log2 fast path (src/log/log2.cpp), units of 2^-72:\n");
-  ub lg = log_budget(false, true);
-  ub inv_ln2 = absd(vl::kLog2A1Hi) + absd(vl::kLog2A1Lo) + pow2(-100);  // above 1/log 2
-  ub t_log = lg * inv_ln2;
-  term("the log budget (without its ends) times 1/log 2", t_log);
-  // |l| <= z^2/2 (1 + |z|) + 2^-33.6 (log(1 + z) - z, its roundings, and t
-  // and s.lo: log_budget) with |z| < 0x1.16p-9; |er| <= 2^-42.5 (|at| <=
-  // 1075), |s.hi cl| <= 745 |cl| < 2^-45.9, the bound kLog2FastErr: l ch,
-  // m1, g and the test's ends lie below lend, checked below 2^-18, so each
-  // of their roundings (l ch's only without the fused instruction) is at
-  // most 2^-71; s.hi cl's own rounding is 2^-52 of it.
+// log2 and log10 away from 1 (vl::log_fast_scaled, src/log/log_fast_eval.h):
+// log_fast_sum's s.hi + l times c = ch + cl: at = s.hi ch exact with its
+// residual er, m1 = mul_add(l, ch, er), g = mul_add(s.hi, cl, m1), l cl left
+// out.
+//   |l| <= z^2/2 (1 + |z|) + 2^-33.6 (log(1 + z) - z, its roundings, and t
+//   and s.lo: log_budget) with |z| < 0x1.16p-9; |er| <= 2^-52 |at| <= 2^-52
+//   745 |c|; |s.hi cl| <= 745 |cl|: l ch, m1, g and the test's ends lie below
+//   lend, so each of their roundings (l ch's only without the fused
+//   instruction) is at most an ulp of lend's binade; s.hi cl's own rounding
+//   is 2^-52 of it.
+void check_log_scaled(const char* fn, const char* cname, double ch, double cl, double constant) {
+  std::printf("%s fast path (src/log/%s.cpp, vl::log_fast_scaled), units of 2^-72:\n", fn, fn);
+  ub lg = log_budget(false);
+  ub c = absd(ch) + absd(cl) + pow2(-100);  // above |c|
+  ub t_log = lg * c;
+  term("the log budget (without its ends) times |c|", t_log);
   const ub zmax(0x1.16p-9);
   ub lmax = zmax * zmax * ub(0.5) * (ub(1) + zmax) + pow2(-33.6);
-  ub lend = lmax * inv_ln2 + pow2(-42.5) + ub(745) * absd(vl::kLog2A1Lo) + ub(vl::kLog2FastErr);
-  std::printf("  (|l| <= 2^%.3f, |l ch|, |m1|, |g| and the ends below 2^%.3f)\n",
+  ub lend = lmax * c + pow2(-52) * ub(745) * c + ub(745) * absd(cl) + ub(constant);
+  std::printf("  (|l| <= 2^%.3f; |l ch|, |m1|, |g| and the ends below 2^%.3f)\n",
               std::log2(mpfr_get_d(lmax.v, MPFR_RNDU)), std::log2(mpfr_get_d(lend.v, MPFR_RNDU)));
-  if (mpfr_cmp(lend.v, pow2(-18).v) >= 0) failures++;
-  ub below18 = ulp_of(pow2(-18) * ub(0.999));
-  ub t_g = below18 * ub(3) + pow2(-52) * ub(745) * absd(vl::kLog2A1Lo);
+  ub below = ulp_of(lend);
+  ub t_g = below * ub(3) + pow2(-52) * ub(745) * absd(cl);
   term("l ch (apart without the fused instruction), m1 and g rounded", t_g);
-  ub t_lcl = lmax * absd(vl::kLog2A1Lo);
+  ub t_lcl = lmax * absd(cl);
   term("l * cl left out", t_lcl);
-  // ch + cl against 1/log 2 (2^-107 relative) times |s.hi| <= 745.
+  // ch + cl against c (2^-107 relative) times |s.hi| <= 745.
   ub t_c = pow2(-97);
   term("error of ch + cl times |s.hi|", t_c);
-  ub ends = below18;
-  term("rounding of the ends g -+ kLog2FastErr (below 2^-18)", ends);
-  verdict("log2", "kLog2FastErr", t_log + t_g + t_lcl + t_c + ends, vl::kLog2FastErr);
+  ub ends = below;
+  term("rounding of the ends g -+ the bound", ends);
+  verdict(fn, cname, t_log + t_g + t_lcl + t_c + ends, constant);
 }
 
 // log1p, main regime (|x| >= 2^-4), absolute, units of 2^-67: g + h with
@@ -607,8 +580,8 @@ int main() {
   check_log_dd();
   check_invhyp();
   check_acosh_near1();
-  check_log10();
-  check_log2();
+  check_log_scaled("log10", "kLog10FastErr", vl::kLog10InvLn10Hi, vl::kLog10InvLn10Lo, vl::kLog10FastErr);
+  check_log_scaled("log2", "kLog2FastErr", vl::kLog2A1Hi, vl::kLog2A1Lo, vl::kLog2FastErr);
   check_log1p_main();
   check_log1p_small();
   check_log1p_mid();

@@ -71,15 +71,8 @@ TEST(Log2Paths, FastValueWithinItsBudget) {
   ASSERT_NE(s, nullptr);
   std::vector<Sampler> samplers = s->samplers;
   samplers.push_back(make_sampler("[1/2, 2]", [](Rng& r) { return uniform(r, 0.5, 2.0); }));
-  std::vector<double> xs = logt::fast_value_points(samplers, "log2/fast-value");
-  for (double x : border_neighbours({1.0 + vl::kLogNearWindow, 1.0 - vl::kLogNearWindow}, 3, 0.5, 2.0))
-    if (x > 0) xs.push_back(x);
-  const double bound = vl::kLog2FastErr - 0x1p-70;
-  double wx;
-  double worst = worst_parts_error(vl_test_log2_fast_value, mpfr_log2, xs, false, &wx);
-  EXPECT_LE(worst, bound) << "at x = " << std::hexfloat << wx;
-  std::printf("log2: fast value error up to %.2f units of 2^-72 (bound %.2f) at %a\n", std::ldexp(worst, 72),
-              std::ldexp(bound, 72), wx);
+  std::vector<double> xs = logt::fast_value_points_near_window(samplers, "log2/fast-value");
+  logt::expect_fast_value_within("log2", vl_test_log2_fast_value, mpfr_log2, xs, vl::kLog2FastErr - 0x1p-70);
 }
 
 // The share of calls that reach the accurate path (all four directions):

@@ -4,7 +4,10 @@
 #ifndef VL_TEST_LOG_CASES_H
 #define VL_TEST_LOG_CASES_H
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -109,6 +112,27 @@ inline std::vector<double> fast_value_points(const std::vector<vlt::Sampler>& sa
       if (x > 0 && std::isfinite(x)) xs.push_back(x);
     }
   }
+  return xs;
+}
+
+// The worst absolute error of a fast value (parts: hi, lo in each direction)
+// against f over xs, expected within bound (units of 2^-72 printed).
+inline void expect_fast_value_within(const char* fn, void (*parts)(double, double*), vlt::MpfrFn f,
+                                     const std::vector<double>& xs, double bound) {
+  double wx;
+  double worst = vlt::worst_parts_error(parts, f, xs, false, &wx);
+  EXPECT_LE(worst, bound) << fn << " at x = " << std::hexfloat << wx;
+  std::printf("%s: fast value error up to %.2f units of 2^-72 (bound %.2f) at %a\n", fn, std::ldexp(worst, 72),
+              std::ldexp(bound, 72), wx);
+}
+
+// The arguments of fast_value_points plus both sides of the near-1 window,
+// for log2 and log10.
+inline std::vector<double> fast_value_points_near_window(const std::vector<vlt::Sampler>& samplers,
+                                                         const std::string& tag) {
+  std::vector<double> xs = fast_value_points(samplers, tag);
+  for (double x : vlt::border_neighbours({1.0 + 0x1p-6, 1.0 - 0x1p-6}, 3, 0.5, 2.0))
+    if (x > 0) xs.push_back(x);
   return xs;
 }
 

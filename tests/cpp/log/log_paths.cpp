@@ -20,6 +20,7 @@
 
 extern "C" double vl_test_log_fast(double);
 extern "C" void vl_test_log_fast_value(double, double*);
+extern "C" void vl_test_log10_fast_value(double, double*);
 extern "C" double vl_test_log_accurate(double);
 extern "C" double vl_test_log10_fast(double);
 extern "C" double vl_test_log10_accurate(double);
@@ -86,12 +87,16 @@ TEST(LogPaths, FastAgreesWithAccurateWhereItsTestPasses) {
 // mantissa fields on both sides of kLogSqrt2Mant.
 TEST(LogPaths, FastValueWithinItsBudget) {
   std::vector<double> xs = logt::fast_value_points(logt::positive_samplers(), "log/fast-value");
-  const double bound = vl::kLogFastErr - 0x1p-71;
-  double wx;
-  double worst = worst_parts_error(vl_test_log_fast_value, mpfr_log, xs, false, &wx);
-  EXPECT_LE(worst, bound) << "at x = " << std::hexfloat << wx;
-  std::printf("log: fast value error up to %.2f units of 2^-72 (bound %.2f) at %a\n", std::ldexp(worst, 72),
-              std::ldexp(bound, 72), wx);
+  logt::expect_fast_value_within("log", vl_test_log_fast_value, mpfr_log, xs, vl::kLogFastErr - 0x1p-71);
+}
+
+// The same for log10's fast value (log's times 1/log 10): within
+// kLog10FastErr less the unit of 2^-72 that its budget gives the test's ends.
+TEST(LogPaths, Log10FastValueWithinItsBudget) {
+  std::vector<Sampler> samplers = logt::positive_samplers();
+  samplers.push_back(make_sampler("[1/10, 10]", [](Rng& r) { return uniform(r, 0.1, 10.0); }));
+  std::vector<double> xs = logt::fast_value_points_near_window(samplers, "log10/fast-value");
+  logt::expect_fast_value_within("log10", vl_test_log10_fast_value, mpfr_log10, xs, vl::kLog10FastErr - 0x1p-72);
 }
 
 TEST(LogPaths, Log10FastAgreesWithAccurateWhereItsTestPasses) {

@@ -36,9 +36,8 @@ struct FastTables {
   bool forced_one;  // rows 149 and 150 hold 1
 };
 
-const FastTables kFast[2] = {
+const FastTables kFast[1] = {
     {"log", kLogFastInverse, kLogFastNeglog, true},
-    {"log10", kLog10FastInverse, kLog10FastNeglog, false},
 };
 
 struct WideTables {
@@ -122,15 +121,6 @@ TEST(LogTables, InverseRowsFollowTheRule) {
       double scaled = std::ldexp(t.inverse[j], (j <= 149 || t.inverse[j] == 1.0) ? 9 : 10);
       EXPECT_EQ(scaled, std::floor(scaled)) << t.name << " row " << j;
     }
-}
-
-TEST(LogTables, FastTablesDifferOnlyInRows149And150) {
-  for (int j = 0; j < 363; j++) {
-    if (j == 149 || j == 150) continue;
-    EXPECT_EQ(kLogFastInverse[j], kLog10FastInverse[j]) << "row " << j;
-    EXPECT_EQ(kLogFastNeglog[j][0], kLog10FastNeglog[j][0]) << "row " << j;
-    EXPECT_EQ(kLogFastNeglog[j][1], kLog10FastNeglog[j][1]) << "row " << j;
-  }
 }
 
 // kLogFastRows, read by the bit pattern of t' (vl::log_fast_sum): for every
@@ -246,7 +236,7 @@ TEST(LogTables, FrozenFastRowsAreKept) {
       {kFast[0], 0, 0x1.698p+0},   {kFast[0], 1, 0x1.688p+0},   {kFast[0], 2, 0x1.678p+0},
       {kFast[0], 7, 0x1.63p+0},    {kFast[0], 148, 0x1.01p+0},  {kFast[0], 149, 1.0},
       {kFast[0], 150, 1.0},        {kFast[0], 151, 0x1.fe8p-1}, {kFast[0], 361, 0x1.6a8p-1},
-      {kFast[0], 362, 0x1.6ap-1},  {kFast[1], 149, 0x1.008p+0}, {kFast[1], 150, 0x1.ff8p-1},
+      {kFast[0], 362, 0x1.6ap-1},
   };
   for (const Row& r : inv_rows) EXPECT_EQ(r.t.inverse[r.j], r.r) << r.t.name << " row " << r.j;
   struct NRow {
@@ -259,8 +249,6 @@ TEST(LogTables, FrozenFastRowsAreKept) {
       {kFast[0], 362, 0x1.630030b3ab000p-2, -0x1.db623e731ae00p-45},
       {kFast[0], 149, 0.0, 0.0},
       {kFast[0], 150, 0.0, 0.0},
-      {kFast[1], 149, -0x1.ff802a9bp-10, 0x1.3bc661d61c5ebp-44},
-      {kFast[1], 150, 0x1.00200556p-10, 0x1.56224cd5f35f8p-44},
   };
   for (const NRow& r : nl_rows) {
     EXPECT_EQ(r.t.neglog[r.j][0], r.hi) << r.t.name << " row " << r.j;
