@@ -87,12 +87,13 @@ static inline double exact_mul_sub(double a, double b, double c) {
 #endif
 }
 
-// (ah + al)*(bh + bl) with al*bl dropped; relative error about 2^-104.
+// (ah + al)*(bh + bl) with al*bl dropped; relative error about 2^-104.  The
+// residual of ah bh is exact (mul_residual: ah bh = 0 or 2^-900 <= |ah bh|
+// < 2^1023, as for every caller: the exponential's table rows, e^z - 1
+// times a row, and atan's reduced argument's powers).
 static inline dd dd_mul(dd a, dd b) {
   double h = a.hi * b.hi;
-  // barrier: -h stays the negation of h, also where the caller keeps only l
-  // and computes the product a.hi b.hi again for its high part.
-  double l = ((a.lo * b.hi) + (a.hi * b.lo)) + fmadd(a.hi, b.hi, -barrier(h));
+  double l = ((a.lo * b.hi) + (a.hi * b.lo)) + mul_residual(a.hi, b.hi, h);
   return dd{h, l};
 }
 
