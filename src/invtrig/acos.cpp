@@ -220,7 +220,9 @@ inline vl::asin_fast_sum acos_fast(double x, uint64_t h) {
   if (h <= 0x7fc0000000000000ULL) {
     // |x| <= 1/2: arccos(x) = pi/2 + z F(x^2) with z = -x.
     double i = roundeven_exact((x * x) * 128.0);
-    double b = fmadd(x, x, -0x1p-7 * i);
+    // x^2 - i/128 rounded once (exact_mul_sub: the rounded x^2 lies within
+    // a factor 2 of i/128 >= 1/128, so their difference is exact).
+    double b = vl::exact_mul_sub(x, x, 0x1p-7 * i);
     double z = vl::barrier(-x);  // the products by z as written, not -(x ...)
     // The second term covers the rounding errors of the sum, which do not
     // shrink with b (about 2^-104 |S|, |S| < 2.1).
@@ -231,9 +233,9 @@ inline vl::asin_fast_sum acos_fast(double x, uint64_t h) {
   // rounded, g its first-order correction, e = 0 or pi.
   double l = 2.0 - 2.0 * abs_bits(x);
   double i = roundeven_exact(32.0 * l);
-  double q = __builtin_sqrt(l);
+  double q = vl::sqrt_nonneg(l);
   double z = x > 0 ? q : -q;
-  double r = fmadd(z, z, -l);
+  double r = vl::exact_mul_sub(z, z, l);  // z^2 - l, exact (a root's residual)
   double g = r * ((-0.5 / l) * z);
   double b = 0.25 * l - 0x1p-7 * i;
   double e_hi = x > 0 ? 0.0 : kPiHi;

@@ -54,7 +54,7 @@ static inline asin_fast_sum asin_fast_poly(double i, double b, double z, double 
   double b2 = b * b;
   double A = z * P[0];
   double V = ((((P[7] * b + P[6]) * b2 + (P[5] * b + P[4])) * b2 + (P[3] * b + P[2])) * b + P[1]) * z + g * P[0];
-  double A_err = vl::fmadd(P[0], z, -A);
+  double A_err = vl::mul_residual(P[0], z, A);  // exact (|z| >= 2^-26)
   double S = e_hi + A;
   V = (V + A_err) + e_lo;
   double L = (A - (S - e_hi)) + V;
