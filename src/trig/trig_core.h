@@ -797,8 +797,8 @@ static inline uint64_t trig_pi_fold(uint64_t e, double t, double& v) {
 // kTrigPiErrSineComb and kTrigPiErrCosineComb (below).  Returns the bound in
 // err.
 // sin and cos of 2 pi u as double-doubles for the pi functions, whose
-// remainder u is exact (|u| < 2^-11 + 2^-34): C as in trig_fast_sincos with
-// l = 0 (the terms it drops are products by l = 0, added to non-zero
+// remainder u is exact (|u| <= 2^-11 + max |c_j| < 2^-11 + 2^-30.35): C as
+// in trig_fast_sincos with l = 0 (the terms it drops are products by l = 0, added to non-zero
 // values), its low part summed as (t2 - (C.hi - 1)) + (t2_lo - offset) so
 // that t2_lo's term does not wait for the others (each rounding is of a
 // quantity within the bound that tools/trig/trig_err_budget.cpp gives the
@@ -850,7 +850,7 @@ static inline vl::dd trig_pi_fast(uint64_t e, double t, uint64_t flip, uint64_t 
   uint64_t j = (e & 511) ^ (fl * 511);
   // u = v - c_j as (kFoldOff - c_j) +- t: every step exact (2^-11 - c_j is a
   // multiple of 2^-63 below 2^-10, and u = v - c_j a double, |u| < 2^-11 +
-  // 2^-34), and the table's part does not wait for t.
+  // 2^-30.35), and the table's part does not wait for t.
   double u = (kFoldOff[fl] - vl::data::kTrigSincosTable[j][0]) + kOne[fl] * t;
   vl::dd S, C;
   trig_pi_sincos(u, S, C);

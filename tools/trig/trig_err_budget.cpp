@@ -474,7 +474,7 @@ bool check_pi_series() {
 
 // sinpi and cospi away from their zeros (trig_pi_sincos and trig_pi_fast in
 // src/trig/trig_core.h): the remainder u is exact, |u| <= um = 2^-11 +
-// 2^-34, and S keeps only its linear term as a double-double: S.hi = Hi u,
+// max |c_j| (from the table), and S keeps only its linear term as a double-double: S.hi = Hi u,
 // S.lo = (Hi u - S.hi) + (Lo u + K), K = u (z Ps), z = u^2 rounded.  The
 // row budget (trig_row_budget) covers the table, the polynomials and every
 // rounding of quantities as small as trig_fast_sincos's; what S.lo's size
@@ -490,7 +490,9 @@ bool check_pi_series() {
 //     err: each u |S.lo| at most (|m2| <= 1).
 bool pi_fast_budget(double u) {
   const double mp = kMulAddProduct;
-  const double um = 0x1p-11 + 0x1p-34;
+  double cmax = 0;
+  for (int j = 0; j < 256; j++) cmax = std::fmax(cmax, std::fabs(kTrigSincosTable[j][0]));
+  const double um = 0x1p-11 + cmax;
   const double z = um * um * (1 + u);
   const double ps_max = 41.35;
   const double K_max = um * z * ps_max * (1 + u) * (1 + u);
