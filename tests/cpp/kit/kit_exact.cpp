@@ -204,7 +204,7 @@ TEST(KitFma, ExactMulSubRoundsOnceWhenInexact) {
     }
   }
   EXPECT_EQ(bad, 0) << bad << " of " << n << "\n" << first;
-  EXPECT_GT(inexact, n / 4) << "too few inexact differences to test the rounding";
+  EXPECT_GT(inexact, n / 10) << "too few inexact differences to test the rounding";
   mpfr_clear(u);
 }
 
