@@ -90,13 +90,14 @@ static constexpr double kTrigReduceEpsLarge = 0x1.01p-76;
 static constexpr double kTrigTwoPiUp = 0x1.93p+2;
 
 // g - k/2048 for a double g >= 0 and k = floor(2048 g) (an integer below
-// 2^63, 2048 g exact or not): exact, with the operations of plain doubles.
-// k 2^-11 is exact (a power of two times an integer, far from underflow);
-// for k = 0 the difference is g itself, for k >= 1 k 2^-11 <= g < (k + 1)
-// 2^-11 <= 2 k 2^-11 and the subtraction is exact (Sterbenz).  The same
-// value as the fused multiply-add fmadd(k, -2^-11, g), bits and zero signs
-// included (both round the exact sum g + (-k 2^-11)), and no flag.
-static inline double trig_sub_turns(double g, double k) { return g - k * 0x1p-11; }
+// 2^63, 2048 g exact or not), exact: vl::mul_add, the fused instruction
+// where there is one, else k (-2^-11) and the sum rounded apart, each exact
+// here.  k 2^-11 is exact (a power of two times an integer, far from
+// underflow); for k = 0 the difference is g itself, for k >= 1 k 2^-11 <= g
+// < (k + 1) 2^-11 <= 2 k 2^-11 and the sum is exact (Sterbenz).  Both forms
+// give the bits (zero signs included) of the integer fmadd(k, -2^-11, g)
+// they replace, the same exact sum rounded, and no flag.
+static inline double trig_sub_turns(double g, double k) { return vl::mul_add(k, -0x1p-11, g); }
 
 // Fast reduction of a = |x|, a finite and above the caller's tiny limit.
 // With i = e mod 512, |x|/(2 pi) = integer + (e - i)/2048 + theta where
