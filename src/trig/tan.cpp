@@ -76,7 +76,7 @@
 //     fused instruction their products round too, 2^-20 of those ulps); the
 //     double-double steps (t^2 as e + f, 2 pi + t^2 g as pp + ppl, sm + sl,
 //     v + v_lo; residuals exact by vl::mul_residual, the low parts' sums by
-//     vl::mul_add, both its roundings counted): below 2^-103.
+//     vl::mul_add, both its roundings counted): 2^-102.99 at most.
 //   - The whole angle, S = s_j (v + v_lo) + co_j (sm + sl) and C = co_j (v +
 //     v_lo) - s_j (sm + sl): the table errors of s_j and co_j (measured with
 //     MPFR, each within 2^-16 ulp) times |cos 2 pi t| <= 1 and |sin 2 pi t|,
