@@ -77,7 +77,11 @@ static inline double mul_residual(double a, double b, double p) {
 // Sterbenz), with a, b, c as mul_residual asks: the fused instruction where
 // there is one; otherwise the rounded product's difference with c plus its
 // exact error, the same value (a sum of two exact terms whose total is a
-// double), far cheaper than the integer fmadd.
+// double), far cheaper than the integer fmadd.  When a*b - c is not a
+// double (the same conditions otherwise), both forms give a*b - c rounded
+// once in the current direction, the same bits: the last sum is then the
+// only rounding.  (Without the fused instruction the product a*b may raise
+// inexact where the exact result would not.)
 static inline double exact_mul_sub(double a, double b, double c) {
 #if defined(__FMA__) || defined(__ARM_FEATURE_FMA) || defined(VL_HARDWARE_FMA)
   return fmadd(a, b, -c);

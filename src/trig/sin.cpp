@@ -40,18 +40,21 @@
 //   0x1.8p-4 that is 2^-68.7 |x|: about 2^-15 of those arguments reach the
 //   accurate path, fewer below.
 //   Fast path, absolute: kTrigTwoPiUp = 6.297 >= 2 pi times the reduction's
-//   eps (trig_reduce_fast: kTrigReduceEpsSmall g_hi = 0x1.12p-104 g_hi turn
+//   eps (trig_reduce_fast: kTrigReduceEpsSmall g_hi = 0x1.5ap-104 g_hi turn
 //   below 2 pi, kTrigReduceEpsLarge = 0x1.01p-76 turn above; a turn moves the
 //   value by up to 2 pi) plus the bound of the combination,
 //   kTrigErrSineComb = 0x1.55p-69 (sine-like) or kTrigErrCosineComb = 0x1.81p-69 (cosine-like).  Those two bounds hold
 //   row by row: the table errors (each value within 2^-16 ulp) times |cos v|
 //   <= 1 and |sin 2 pi v| <= 2 pi (2^-11 + 2^-24), the directed roundings of
 //   the Horner sums of the polynomials (2^-48 v^2 for the cosine, 2^-47 |v|^3
-//   for the sine) and their evaluation at z_hi rather than z_hi + z_lo
-//   (2^-77.9 and 2^-88.6), the approximation errors of the polynomials (below
+//   for the sine; without the fused instruction their vl::mul_add products
+//   round too, below 2^-90 and 2^-100.6) and their evaluation at z_hi rather
+//   than z_hi + z_lo (2^-77.9 and 2^-88.6), the approximation errors of the polynomials (below
 //   2^-75 and 2^-85, TrigTables.FastPolynomialApproximationErrors) and
 //   kRowOtherRoundings = 2^-95 for the other roundings of the double-double
-//   steps (bounded one by one at 2^-98.08 by tools/trig/trig_err_budget.cpp);
+//   steps (bounded one by one at 2^-97.79 by tools/trig/trig_err_budget.cpp,
+//   which counts two roundings for each vl::mul_add: exact residuals by
+//   vl::mul_residual, the low parts' sums and Horner steps by vl::mul_add);
 //   the sum is computed for every row by trig_row_budget
 //   (tools/trig/trig_table_rules.h), which the table generator requires to
 //   stay within 0.99 of the bound (the worst rows reach 0.9879 and 0.9897)

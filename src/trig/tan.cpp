@@ -58,21 +58,25 @@
 //   - Reduction: an error of delta turns on the angle phi (0 <= phi <= 1/8
 //     turn after the fold) moves the tangent by 4 pi delta / sin(4 pi phi)
 //     relative.  Below 2 pi, H = ax Hi rounded and I = ax Lo + (ax Hi - H)
-//     rounded once: the tail of 1/(2 pi) after Hi + Lo (2^-110.5) times ax,
-//     and one ulp of I, |I| < 2^-52 (2^-105 where H >= 1/2): delta <=
-//     2^-104.6.  Above, tan_reduce_long: 1/(2 pi) truncated after 192 or 256
+//     (vl::mul_residual exact, vl::mul_add): the tail of 1/(2 pi) after Hi +
+//     Lo (2^-110.5) times ax, one ulp of I, |I| < 2^-52 (2^-105 where H >=
+//     1/2), and without the fused instruction the rounding of ax Lo (below
+//     2^-105.85): delta <= 2^-104.24.  Above, tan_reduce_long: 1/(2 pi) truncated after 192 or 256
 //     bits (< 2^-140 turn), the partial products floored (< 2^-129), the
 //     fraction cut to 128 bits (< 2^-128), I the next 64 bits truncated to 53
 //     (< 2^-106), the 11 bits after them dropped (< 2^-117): delta < 2^-105.9.
 //     The remainder (d, dl) = u1 + L adds below 2^-100 turn (d - u1 exact
 //     when |u1| >= |L|, dl rounded once).  Row 0 (phi >= 2^-37 - 2^-52 by
-//     kTanNearQuarter): 2^-67.82; rows j >= 1 (phi >= 2^-11): below 2^-89.7.
+//     kTanNearQuarter): 2^-67.26; rows j >= 1 (phi >= 2^-11): below 2^-89.7.
 //   - Sine and cosine of the remainder t, |t| <= 2^-11 + |c_j| + 2^-52:
 //     approximation errors 2^-85.6 and 2^-75.2 absolute, 2^-77.3 relative for
 //     the sine (tools/trig/trig_poly_bounds.sollya); the Horner sums g in
 //     [32, 64) and o in [16, 32), one ulp each (2^-47, 2^-48) times t^3 and
-//     t^2: 2^-80 and 2^-70; the double-double steps (t^2 as e + f, 2 pi +
-//     t^2 g as pp + ppl, sm + sl, v + v_lo): below 2^-103.
+//     t^2: 2^-80 and 2^-70 (the Horner steps are vl::mul_add: without the
+//     fused instruction their products round too, 2^-20 of those ulps); the
+//     double-double steps (t^2 as e + f, 2 pi + t^2 g as pp + ppl, sm + sl,
+//     v + v_lo; residuals exact by vl::mul_residual, the low parts' sums by
+//     vl::mul_add, both its roundings counted): 2^-102.99 at most.
 //   - The whole angle, S = s_j (v + v_lo) + co_j (sm + sl) and C = co_j (v +
 //     v_lo) - s_j (sm + sl): the table errors of s_j and co_j (measured with
 //     MPFR, each within 2^-16 ulp) times |cos 2 pi t| <= 1 and |sin 2 pi t|,
@@ -85,16 +89,19 @@
 //     (s_0 = 0, co_0 = 1, c_0 = 0) forms S = sm + sl and C = v + v_lo
 //     exactly: sine 2^-71.56, cosine 2^-69.94 relative.
 //   - Quotient: q = sw y rounded, y = 1/cw rounded, ql = ((swl - cwl q) +
-//     (sw - cw q)) y: q is within 5u of S/C, and the roundings of ql and the
-//     error of y act on that residual: below 64 u^2 = 2^-98.  The cotangent
-//     (q = C/S) has the same bound.
-//   Totals: row 0, 2^-67.82 + 2^-71.56 + 2^-69.94 + 2^-98 = 2^-67.43; the
-//   worst row, 172: sine table 2^-68.08 and polynomials 2^-69.94, cosine
-//   table 2^-69.36 and polynomials 2^-69.94, the rest below 2^-96: 2^-67.12.
-//   The rounding test's own roundings: K = kTanErrFactor |q| rounded loses
-//   up to u of it, lo - K and K + lo each move an end by up to u (|ql| + K),
-//   and |tan| <= |q| (1 + 5u); with these the total 2^-67.12 still needs
-//   less than 0x1.1ap-66, which is 2.39 times it.  TanPaths.ErrorWithinBoundOnEverySampler
+//     (sw - cw q)) y: q is within 5u of S/C; sw - cw q is rounded once
+//     (vl::exact_mul_sub: sw - p exact by Sterbenz, p = cw q rounded, plus
+//     the exact residual of p), swl - cwl q by vl::mul_add (its product, 2.1u
+//     of sw, rounded too without the fused instruction); the roundings of ql
+//     and the error of y act on that residual: 36.3 u^2, below 64 u^2 =
+//     2^-98.  The cotangent (q = C/S) has the same bound.
+//   Totals: row 0, 2^-67.26 + 2^-71.56 + 2^-69.94 + 2^-98 = 2^-66.98; the
+//   worst other row, 172: sine table 2^-68.08 and polynomials 2^-69.94,
+//   cosine table 2^-69.36 and polynomials 2^-69.94, the rest below 2^-96:
+//   2^-67.12.  The rounding test's own roundings: K = kTanErrFactor |q|
+//   rounded loses up to u of it, lo - K and K + lo each move an end by up to
+//   u (|ql| + K), and |tan| <= |q| (1 + 5u); with these the total 2^-66.98
+//   still needs less than 0x1.1ap-66, which is 2.18 times it.  TanPaths.ErrorWithinBoundOnEverySampler
 //   and TanPaths.ErrorWithinBoundAtTheBorders compare the fast quotient with
 //   MPFR in all four directions on every sampler and at the borders of the
 //   branches.
@@ -207,13 +214,12 @@ double tan_accurate(double x) { return tan_accurate_t<true>(x); }
 // below kTanErrFactor.  Returns false for the arguments left to the accurate
 // path.
 static inline bool tan_fast(double ax, double& q, double& ql, uint64_t& odd) {
-  using vl::fmadd;
   uint64_t ab = vl::bits(ax);
   // Turn fraction H + I of ax/(2 pi), 0 <= H < 1.
   double H, I;
   if (ab <= vl::kTrigSmallLimitBits) {
     H = ax * vl::kTrigInvTwoPiHi;
-    I = fmadd(vl::kTrigInvTwoPiLo, ax, fmadd(vl::kTrigInvTwoPiHi, ax, -H));
+    I = vl::mul_add(vl::kTrigInvTwoPiLo, ax, vl::mul_residual(vl::kTrigInvTwoPiHi, ax, H));
   } else if (!vl::tan_reduce_long(ax, H, I)) {
     return false;
   }

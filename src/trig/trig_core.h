@@ -78,15 +78,26 @@ struct trig_fast_reduction {
 };
 
 // The error bounds of trig_reduce_fast, in turns: below 2 pi per unit of
-// g_hi (the rounding of g_lo and the tail of 1/(2 pi), at most 0x1.117d3p-104
-// g_hi), above it absolute (the window of 1/(2 pi) and the double-double
+// g_hi (the rounding of g_lo, that of its product a Lo without the fused
+// instruction, and the tail of 1/(2 pi): at most 0x1.58c4p-104 g_hi), above
+// it absolute (the window of 1/(2 pi) and the double-double
 // truncation).  A turn moves sin and cos by up to 2 pi: the fast paths widen
 // their interval by kTrigTwoPiUp eps, with kTrigTwoPiUp = 6.2969 >= 2 pi
 // (and its product with eps rounded in any direction stays above 2 pi eps
 // (1 - 2^-52) >= 6.2832 eps).
-static constexpr double kTrigReduceEpsSmall = 0x1.12p-104;
+static constexpr double kTrigReduceEpsSmall = 0x1.5ap-104;
 static constexpr double kTrigReduceEpsLarge = 0x1.01p-76;
 static constexpr double kTrigTwoPiUp = 0x1.93p+2;
+
+// g - k/2048 for a double g >= 0 and k = floor(2048 g) (an integer below
+// 2^63, 2048 g exact or not), exact: vl::mul_add, the fused instruction
+// where there is one, else k (-2^-11) and the sum rounded apart, each exact
+// here.  k 2^-11 is exact (a power of two times an integer, far from
+// underflow); for k = 0 the difference is g itself, for k >= 1 k 2^-11 <= g
+// < (k + 1) 2^-11 <= 2 k 2^-11 and the sum is exact (Sterbenz).  Both forms
+// give the bits (zero signs included) of the integer fmadd(k, -2^-11, g)
+// they replace, the same exact sum rounded, and no flag.
+static inline double trig_sub_turns(double g, double k) { return vl::mul_add(k, -0x1p-11, g); }
 
 // Fast reduction of a = |x|, a finite and above the caller's tiny limit.
 // With i = e mod 512, |x|/(2 pi) = integer + (e - i)/2048 + theta where
@@ -97,15 +108,16 @@ static inline trig_fast_reduction trig_reduce_fast(double a) {
   double g_hi, g_lo, eps;
   uint64_t ab = vl::bits(a);
   if (ab <= kTrigSmallLimitBits) {
-    // a/(2 pi) < 1: one rounded product and its exact error, plus the low part
-    // of 1/(2 pi).  The error: one rounding of g_lo (|g_lo| < 2^-51 g_hi, so
-    // below 2^-104 g_hi in a directed mode, half that to nearest) and the
-    // tail of 1/(2 pi) after Hi + Lo (2^-107.9 relative): 0x1.117d3p-104
-    // g_hi at most (tools/trig/trig_err_budget.cpp), so eps =
-    // kTrigReduceEpsSmall g_hi.  (The fast paths add kTrigTwoPiUp eps to
+    // a/(2 pi) < 1: one rounded product and its exact error (mul_residual),
+    // plus the low part of 1/(2 pi) (mul_add).  The error: one rounding of
+    // g_lo (|g_lo| < 2^-51 g_hi, so below 2^-104 g_hi in a directed mode,
+    // half that to nearest), without the fused instruction the rounding of
+    // a Lo (|Lo|/Hi < 2^-53.84, so below 2^-105.84 g_hi), and the tail of
+    // 1/(2 pi) after Hi + Lo (2^-107.9 relative): 0x1.58c4p-104 g_hi at most
+    // (tools/trig/trig_err_budget.cpp), so eps = kTrigReduceEpsSmall g_hi.  (The fast paths add kTrigTwoPiUp eps to
     // their interval: a turn moves the value by up to 2 pi.)
     g_hi = a * kTrigInvTwoPiHi;
-    g_lo = vl::fmadd(kTrigInvTwoPiLo, a, vl::fmadd(kTrigInvTwoPiHi, a, -g_hi));
+    g_lo = vl::mul_add(kTrigInvTwoPiLo, a, vl::mul_residual(kTrigInvTwoPiHi, a, g_hi));
     eps = kTrigReduceEpsSmall * g_hi;
   } else {
     // Exact products of the 53-bit mantissa with a window of the bits of
@@ -174,9 +186,9 @@ static inline trig_fast_reduction trig_reduce_fast(double a) {
     eps = kTrigReduceEpsLarge;
   }
   // Turn index: g_hi < 1, so 2048 g_hi is exact and its floor is 0 ... 2047;
-  // t = g_hi - k2048/2048 is exact as well.
+  // t = g_hi - k2048/2048 is exact as well (trig_sub_turns).
   double k2048 = std::floor(2048.0 * g_hi);
-  double t = vl::fmadd(k2048, -0x1p-11, g_hi);
+  double t = trig_sub_turns(g_hi, k2048);
   trig_fast_reduction r;
   r.e = static_cast<uint64_t>(k2048);
   uint64_t i = r.e & 511;
@@ -216,6 +228,9 @@ static constexpr double kTrigFastCos2 = -0x1.3bd3cc9be45dep+4;
 static constexpr double kTrigFastCos4 = 0x1.03c1f080ad892p+6;
 static constexpr double kTrigFastCos6 = -0x1.55a5c590f9e6ap+6;
 static constexpr double kTrigFastCosOffset = 0x1.923015cp-77;
+// The evaluation: exact residuals by vl::mul_residual, Horner steps and the
+// low parts' sums by vl::mul_add (one rounding with the fused instruction,
+// the product's and the sum's without: the budgets count both).
 // Absolute error bounds of the two combinations of a table row with the
 // polynomials of the remainder (sin(2 pi x_j) cos + cos(2 pi x_j) sin, and
 // cos(2 pi x_j) cos - sin(2 pi x_j) sin).  They hold row by row: the budget
@@ -229,32 +244,32 @@ static constexpr double kTrigErrCosineComb = 0x1.81p-69;
 
 // sin and cos of 2 pi (u + l) as double-doubles (S, C).
 static inline void trig_fast_sincos(double u, double l, vl::dd& S, vl::dd& C) {
-  using vl::fmadd;
+  using vl::mul_add;
+  using vl::mul_residual;
   double z_hi = u * u;
-  double z_lo = fmadd(u + u, l, fmadd(u, u, -z_hi));
+  double z_lo = mul_add(u + u, l, mul_residual(u, u, z_hi));
   // sine
-  double Ps = fmadd(fmadd(kTrigFastSin7, z_hi, kTrigFastSin5), z_hi, kTrigFastSin3);
+  double Ps = mul_add(mul_add(kTrigFastSin7, z_hi, kTrigFastSin5), z_hi, kTrigFastSin3);
   double t1 = z_hi * Ps;
-  double t1_lo = fmadd(Ps, z_lo, fmadd(Ps, z_hi, -t1));
+  double t1_lo = mul_add(Ps, z_lo, mul_residual(Ps, z_hi, t1));
   double A_hi = t1 + kTrigTwoPiHi;
   double A_lo = ((t1 - (A_hi - kTrigTwoPiHi)) + kTrigTwoPiLo) + t1_lo;
   S.hi = A_hi * u;
-  S.lo = fmadd(A_hi, l, fmadd(A_lo, u, fmadd(A_hi, u, -S.hi)));
+  S.lo = mul_add(A_hi, l, mul_add(A_lo, u, mul_residual(A_hi, u, S.hi)));
   // cosine
-  double Pc = fmadd(fmadd(kTrigFastCos6, z_hi, kTrigFastCos4), z_hi, kTrigFastCos2);
+  double Pc = mul_add(mul_add(kTrigFastCos6, z_hi, kTrigFastCos4), z_hi, kTrigFastCos2);
   double t2 = z_hi * Pc;
   C.hi = t2 + 1.0;
-  double t2_lo = fmadd(Pc, z_lo, fmadd(Pc, z_hi, -t2));
+  double t2_lo = mul_add(Pc, z_lo, mul_residual(Pc, z_hi, t2));
   C.lo = ((t2 - (C.hi - 1.0)) - kTrigFastCosOffset) + t2_lo;
 }
 
 // sin(2 pi x_j) cos + cos(2 pi x_j) sin, from the table values s, co.
 static inline vl::dd trig_fast_sine_comb(double s, double co, vl::dd S, vl::dd C) {
-  using vl::fmadd;
   double P1 = S.hi * co;
   double P2 = C.hi * s;
-  double e1 = fmadd(co, S.lo, fmadd(co, S.hi, -P1));
-  double e2 = fmadd(s, C.lo, fmadd(s, C.hi, -P2));
+  double e1 = vl::mul_add(co, S.lo, vl::mul_residual(co, S.hi, P1));
+  double e2 = vl::mul_add(s, C.lo, vl::mul_residual(s, C.hi, P2));
   double R_hi = P2 + P1;
   double R_lo = (P1 - (R_hi - P2)) + (e2 + e1);
   return vl::dd{R_hi, R_lo};
@@ -262,11 +277,10 @@ static inline vl::dd trig_fast_sine_comb(double s, double co, vl::dd S, vl::dd C
 
 // cos(2 pi x_j) cos - sin(2 pi x_j) sin, from the table values s, co.
 static inline vl::dd trig_fast_cosine_comb(double s, double co, vl::dd S, vl::dd C) {
-  using vl::fmadd;
   double P1 = C.hi * co;
   double P2 = S.hi * s;
-  double e1 = fmadd(co, C.lo, fmadd(co, C.hi, -P1));
-  double e2 = fmadd(s, S.lo, fmadd(s, S.hi, -P2));
+  double e1 = vl::mul_add(co, C.lo, vl::mul_residual(co, C.hi, P1));
+  double e2 = vl::mul_add(s, S.lo, vl::mul_residual(s, S.hi, P2));
   double R_hi = P1 - P2;
   double R_lo = (-P2 - (R_hi - P1)) + (e1 - e2);
   return vl::dd{R_hi, R_lo};
@@ -353,7 +367,8 @@ static inline bool tan_reduce_long(double ax, double& H, double& I) {
 // go to the accurate path.
 static constexpr double kTanNearQuarter = 0x1p-37;
 // Relative error bound of the fast quotient q + ql: the budget in tan.cpp's
-// top comment (tools/trig/trig_err_budget.cpp) proves 2^-67.12.
+// top comment (tools/trig/trig_err_budget.cpp) proves 2^-66.98 (row 0, with
+// the roundings of vl::mul_add's products without the fused instruction).
 static constexpr double kTanErrFactor = 0x1.1ap-66;
 // Rounding test of the 128-bit quotient: 112 units of 2^-128 of the mantissa
 // (the budget in tan.cpp proves 105.2).
@@ -371,17 +386,17 @@ static constexpr uint64_t kTanAccurateBound = 112;
 static inline bool tan_fast_rows(uint64_t bi, double u, double I, double near, double& q, double& ql,
                                  uint64_t& odd);
 static inline bool tan_fast_turns(double H, double I, double near, double& q, double& ql, uint64_t& odd) {
-  using vl::fmadd;
   // Turn index and remainder: 2048 H is exact, and so is u = H - M/2048,
-  // 0 <= u < 2^-11.
+  // 0 <= u < 2^-11 (trig_sub_turns).
   double M = std::floor(2048.0 * H);
   uint64_t bi = static_cast<uint64_t>(M);
-  double u = fmadd(M, -0x1p-11, H);
+  double u = trig_sub_turns(H, M);
   return tan_fast_rows(bi, u, I, near, q, ql, odd);
 }
 static inline bool tan_fast_rows(uint64_t bi, double u, double I, double near, double& q, double& ql,
                                  uint64_t& odd) {
-  using vl::fmadd;
+  using vl::mul_add;
+  using vl::mul_residual;
   uint64_t j;
   double J, L;
   bool cot;
@@ -408,44 +423,47 @@ static inline bool tan_fast_rows(uint64_t bi, double u, double I, double near, d
   double dl = L - (d - u1);
   // t^2 = (e, f).
   double e = d * d;
-  double f = fmadd(d + d, dl, fmadd(d, d, -e));
+  double f = mul_add(d + d, dl, mul_residual(d, d, e));
   // sin(2 pi t) = (sm, sl).
-  double g = fmadd(fmadd(vl::kTrigFastSin7, e, vl::kTrigFastSin5), e, vl::kTrigFastSin3);
+  double g = mul_add(mul_add(vl::kTrigFastSin7, e, vl::kTrigFastSin5), e, vl::kTrigFastSin3);
   double eg = e * g;
-  double h = fmadd(g, f, fmadd(g, e, -eg));
+  double h = mul_add(g, f, mul_residual(g, e, eg));
   double pp = eg + vl::kTrigTwoPiHi;
   double sm = d * pp;
   double ppl = ((eg - (pp - vl::kTrigTwoPiHi)) + vl::kTrigTwoPiLo) + h;
-  double sl = fmadd(pp, dl, fmadd(ppl, d, fmadd(pp, d, -sm)));
+  double sl = mul_add(pp, dl, mul_add(ppl, d, mul_residual(pp, d, sm)));
   // cos(2 pi t) = (v, v_lo).
-  double o = fmadd(fmadd(vl::kTrigFastCos6, e, vl::kTrigFastCos4), e, vl::kTrigFastCos2);
+  double o = mul_add(mul_add(vl::kTrigFastCos6, e, vl::kTrigFastCos4), e, vl::kTrigFastCos2);
   double eo = e * o;
-  double ol = fmadd(o, f, fmadd(o, e, -eo));
+  double ol = mul_add(o, f, mul_residual(o, e, eo));
   double v = 1.0 + eo;
   double v_lo = ((eo - (v - 1.0)) - vl::kTrigFastCosOffset) + ol;
   // Sine of the whole angle: s_j (v, v_lo) + co_j (sm, sl).
   double tm = coj * sm;
-  double tl = fmadd(coj, sl, fmadd(coj, sm, -tm));
+  double tl = mul_add(coj, sl, mul_residual(coj, sm, tm));
   double bv = sj * v;
   double sw = bv + tm;
-  double ww = fmadd(sj, v_lo, fmadd(sj, v, -bv));
+  double ww = mul_add(sj, v_lo, mul_residual(sj, v, bv));
   double swl = (tm - (sw - bv)) + (ww + tl);
   // Cosine of the whole angle: co_j (v, v_lo) - s_j (sm, sl).
   double cv = coj * v;
   double bm = sj * sm;
-  double cvl = fmadd(coj, v_lo, fmadd(coj, v, -cv));
-  double bml = fmadd(sj, sl, fmadd(sj, sm, -bm));
+  double cvl = mul_add(coj, v_lo, mul_residual(coj, v, cv));
+  double bml = mul_add(sj, sl, mul_residual(sj, sm, bm));
   double cw = cv - bm;
   double cwl = (-bm - (cw - cv)) + (cvl - bml);
-  // Quotient q + ql, the correction being the exact-product residual of q.
+  // Quotient q + ql: the numerator's residual n - q d rounded once (by
+  // vl::exact_mul_sub: the rounded product q d lies within a factor 2 of n),
+  // plus the low parts' n_l - q d_l (two roundings without the fused
+  // instruction), times y.
   if (!cot) {
     double y = 1.0 / cw;
     q = sw * y;
-    ql = (fmadd(cwl, -q, swl) + fmadd(cw, -q, sw)) * y;
+    ql = (mul_add(cwl, -q, swl) + vl::exact_mul_sub(-cw, q, -sw)) * y;
   } else {
     double y = 1.0 / sw;
     q = cw * y;
-    ql = (fmadd(swl, -q, cwl) + fmadd(sw, -q, cw)) * y;
+    ql = (mul_add(swl, -q, cwl) + vl::exact_mul_sub(-sw, q, -cw)) * y;
   }
   odd = (bi >> 9) & 1;
   return true;
@@ -718,7 +736,7 @@ static inline double trig_pi_fraction(double a, uint64_t& e, double& t) {
   double h = a * 0.5;
   double g = h - trig_floor_nonneg(h);
   double k2048 = trig_floor_nonneg(2048.0 * g);
-  t = vl::fmadd(k2048, -0x1p-11, g);
+  t = trig_sub_turns(g, k2048);
   e = static_cast<uint64_t>(k2048);
   return g;
 }
@@ -745,11 +763,11 @@ static inline double trig_floor_fast(double y) {
 // The turn index and remainder of trig_pi_fraction for 2^-1021 <= a < 2^52,
 // with one floor: N = floor(1024 a) (1024 a exact, below 2^62) is
 // 2048 floor(a/2) + e, so e = N mod 2048, and t = a/2 - N/2048 is g - e/2048,
-// formed exactly by one fmadd (it is a multiple of the unit of a/2 below
-// 2^-11, or 0 when 1024 a is an integer).  No operation raises a flag.
+// formed exactly by trig_sub_turns (N = floor(2048 (a/2))).  No operation
+// raises a flag.
 static inline void trig_pi_index(double a, uint64_t& e, double& t) {
   double N = trig_floor_fast(a * 1024.0);
-  t = vl::fmadd(N, -0x1p-11, a * 0.5);
+  t = trig_sub_turns(a * 0.5, N);
   e = static_cast<uint64_t>(static_cast<int64_t>(N)) & 2047;
 }
 
@@ -780,8 +798,8 @@ static inline uint64_t trig_pi_fold(uint64_t e, double t, double& v) {
 // kTrigPiErrSineComb and kTrigPiErrCosineComb (below).  Returns the bound in
 // err.
 // sin and cos of 2 pi u as double-doubles for the pi functions, whose
-// remainder u is exact (|u| < 2^-11 + 2^-34): C as in trig_fast_sincos with
-// l = 0 (the terms it drops are products by l = 0, added to non-zero
+// remainder u is exact (|u| <= 2^-11 + max |c_j| < 2^-11 + 2^-30.35): C as
+// in trig_fast_sincos with l = 0 (the terms it drops are products by l = 0, added to non-zero
 // values), its low part summed as (t2 - (C.hi - 1)) + (t2_lo - offset) so
 // that t2_lo's term does not wait for the others (each rounding is of a
 // quantity within the bound that tools/trig/trig_err_budget.cpp gives the
@@ -791,38 +809,41 @@ static inline uint64_t trig_pi_fold(uint64_t e, double t, double& v) {
 //   S.hi = kTrigTwoPiHi u, S.lo = (kTrigTwoPiHi u - S.hi) + (kTrigTwoPiLo u
 //   + K), K = u (z Ps) the rest of the polynomial, z = u^2 rounded.
 // The polynomial and its approximation error are those of trig_fast_sincos.
-// K <= (2 pi u)^2/6 |S| < 2^-19.3 |S| < 2^-27.65, computed within 4.01
-// 2^-52 of itself (z, Ps's Horner steps, the two products): 2^-77.65; the
-// fmadd with kTrigTwoPiLo u and the sum S.lo (under 2^-27.6) 2^-79.6 each:
-// S errs by at most 2^-76.9 beyond that approximation error.
+// K <= (2 pi u)^2/6 |S| < 2^-19.3 |S| <= 2^-27.63, computed within about
+// 3.8 2^-52 of itself (z, Ps's Horner steps with their products' roundings
+// without the fused instruction, the two products): 2^-77.71; the mul_add
+// of kTrigTwoPiLo u (its product rounded too without the fused instruction)
+// and the sum S.lo (under 2^-27.63) 2^-79.6 each: S errs by at most 2^-77.1
+// beyond that approximation error (tools/trig/trig_err_budget.cpp).
 static inline void trig_pi_sincos(double u, vl::dd& S, vl::dd& C) {
-  using vl::fmadd;
+  using vl::mul_add;
+  using vl::mul_residual;
   double z_hi = u * u;
-  double z_lo = fmadd(u, u, -z_hi);
+  double z_lo = mul_residual(u, u, z_hi);
   // sine
-  double Ps = fmadd(fmadd(kTrigFastSin7, z_hi, kTrigFastSin5), z_hi, kTrigFastSin3);
+  double Ps = mul_add(mul_add(kTrigFastSin7, z_hi, kTrigFastSin5), z_hi, kTrigFastSin3);
   double K = u * (z_hi * Ps);
   S.hi = kTrigTwoPiHi * u;
-  S.lo = fmadd(kTrigTwoPiHi, u, -S.hi) + fmadd(kTrigTwoPiLo, u, K);
+  S.lo = mul_residual(kTrigTwoPiHi, u, S.hi) + mul_add(kTrigTwoPiLo, u, K);
   // cosine
-  double Pc = fmadd(fmadd(kTrigFastCos6, z_hi, kTrigFastCos4), z_hi, kTrigFastCos2);
+  double Pc = mul_add(mul_add(kTrigFastCos6, z_hi, kTrigFastCos4), z_hi, kTrigFastCos2);
   double t2 = z_hi * Pc;
   C.hi = t2 + 1.0;
-  double t2_lo = fmadd(Pc, z_lo, fmadd(Pc, z_hi, -t2));
+  double t2_lo = mul_add(Pc, z_lo, mul_residual(Pc, z_hi, t2));
   C.lo = (t2 - (C.hi - 1.0)) + (t2_lo - kTrigFastCosOffset);
 }
 
 // Bounds of trig_pi_fast: kTrigErrSineComb and kTrigErrCosineComb (the row
 // budgets of sin and cos, whose terms for S, and for the roundings that S.lo
 // reaches, are all non-negative) plus what the shorter S adds: its own
-// 2^-76.9 (times |co_j| or |s_j| <= 1), and the roundings S.lo now weighs in
-// (e2's outer fmadd, the sums e1 + e2 and R_lo, the test's lo -+ err: each
-// under 2^-52 of 2^-27.5): 2^-76.2 in all, declared 2^-75.
+// 2^-77.1 (times |co_j| or |s_j| <= 1), and the roundings S.lo now weighs in
+// (e2's product m2 S.lo without the fused instruction, e2's sum, the sums
+// e1 + e2 and R_lo, the test's lo -+ err: each under 2^-52 of 2^-27.63):
+// 2^-76.2 in all, declared 2^-75 (checked by tools/trig/trig_err_budget.cpp).
 static constexpr double kTrigPiErrSineComb = kTrigErrSineComb + 0x1p-75;
 static constexpr double kTrigPiErrCosineComb = kTrigErrCosineComb + 0x1p-75;
 
 static inline vl::dd trig_pi_fast(uint64_t e, double t, uint64_t flip, uint64_t cosine, double& err) {
-  using vl::fmadd;
   static constexpr double kOne[2] = {1.0, -1.0};
   static constexpr double kFoldOff[2] = {0.0, 0x1p-11};
   static constexpr double kErr[2] = {kTrigPiErrSineComb, kTrigPiErrCosineComb};
@@ -830,7 +851,7 @@ static inline vl::dd trig_pi_fast(uint64_t e, double t, uint64_t flip, uint64_t 
   uint64_t j = (e & 511) ^ (fl * 511);
   // u = v - c_j as (kFoldOff - c_j) +- t: every step exact (2^-11 - c_j is a
   // multiple of 2^-63 below 2^-10, and u = v - c_j a double, |u| < 2^-11 +
-  // 2^-34), and the table's part does not wait for t.
+  // 2^-30.35), and the table's part does not wait for t.
   double u = (kFoldOff[fl] - vl::data::kTrigSincosTable[j][0]) + kOne[fl] * t;
   vl::dd S, C;
   trig_pi_sincos(u, S, C);
@@ -840,8 +861,8 @@ static inline vl::dd trig_pi_fast(uint64_t e, double t, uint64_t flip, uint64_t 
   double ng = kOne[cosine];
   double P1 = C.hi * m1;
   double P2 = ng * (S.hi * m2);
-  double e1 = fmadd(m1, C.lo, fmadd(m1, C.hi, -P1));
-  double e2 = ng * fmadd(m2, S.lo, fmadd(m2, S.hi, -(ng * P2)));
+  double e1 = vl::mul_add(m1, C.lo, vl::mul_residual(m1, C.hi, P1));
+  double e2 = ng * vl::mul_add(m2, S.lo, vl::mul_residual(m2, S.hi, ng * P2));
   double R_hi = P1 + P2;
   double R_lo = (P2 - (R_hi - P1)) + (e1 + e2);
   err = kErr[cosine];

@@ -30,7 +30,11 @@
 // tan.cpp's top comment).  Every floating-point operation of tan_fast rounds in the
 // current direction, so each one errs by less than one ulp of its result, at
 // most u |result| with u = 2^-52 (never half of it); the products whose
-// error is recovered by an fmadd are exact there.  The bound arithmetic of
+// error is recovered by vl::mul_residual are exact there.  The steps written
+// vl::mul_add round once with the fused instruction and twice without it
+// (the product, then the sum): every budget here counts the product's
+// rounding too, mp = u of the product (kMulAddProduct), so that it holds for
+// both variants.  The bound arithmetic of
 // this program rounds upwards (sums and products of positive upper bounds;
 // lower bounds come from MPFR rounded downwards), so every printed figure
 // is an upper bound.
@@ -54,8 +58,11 @@
 //     rounded with y = 1/cw rounded lies within 5u of the quotient (two
 //     roundings and the low parts, each below 1.01u), so the residual
 //     (swl - cwl q) + (sw - cw q) is below 5u |sw|, its parts below 2.1u and
-//     7.2u; the two fmadds, the sum and the product by y round once each and
-//     y errs by 2.1u relative: (2.1 + 7.2 + 9.4 + 5 + 10.5) u^2 = 34.2 u^2;
+//     7.2u; sw - cw q rounds once (exact_mul_sub: sw - p exact, p = cw q
+//     rounded within a factor 2 of sw, plus the exact residual), swl - cwl q
+//     once and its product cwl q (2.1u |sw|) once more without the fused
+//     instruction, the sum and the product by y once each, and y errs by
+//     2.1u relative: (2.1 + 2.1 + 7.2 + 9.4 + 5 + 10.5) u^2 = 36.3 u^2;
 //   total: (1 + eR)(1 + eS)(1 + eC)/(1 - eC)... bounded by
 //     (eR + eS + eC + eQ)(1 + 2^-40).
 //
@@ -78,6 +85,10 @@
 #include "tools/common/odd_series_budget.h"
 
 namespace {
+
+// The rounding of a vl::mul_add's product without the fused instruction, per
+// unit of the product (u; the fused instruction has none, a smaller bound).
+const double kMulAddProduct = 0x1p-52;
 
 // kTanErrFactor and kTanNearQuarter are written in src/trig/trig_core.h:
 // tools/trig/regen.sh reads them from there and passes them as arguments.
@@ -164,28 +175,33 @@ struct SinCosOfT {
 // (d + dl = t; e + f = t^2; g, o the Horner sums; pp + ppl, sm + sl; v + v_lo).
 SinCosOfT sincos_of_t(double T, double u, bool print) {
   const double T2 = T * T;
-  // e = t^2 rounded, f = 2 d dl + (d^2 - e) rounded: |dl| <= u |d|, so
-  // |f| <= 3 u T^2 and |e + f - t^2| <= dl^2 + u |f| <= 4 u^2 T^2.
-  const double f_max = 3 * u * T2;
-  const double z_err = 4 * u * u * T2;
+  const double mp = kMulAddProduct;
+  // e = t^2 rounded, f = 2 d dl + (d^2 - e) rounded (and 2 d dl, below 2 u
+  // T^2, without the fused instruction): |dl| <= u |d|, so |f| <= 3 u T^2
+  // (1 + 2u) and |e + f - t^2| <= dl^2 + u |f| + mp 2 u T^2 <= 6 u^2 T^2.
+  const double f_max = 3 * u * T2 * (1 + 2 * u);
+  const double z_err = u * u * T2 + u * f_max + mp * 2 * u * T2;
   // Sine Horner sum g ~ Ps(e) = fs3 + e (fs5 + e fs7): g in [32, 64), ulp 2^-47;
-  // fs5 + e fs7 in [64, 128), ulp 2^-46, times e.  |Ps(z) - Ps(e)| <=
-  // (|fs5| + 2 |fs7| T^2) |f|.
+  // fs5 + e fs7 in [64, 128), ulp 2^-46, times e; the products (|fs5 + e
+  // fs7| <= 82, |fs7| <= 77) rounded too without the fused instruction.
+  // |Ps(z) - Ps(e)| <= (|fs5| + 2 |fs7| T^2) |f|.
   const double g_max = 41.35;
-  const double g_err = 0x1p-47 + 0x1p-46 * T2 + (82.0 + 2 * 77.0 * T2) * f_max;
+  const double g_err = 0x1p-47 + 0x1p-46 * T2 + mp * (82.0 + 77.0 * T2) * T2 + (82.0 + 2 * 77.0 * T2) * f_max;
   // pp + ppl vs 2 pi hi + 2 pi lo + z Ps(z): pp - tphi and eg - (pp - tphi)
   // exact (|eg| < 2^-16, pp in [4, 8)), |eg - (pp - tphi)| < 2^-50; the
   // additions of kTrigTwoPiLo (2^-51.8) and of h each round once; h rounds
-  // once (|h| <= u |eg| + g_max |f|).
-  const double h_max = u * g_max * T2 + g_max * f_max;
+  // once (|h| <= u |eg| + g_max |f|), its product g f once more.
+  const double h_max = (u * g_max * T2 + g_max * f_max) * (1 + mp);
   const double ppl_part = 0x1p-50 + 0x1.2p-52;
   const double ppl_max = (ppl_part + h_max) * (1 + 4 * u);
-  const double pp_err = u * ppl_part + u * ppl_max + u * h_max + z_err * g_max + T2 * g_err;
+  const double pp_err = u * ppl_part + u * ppl_max + u * h_max + mp * g_max * f_max + z_err * g_max + T2 * g_err;
   // sm + sl vs (d + dl)(pp + ppl): sm's error exact; two roundings in sl
-  // (|ppl d + (d pp - sm)| <= (ppl_max + 6.3 u) T, then + pp dl), and the
-  // dropped ppl dl.
-  const double s1_max = (ppl_max + 6.3 * u) * T;
-  const double sl_round = u * s1_max + u * (6.3 * u * T + s1_max) * (1 + u) + ppl_max * u * T;
+  // (|ppl d + (d pp - sm)| <= (ppl_max + 6.3 u) T, then + pp dl), the
+  // products ppl d and pp dl without the fused instruction, and the dropped
+  // ppl dl.
+  const double s1_max = (ppl_max + 6.3 * u) * T * (1 + mp);
+  const double sl_round = u * s1_max + u * (6.3 * u * T + s1_max) * (1 + u) + mp * ppl_max * T +
+                          mp * 6.3 * u * T + ppl_max * u * T;
   const double sin_poly = std::exp2(kPolyFastSinErrLog2);
   SinCosOfT r;
   r.sin_lin = T * pp_err + sl_round;
@@ -193,14 +209,16 @@ SinCosOfT sincos_of_t(double T, double u, bool print) {
   r.sm_max = 0x1.921fb54442d19p+2 * T * (1 + u);
   r.sl_max = 4 * u * r.sm_max;
   // Cosine: o ~ Pc(e) in [16, 32), ulp 2^-48; fc4 + e fc6 in [64, 128),
-  // ulp 2^-46, times e; |Pc(z) - Pc(e)| <= (|fc4| + 2 |fc6| T^2) |f|; |o| < 20.
-  const double o_err = 0x1p-48 + 0x1p-46 * T2 + (65.0 + 2 * 86.0 * T2) * f_max;
-  const double ol_max = u * 20.0 * T2 + 20.0 * f_max;
+  // ulp 2^-46, times e; the products (|fc4 + e fc6| <= 66, |fc6| <= 86)
+  // without the fused instruction; |Pc(z) - Pc(e)| <= (|fc4| + 2 |fc6| T^2)
+  // |f|; |o| < 20.  ol: its product o f rounds too.
+  const double o_err = 0x1p-48 + 0x1p-46 * T2 + mp * (66.0 + 86.0 * T2) * T2 + (65.0 + 2 * 86.0 * T2) * f_max;
+  const double ol_max = (u * 20.0 * T2 + 20.0 * f_max) * (1 + mp);
   // v = 1 + eo rounded, v - 1 and eo - (v - 1) exact, |eo - (v - 1)| < 2^-52;
   // minus kTrigFastCosOffset and plus ol round once each, ol rounds once.
   const double r3 = u * (0x1p-52 + 0x1p-76);
   const double r4 = u * (0x1p-52 + 0x1p-76 + ol_max) * (1 + 2 * u);
-  const double cos_round = T2 * o_err + u * ol_max + z_err * 20.0 + r3 + r4;
+  const double cos_round = T2 * o_err + u * ol_max + mp * 20.0 * f_max + z_err * 20.0 + r3 + r4;
   const double cos_poly = std::exp2(kPolyFastCosErrLog2);
   r.cos_abs = cos_poly + cos_round;
   r.vlo_max = 2 * u;
@@ -215,48 +233,56 @@ SinCosOfT sincos_of_t(double T, double u, bool print) {
 
 // 2. Sine and cosine.  trig_fast_sincos(u, l): |u| <= um, |l| < 2^-52 (the
 // low part of the turn fraction, not normalised against u), z_hi = u^2
-// rounded, z_lo = 2 u l + (u^2 - z_hi) rounded, |z_lo| <= zl.  The terms pc,
-// ps, pcz, psz and the approximation errors are the row budget's own
-// (trig_table_rules.h); what remains is bounded here.
+// rounded, z_lo = 2 u l + (u^2 - z_hi) rounded (and 2 u l too without the
+// fused instruction), |z_lo| <= zl.  The terms pc, ps (with the Horner
+// steps' product roundings), pcz, psz and the approximation errors are the
+// row budget's own (trig_table_rules.h); what remains is bounded here.
+// Every vl::mul_add counts its product's rounding (mp, kMulAddProduct) as
+// well as its sum's.
 bool sincos_budget(double u) {
+  const double mp = kMulAddProduct;
   const double um = 0x1p-11 + 0x1p-24;
   const double z = um * um;
-  const double zl = 2 * um * 0x1p-52 + u * z;
+  const double zl = (2 * um * 0x1p-52 * (1 + mp) + u * z) * (1 + u);
   const double ul = um + 0x1p-52;  // |u + l|
   std::printf("sin and cos (row budget, tools/trig/trig_table_rules.h), |u| <= %a, |l| < 2^-52, |z_lo| <= %a:\n",
               um, zl);
-  // z_hi + z_lo vs (u + l)^2: l^2 dropped, z_lo rounded once.
-  const double z_err = 0x1p-104 + u * zl;
+  // z_hi + z_lo vs (u + l)^2: l^2 dropped, z_lo rounded once, its product
+  // 2 u l (below 2 um 2^-52) once more.
+  const double z_err = 0x1p-104 + u * zl + mp * 2 * um * 0x1p-52;
   // Sine, A = 2 pi + z P_s(z) as A_hi + A_lo (|P_s| < 41.35): t1_lo =
-  // P_s z_lo + (z_hi P_s - t1) rounded once; A_hi - tphi and t1 - (A_hi -
-  // tphi) exact (< 2^-50); + kTrigTwoPiLo and + t1_lo rounded once each;
-  // z's error times |P_s|.
-  const double t1lo_max = 41.35 * zl + u * 41.35 * z;
-  const double a_round = u * t1lo_max + u * (0x1p-50 + 0x1.2p-52) +
+  // P_s z_lo + (z_hi P_s - t1) rounded once (and its product P_s z_lo);
+  // A_hi - tphi and t1 - (A_hi - tphi) exact (< 2^-50); + kTrigTwoPiLo and
+  // + t1_lo rounded once each; z's error times |P_s|.
+  const double t1lo_max = (41.35 * zl * (1 + mp) + u * 41.35 * z) * (1 + u);
+  const double a_round = u * t1lo_max + mp * 41.35 * zl + u * (0x1p-50 + 0x1.2p-52) +
                          u * (0x1p-50 + 0x1.2p-52 + t1lo_max) * (1 + 2 * u) + 41.35 * z_err;
   const double alo_max = (0x1p-50 + 0x1.2p-52 + t1lo_max) * (1 + 4 * u);
-  // S_hi = A_hi u rounded (its error exact in the inner fmadd); A_lo u +
-  // that, rounded; A_hi l + that, rounded (|A_hi l| < 6.3 2^-52); A_lo l
-  // dropped.
-  const double s1 = alo_max * um + u * 6.3 * um;
-  const double s_round = u * s1 + u * (6.3 * 0x1p-52 + s1) * (1 + u) + alo_max * 0x1p-52 + a_round * ul;
-  const double slo_max = (6.3 * 0x1p-52 + s1) * (1 + 2 * u);
-  // Cosine, 1 + z P_c(z) (|P_c| < 20): t2_lo rounded once; C_hi - 1 and t2 -
-  // (C_hi - 1) exact (< 2^-52); - kTrigFastCosOffset and + t2_lo rounded
-  // once each; z's error times |P_c|.
-  const double t2lo_max = 20 * zl + u * 20 * z;
-  const double c_round = u * t2lo_max + u * (0x1p-52 + 0x1p-76) + u * (0x1p-52 + 0x1p-76 + t2lo_max) * (1 + 2 * u) +
-                         20 * z_err;
+  // S_hi = A_hi u rounded (its error exact, vl::mul_residual); A_lo u +
+  // that, rounded; A_hi l + that, rounded (|A_hi l| < 6.3 2^-52); the
+  // products A_lo u and A_hi l rounded too without the fused instruction;
+  // A_lo l dropped.
+  const double s1 = (alo_max * um * (1 + mp) + u * 6.3 * um) * (1 + u);
+  const double s_round = u * s1 + u * (6.3 * 0x1p-52 + s1) * (1 + u) + mp * alo_max * um + mp * 6.3 * 0x1p-52 +
+                         alo_max * 0x1p-52 + a_round * ul;
+  const double slo_max = (6.3 * 0x1p-52 * (1 + mp) + s1) * (1 + 2 * u);
+  // Cosine, 1 + z P_c(z) (|P_c| < 20): t2_lo rounded once (and its product
+  // P_c z_lo); C_hi - 1 and t2 - (C_hi - 1) exact (< 2^-52); -
+  // kTrigFastCosOffset and + t2_lo rounded once each; z's error times |P_c|.
+  const double t2lo_max = (20 * zl * (1 + mp) + u * 20 * z) * (1 + u);
+  const double c_round = u * t2lo_max + mp * 20 * zl + u * (0x1p-52 + 0x1p-76) +
+                         u * (0x1p-52 + 0x1p-76 + t2lo_max) * (1 + 2 * u) + 20 * z_err;
   const double clo_max = (0x1p-52 + 0x1p-76 + t2lo_max) * (1 + 4 * u);
   // Combination (either one, |s|, |co| <= 1): the two products' errors are
   // exact, e1 and e2 rounded once each (|co S_lo + ...| <= slo_max + u smax,
-  // |s C_lo + ...| <= clo_max + u); R_hi's fast two-sum: the exponent
+  // |s C_lo + ...| <= clo_max + u), their products co S_lo and s C_lo once
+  // more without the fused instruction; R_hi's fast two-sum: the exponent
   // condition holds for every row (checked for the tangent's rows above, the
   // same products), the correction term rounded once (< u ulp(R_hi) <= u^2);
   // e2 + e1 and the final sum rounded once each.
   const double smax = 0x1.921fb54442d19p+2 * ul * (1 + u);
-  const double e1 = slo_max + u * smax, e2 = clo_max + u;
-  const double comb = u * e1 + u * e2 + u * u * (1 + smax) + u * (e1 + e2) * (1 + u) +
+  const double e1 = (slo_max * (1 + mp) + u * smax) * (1 + u), e2 = (clo_max * (1 + mp) + u) * (1 + u);
+  const double comb = u * e1 + u * e2 + mp * (slo_max + clo_max) + u * u * (1 + smax) + u * (e1 + e2) * (1 + u) +
                       u * (u * (1 + smax) + e1 + e2) * (1 + 2 * u);
   const double other = s_round + c_round + comb;
   bool ok = other <= kRowOtherRoundings;
@@ -266,11 +292,13 @@ bool sincos_budget(double u) {
 
   // The fast paths' interval against the row budget plus the reduction.
   // Below 2 pi, g_hi + g_lo = a Hi + a Lo + one rounding of g_lo (< one ulp,
-  // |g_lo| < 2^-51 g_hi, so below 2^-104 g_hi) + the tail of 1/(2 pi) (2 pi
-  // tail relative): delta_rel g_hi turns, against eps = kTrigReduceEpsSmall
-  // g_hi, g_hi < 1.
+  // |g_lo| < 2^-51 g_hi, so below 2^-104 g_hi) + without the fused
+  // instruction the rounding of the product a Lo (u |Lo|/Hi (1 + 2u) g_hi,
+  // a <= g_hi/(Hi (1 - u))) + the tail of 1/(2 pi) (2 pi tail relative):
+  // delta_rel g_hi turns, against eps = kTrigReduceEpsSmall g_hi, g_hi < 1.
   const double two_pi = 0x1.921fb54442d19p+2;
-  const double delta_rel = 0x1p-104 + two_pi * inv_two_pi_tail() * (1 + 4 * u);
+  const double delta_rel = 0x1p-104 + mp * (-kTrigInvTwoPiLo / kTrigInvTwoPiHi) * (1 + 2 * u) +
+                           two_pi * inv_two_pi_tail() * (1 + 4 * u);
   double worst_small = 0;
   int worst_small_j = -1;
   double worst_s = 0, worst_c = 0;
@@ -442,6 +470,51 @@ bool check_pi_series() {
   return ok;
 }
 
+// sinpi and cospi away from their zeros (trig_pi_sincos and trig_pi_fast in
+// src/trig/trig_core.h): the remainder u is exact, |u| <= um = 2^-11 +
+// max |c_j| (from the table), and S keeps only its linear term as a double-double: S.hi = Hi u,
+// S.lo = (Hi u - S.hi) + (Lo u + K), K = u (z Ps), z = u^2 rounded.  The
+// row budget (trig_row_budget) covers the table, the polynomials and every
+// rounding of quantities as small as trig_fast_sincos's; what S.lo's size
+// (up to about 2^-27.6) adds is counted here and checked against what
+// kTrigPi*Comb add to kTrig*Comb (2^-75):
+//   K's own error: z's rounding times (|Ps| + 82 z) z um, Ps's Horner sums
+//     (2^-47 + 2^-46 z) and without the fused instruction their products
+//     (u (82 + 77 z) z), times z um, and the two products (u each);
+//   S.lo: the residual exact (vl::mul_residual), Lo u rounded without the
+//     fused instruction, Lo u + K rounded, the sum S.lo rounded;
+//   the roundings S.lo then reaches: e2's product m2 S.lo without the fused
+//     instruction, e2's sum, e1 + e2, R_lo, and the rounding test's lo -+
+//     err: each u |S.lo| at most (|m2| <= 1).
+bool pi_fast_budget(double u) {
+  const double mp = kMulAddProduct;
+  double cmax = 0;
+  for (int j = 0; j < 256; j++) cmax = std::fmax(cmax, std::fabs(kTrigSincosTable[j][0]));
+  const double um = 0x1p-11 + cmax;
+  const double z = um * um * (1 + u);
+  const double ps_max = 41.35;
+  const double K_max = um * z * ps_max * (1 + u) * (1 + u);
+  const double k_err = um * (ps_max + 82 * z) * u * z +
+                       um * z * (0x1p-47 + 0x1p-46 * z + mp * (82 + 77 * z) * z) + 2 * u * K_max * (1 + u);
+  const double lo_u = vl::kTrigTwoPiLo * um;
+  const double res_max = u * 0x1.921fb54442d19p+2 * um;
+  const double s2 = (lo_u * (1 + mp) + K_max) * (1 + u);
+  const double slo_max = (res_max + s2) * (1 + u);
+  const double s_extra = k_err + mp * lo_u + u * (lo_u + K_max) * (1 + mp) + u * (res_max + s2);
+  const double comb_extra = (mp + 4 * u) * slo_max * (1 + 2 * u);
+  const double extra = s_extra + comb_extra;
+  const double declared_s = vl::kTrigPiErrSineComb - vl::kTrigErrSineComb;
+  const double declared_c = vl::kTrigPiErrCosineComb - vl::kTrigErrCosineComb;
+  const bool ok = extra <= declared_s && extra <= declared_c;
+  std::printf("sinpi and cospi fast path (trig_pi_sincos), |u| <= %a, |K| <= 2^%.3f, |S.lo| <= 2^%.3f:\n", um,
+              std::log2(K_max), std::log2(slo_max));
+  std::printf("  K's error 2^%.3f, S 2^%.3f, the roundings S.lo reaches 2^%.3f: 2^%.3f in all;\n"
+              "  kTrigPi*Comb - kTrig*Comb = 2^%.3f and 2^%.3f: %s\n",
+              std::log2(k_err), std::log2(s_extra), std::log2(comb_extra), std::log2(extra), std::log2(declared_s),
+              std::log2(declared_c), ok ? "holds" : "FAIL");
+  return ok;
+}
+
 // 3. The accurate paths (trig_accurate_value and tan_accurate_quotient in
 // src/trig/trig_core.cpp): the budget derived at kTrigAccBudget in
 // src/trig/trig_core.h, term by term, with the coefficients' magnitudes
@@ -573,13 +646,14 @@ int main(int argc, char** argv) {
   // I = ax Lo + (ax Hi - H) rounded once, the tail of 1/(2 pi) after Hi + Lo
   // times ax < 2 pi; next to a multiple of a quarter turn H >= 1/4, and in
   // the worst binade [1/2, 1) |I| < ulp(H) + |Lo| 2 pi < 2^-52, one ulp of I
-  // at most 2^-105.  Above: 1/(2 pi) truncated after 192 (256) bits (< 2^-140
+  // at most 2^-105; without the fused instruction the product ax Lo rounds
+  // too (u |Lo| 2 pi).  Above: 1/(2 pi) truncated after 192 (256) bits (< 2^-140
   // turn), the partial products floored to 2^-192 of the word window (< 2^-129
   // turn), the fraction truncated to 128 bits (< 2^-128), H its leading 53
   // bits, I the next 64 bits truncated to 53 (< 2^-106), the 11 bits after
   // them dropped (< 2^-117).
   const double tail = inv_two_pi_tail();
-  const double delta_small = 0x1p-105 + kTrigSmallLimit * tail;
+  const double delta_small = 0x1p-105 + kMulAddProduct * (-kTrigInvTwoPiLo) * kTrigSmallLimit + kTrigSmallLimit * tail;
   const double delta_long = 0x1p-106 + 0x1p-117 + 0x1p-128 + 0x1p-129 + 0x1p-140;
   double delta = delta_small > delta_long ? delta_small : delta_long;
   std::printf("reduction: |1/(2 pi) - Hi - Lo| <= %a; delta below 2 pi %a, above %a turn\n", tail, delta_small,
@@ -612,6 +686,11 @@ int main(int argc, char** argv) {
     const double eS = std::exp2(kPolyFastSinRelErrLog2) + sc.sin_lin / T / (2 * 0x1.921fb54442d18p+1) / sinc2;
     const double eC = sc.cos_abs / trig_down(T, 0.0, true);
     const double eQ = 64 * u * u;
+    // The quotient's count (the derivation at the top), with the product
+    // cwl q's rounding without the fused instruction.
+    const double eQ_count = (2.1 + 7.2 + 9.4 + 5 + 10.5) * u * u + kMulAddProduct * 2.1 * u;
+    std::printf("  quotient: %.1f u^2 counted, eQ = 64 u^2: %s\n", eQ_count / (u * u), eQ_count <= eQ ? "holds" : "FAIL");
+    if (eQ_count > eQ) return 1;
     total0 = (eR + eS + eC + eQ) * (1 + 0x1p-40);
     std::printf("  relative: reduction %a, sine %a, cosine %a, quotient %a; total %a\n", eR, eS, eC, eQ, total0);
     worst = total0;
@@ -619,6 +698,8 @@ int main(int argc, char** argv) {
   }
 
   double worst_terms[8] = {};
+  double worst_row = 0;
+  int worst_row_j = -1;
   for (int j = 1; j < 256; j++) {
     const double c = kTrigSincosTable[j][0], s = kTrigSincosTable[j][1], co = kTrigSincosTable[j][2];
     const double T = 0x1p-11 + std::fabs(c) + 0x1p-52;
@@ -654,20 +735,23 @@ int main(int argc, char** argv) {
       return 1;
     }
     // Roundings of the combination (sine): tl = co sl + (co sm - tm) and
-    // ww = s v_lo + (s v - bv) round once each; tm - (sw - bv) rounds once
-    // (< u ulp(sw)); ww + tl and the final sum round once each.
+    // ww = s v_lo + (s v - bv) round once each, their products co sl and s
+    // v_lo once more without the fused instruction; tm - (sw - bv) rounds
+    // once (< u ulp(sw)); ww + tl and the final sum round once each.
+    const double mp = kMulAddProduct;
     const double sw_max = s + tm_max;
-    const double tl_max = co * (sc.sl_max + u * sc.sm_max);
-    const double ww_max = s * (sc.vlo_max + u);
-    const double comb_s = u * tl_max + u * ww_max + u * u * sw_max + u * (tl_max + ww_max) * (1 + u) +
-                          u * (u * sw_max + tl_max + ww_max) * (1 + 2 * u);
+    const double tl_max = co * (sc.sl_max * (1 + mp) + u * sc.sm_max) * (1 + u);
+    const double ww_max = s * (sc.vlo_max * (1 + mp) + u) * (1 + u);
+    const double comb_s = u * tl_max + u * ww_max + mp * (co * sc.sl_max + s * sc.vlo_max) + u * u * sw_max +
+                          u * (tl_max + ww_max) * (1 + u) + u * (u * sw_max + tl_max + ww_max) * (1 + 2 * u);
     // Cosine: cvl = co v_lo + (co v - cv), bml = s sl + (s sm - bm) round once
-    // each; -bm - (cw - cv) rounds once; cvl - bml and the final sum round once.
+    // each (their products once more without the fused instruction); -bm -
+    // (cw - cv) rounds once; cvl - bml and the final sum round once.
     const double cw_max = co + 1e-300;
-    const double cvl_max = co * (sc.vlo_max + u);
-    const double bml_max = s * (sc.sl_max + u * sc.sm_max);
-    const double comb_c = u * cvl_max + u * bml_max + u * u * cw_max + u * (cvl_max + bml_max) * (1 + u) +
-                          u * (u * cw_max + cvl_max + bml_max) * (1 + 2 * u);
+    const double cvl_max = co * (sc.vlo_max * (1 + mp) + u) * (1 + u);
+    const double bml_max = s * (sc.sl_max * (1 + mp) + u * sc.sm_max) * (1 + u);
+    const double comb_c = u * cvl_max + u * bml_max + mp * (co * sc.vlo_max + s * sc.sl_max) + u * u * cw_max +
+                          u * (cvl_max + bml_max) * (1 + u) + u * (u * cw_max + cvl_max + bml_max) * (1 + 2 * u);
     const double table_s = serr + cerr * sin_t, table_c = cerr + serr * sin_t;
     const double poly_s = s * sc.cos_abs + co * sc.sin_abs, poly_c = co * sc.cos_abs + s * sc.sin_abs;
     const double eS = (table_s + poly_s + comb_s) / S_min;
@@ -677,14 +761,20 @@ int main(int argc, char** argv) {
     if (total > worst) {
       worst = total;
       worst_j = j;
+    }
+    if (total > worst_row) {
+      worst_row = total;
+      worst_row_j = j;
       const double t[8] = {eR, table_s / S_min, poly_s / S_min, comb_s / S_min,
                            table_c / C_min, poly_c / C_min, comb_c / C_min, eQ};
       for (int k = 0; k < 8; k++) worst_terms[k] = t[k];
     }
   }
-  if (worst_j > 0) {
-    const int j = worst_j;
-    std::printf("worst row %d (s_j %a, co_j %a), relative:\n", j, kTrigSincosTable[j][1], kTrigSincosTable[j][2]);
+  if (worst_row_j > 0) {
+    // The worst of the rows after row 0 (printed even when row 0 is the worst).
+    const int j = worst_row_j;
+    std::printf("worst row after row 0, %d (s_j %a, co_j %a), total %a, relative:\n", j, kTrigSincosTable[j][1],
+                kTrigSincosTable[j][2], worst_row);
     sincos_of_t(0x1p-11 + std::fabs(kTrigSincosTable[j][0]) + 0x1p-52, u, true);
     std::printf("  reduction %a\n", worst_terms[0]);
     std::printf("  sine: table %a, polynomials %a, combination %a\n", worst_terms[1], worst_terms[2],
@@ -703,6 +793,7 @@ int main(int argc, char** argv) {
               worst, std::log2(worst), need, kTanErrFactor, need <= kTanErrFactor ? "holds" : "FAIL");
   bool ok = need <= kTanErrFactor;
   ok = sincos_budget(u) && ok;
+  ok = pi_fast_budget(u) && ok;
   ok = accurate_budget(u) && ok;
   return ok ? 0 : 1;
 }

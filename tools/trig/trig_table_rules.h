@@ -19,6 +19,11 @@
 //     (one ulp 2^-48, plus 2^-46 z of its inner step), times z <= um^2: pc;
 //   that of the sine polynomial, kTrigFastSin3 + ..., in [32, 64) (2^-47,
 //     plus 2^-46 z), times z um <= um^3: ps;
+//   the Horner steps are vl::mul_add: without the fused instruction their
+//     products round as well, 2^-52 of the outer product (|C4 + C6 z| <= 66,
+//     |S5 + S7 z| <= 82, times z) and of the inner one (|C6| <= 86, |S7| <=
+//     77, times z, then times z again), added to pc and ps (2^-90 and 2^-100.6
+//     at most; with the fused instruction these terms are not reached);
 //   the polynomials' sums taken at z_hi instead of z: |P'| |z_lo| z, with
 //     |P_c'| <= 66 and |P_s'| <= 82 on the range, times um for the sine: pcz,
 //     psz;
@@ -29,7 +34,8 @@
 //     tools/trig/trig_err_budget.cpp bounds them one by one (the low parts of
 //     z, of 2 pi + z P_s and of 1 + z P_c, the low part of the sine
 //     product with |l| < 2^-52, the combination's products, fast two-sum
-//     and sums) and checks that their sum, 2^-98.1, stays below it
+//     and sums, each vl::mul_add with two roundings) and checks that their
+//     sum, 2^-97.8, stays below it
 //     (tools/trig/trig_err_budget.txt).
 // The last 2^-16 ulp of a value in [1/2, 1) is 2^-69 and the polynomial
 // rounding up to 2^-70, so the closeness of the values alone does not keep a
@@ -54,8 +60,8 @@ inline TrigRowBudget trig_row_budget(double s, double co, double serr, double ce
   const double smax = 0x1.921fb54442d19p+2 * um;
   const double z = um * um;
   const double zl = 2 * um * 0x1p-52 + 0x1p-52 * z;
-  const double pc = (0x1p-48 + 0x1p-46 * z) * z + 66 * zl * z;
-  const double ps = ((0x1p-47 + 0x1p-46 * z) * z + 82 * zl * z) * um;
+  const double pc = (0x1p-48 + 0x1p-46 * z + 0x1p-52 * (66 + 86 * z) * z) * z + 66 * zl * z;
+  const double ps = ((0x1p-47 + 0x1p-46 * z + 0x1p-52 * (82 + 77 * z) * z) * z + 82 * zl * z) * um;
   const double poly_c = 0x1p-75, poly_s = 0x1p-85, other = kRowOtherRoundings;
   TrigRowBudget b;
   b.sine_comb = (serr + cerr * smax + s * (pc + poly_c) + co * (ps + poly_s) + other) / kRowSineCombBound;

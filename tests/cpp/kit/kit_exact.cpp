@@ -161,6 +161,53 @@ TEST(KitFma, ExactMulSubIsExactAndSilent) {
   mpfr_clear(v);
 }
 
+// Where a*b - c is not a double (the rounded product still within a factor
+// 2 of c), exact_mul_sub rounds it once in the current direction, as the
+// fused instruction does (the tangent's quotient residual n - d q, q = n/d
+// to within a few ulps): full-width products with c a few ulps from the
+// rounded product, or the product times 1 + delta, |delta| <= 2^-50,
+// rounded; both signs, every direction, compared bit for bit with MPFR.
+TEST(KitFma, ExactMulSubRoundsOnceWhenInexact) {
+  vlt::Rng r(vlt::seed_for("kit/exact-mul-sub-rounded"));
+  mpfr_t u;
+  mpfr_init2(u, 300);
+  long bad = 0, n = 0, inexact = 0;
+  std::string first;
+  for (long i = 0; i < vlt::scaled(20000); i++) {
+    double a = vlt::uniform(r, 0.5, 1.0) * ((i % 3 == 0) ? -1.0 : 1.0);
+    double b = vlt::uniform(r, 1.0, 4.0) * std::ldexp(1.0, static_cast<int>(r() % 41) - 20);
+    double c = a * b;
+    if (i % 2)
+      c = c * (1.0 + vlt::uniform(r, -0x1p-50, 0x1p-50));
+    else
+      c = from_bits(bits(c) + (r() % 9) - 4);
+    mpfr_set_d(u, a, MPFR_RNDN);
+    mpfr_mul_d(u, u, b, MPFR_RNDN);  // exact at 300 bits
+    mpfr_sub_d(u, u, c, MPFR_RNDN);
+    if (mpfr_zero_p(u)) continue;
+    for (int mode : vlt::kModes) {
+      std::fesetround(mode);
+      double e = vl::exact_mul_sub(a, b, c);
+      std::fesetround(FE_TONEAREST);
+      mpfr_rnd_t rnd = mode == FE_UPWARD     ? MPFR_RNDU
+                       : mode == FE_DOWNWARD ? MPFR_RNDD
+                       : mode == FE_TOWARDZERO ? MPFR_RNDZ
+                                               : MPFR_RNDN;
+      double want = mpfr_get_d(u, rnd);
+      n++;
+      if (mpfr_cmp_d(u, want) != 0) inexact++;
+      if (bits(e) != bits(want) && bad++ < 6) {
+        char buf[240];
+        snprintf(buf, sizeof buf, "  a = %a, b = %a, c = %a, mode %d: %a, want %a\n", a, b, c, mode, e, want);
+        first += buf;
+      }
+    }
+  }
+  EXPECT_EQ(bad, 0) << bad << " of " << n << "\n" << first;
+  EXPECT_GT(inexact, n / 10) << "too few inexact differences to test the rounding";
+  mpfr_clear(u);
+}
+
 TEST(KitFma, DoubleDoubleProductAndSumAreAccurate) {
   vlt::Rng r(vlt::seed_for("kit/dd"));
   mpfr_t exact, got;

@@ -233,6 +233,67 @@ void check_pi_series(bool tangent) {
 TEST(TrigPi, SinSeriesPathWithinItsBudget) { check_pi_series(false); }
 TEST(TrigPi, TanSeriesPathWithinItsBudget) { check_pi_series(true); }
 
+// trig_pi_fast (the fast value of sinpi and cospi away from their zeros) on
+// its own: for every turn index e (every table row, both halves of the fold,
+// both combinations) and remainders t at both ends of [0, 2^-11) and random
+// within it, hi + lo lies within the bound err it returns, against
+// sin(2 pi theta) (sine-like) or cos(2 pi theta) (cosine-like) of the folded
+// angle theta = row/2048 + v in MPFR, in every direction.
+TEST(TrigPi, FastValueWithinItsBound) {
+  mpfr_t th, y;
+  mpfr_init2(th, 300);
+  mpfr_init2(y, 300);
+  Rng rng(seed_for("trigpi/fast-bound"));
+  long n = 0, bad = 0;
+  double worst = 0;
+  std::string first;
+  auto check = [&](uint64_t e, double t) {
+    double v;
+    uint64_t row = vl::trig_pi_fold(e, t, v);
+    for (uint64_t cosine = 0; cosine < 2; cosine++) {
+      mpfr_set_ui(th, static_cast<unsigned long>(row), MPFR_RNDN);
+      mpfr_div_2ui(th, th, 11, MPFR_RNDN);
+      mpfr_add_d(th, th, v, MPFR_RNDN);  // exact
+      mpfr_const_pi(y, MPFR_RNDN);
+      mpfr_mul(th, th, y, MPFR_RNDN);
+      mpfr_mul_2ui(th, th, 1, MPFR_RNDN);
+      if (cosine)
+        mpfr_cos(y, th, MPFR_RNDN);
+      else
+        mpfr_sin(y, th, MPFR_RNDN);
+      for (int mode : kModes) {
+        std::fesetround(mode);
+        double err;
+        vl::dd f = vl::trig_pi_fast(e, t, 0, cosine, err);
+        std::fesetround(FE_TONEAREST);
+        mpfr_sub_d(th, y, f.hi, MPFR_RNDN);
+        mpfr_sub_d(th, th, f.lo, MPFR_RNDN);
+        double d = std::fabs(mpfr_get_d(th, MPFR_RNDU)) / err;
+        n++;
+        if (d > worst) worst = d;
+        if (!(d <= 1.0) && bad++ < 8) {
+          char buf[200];
+          std::snprintf(buf, sizeof buf, "  e=%llu t=%a cosine=%llu (%s): error %.3g times the bound %a\n",
+                        static_cast<unsigned long long>(e), t, static_cast<unsigned long long>(cosine),
+                        mode_name(mode), d, err);
+          first += buf;
+        }
+      }
+    }
+  };
+  for (uint64_t e = 0; e < 2048; e++) {
+    // t a multiple of 2^-63 (as the remainders of arguments from 1/4 on).
+    for (double t : {0.0, 0x1p-63, 0x1p-60 * 3, 0x1p-11 - 0x1p-63, 0x1p-11 - 0x1p-55, 0x1p-12})
+      check(e, t);
+    for (long k = 0; k < scaled(4); k++)
+      check(e, static_cast<double>(rng() >> 12) * 0x1p-63);  // below 2^-11
+  }
+  mpfr_clear(th);
+  mpfr_clear(y);
+  EXPECT_EQ(bad, 0) << bad << " of " << n << " fast values outside their bound:\n" << first;
+  std::printf("  trig_pi_fast: worst error %.3f of the bound over %ld evaluations\n", worst, n);
+}
+
 // The share of ordinary arguments that reach an accurate path (all four
 // directions), or the last step directly: at most 1 in 1000 on [-10, 10],
 // on [-1e6, 1e6], on |x| log-uniform in [2^-30, 2^-10] and in [2^-10, 2^-5]
