@@ -214,6 +214,54 @@ inline bool tanh_round(double S, double G, double o, double K, double* out) {
   return left == right;
 }
 
+// A fast path's value hi + lo and its bound err, for vl::round_test
+// (both ends (lo -+ err) + hi rounded alike: the correctly rounded result).
+struct fast_value {
+  double hi, lo, err;
+};
+
+// 0x1.d12ed0af1a27fp-27 < |x| < 2^-5: x + x^3 (c1h + t ((c2 + c3 t) + t^2
+// (c4 + c5 t))), t = x^2 rounded, x + x^3 (..) as an exact fast two-sum, the
+// bound kFastShortBound x^3 + 2^-100 x (signed, as the ends' order does not
+// matter): no exact product, the errors of x^3 and of its product by P, about
+// 2^-52 |x|^3/3 each, weigh below 2^-63.6 |x| here.
+inline fast_value tanh_short(double x) {
+  const double(&c)[10] = vl::kTanhSeries;
+  double t = x * x;
+  double x3 = x * t;
+  double t2 = t * t;
+  double P = vl::mul_add(t, vl::mul_add(vl::mul_add(c[5], t, c[4]), t2, vl::mul_add(c[3], t, c[2])), c[0]);
+  dd s = vl::fast_two_sum(x, x3 * P);  // |x3 P| < |x|/2
+  return fast_value{s.hi, s.lo, vl::mul_add(kFastShortBound, x3, vl::kOddSeriesErrLin * x)};
+}
+
+// 1/4 <= |x| <= 0x1.d76c8b439580fp+1 from the reduction R of |x| = ax and
+// r = tanh_reduce_low(R): tanh |x| = 2 (1/2 - E/(1 + E)) signed by o = +-2,
+// hi = o (1/2 - Q) and lo = w3, the bound kFastDiffBound A2.
+inline fast_value tanh_diff(double ax, bool neg, const tanh_reduction& R, double r) {
+  double o = neg ? -2.0 : 2.0;
+  double m = R.m;
+  double w = ((kMinusLn2StepHiHalf * R.A) - ax) + kLn2StepMidHalf * R.A;
+  // P = 2w + w^2 (2 + C3 w + C4 w^2) ~ e^(2t) - 1 (its large term 2w
+  // exact), W = P m + (r + r P) ~ E - m.
+  double ww = w * w;
+  double P = vl::mul_add(ww, vl::mul_add(vl::mul_add(vl::kTanhFastC4, w, vl::kTanhFastC3), w, 2.0), w + w);
+  double W = vl::mul_add(P, m, vl::mul_add(r, P, r));
+  double A2 = W + m;
+  double Wl = W - (A2 - m);  // E ~ A2 + Wl
+  // Division: BA + w2 ~ E/(1 + E).
+  double B = 1.0 / (A2 + 1.0);
+  double cq = ((A2 - ((A2 + 1.0) - 1.0)) + Wl) * B;
+  double K = fmadd(B, A2 + 1.0, -1.0);
+  double BA = B * A2;
+  cq = ((cq + K) * vl::barrier(-B)) * A2;  // the product by -B as written
+  double D = fmadd(A2, B, -BA);
+  double w2 = ((Wl * B) + cq) + D;
+  double Q = BA + w2;
+  double w3 = (((0.5 - (0.5 - Q)) - Q) - (w2 - (Q - BA))) * o;
+  return fast_value{o * (0.5 - Q), w3, A2 * kFastDiffBound};
+}
+
 // The last step: tanh|x| = E/(E + 2) with E = e^(2|x|) - 1 from
 // vl::expm1_wide (relative 2^-179; 2|x| is exact).  E + 2 is a sum of positive
 // terms (2^-179 + 1.0001u, u = 2^-191, the kit's bounds), the division adds
@@ -365,19 +413,8 @@ extern "C" double vl_cr_tanh(double x) {
     if (a <= kTinyBorder) return (a == 0) ? x : fmadd(x, -0x1p-55, x);
     double res;
     if (a < kShortBorder) {
-      // x + x^3 (c1h + t ((c2 + c3 t) + t^2 (c4 + c5 t))), t = x^2 rounded,
-      // x + x^3 (..) as an exact fast two-sum, with a bound relative to x^3
-      // (signed, as the ends' order does not matter): no exact product, the
-      // errors of x^3 and of its product by P, about 2^-52 |x|^3/3 each,
-      // weigh at most 2^-62 |x| here.
-      const double(&c)[10] = vl::kTanhSeries;
-      double t = x * x;
-      double x3 = x * t;
-      double t2 = t * t;
-      double P = vl::mul_add(t, vl::mul_add(vl::mul_add(c[5], t, c[4]), t2, vl::mul_add(c[3], t, c[2])), c[0]);
-      dd s = vl::fast_two_sum(x, x3 * P);  // |x3 P| < |x|/2
-      double l = vl::mul_add(kFastShortBound, x3, vl::kOddSeriesErrLin * x);
-      if (vl::round_test(s.hi, s.lo, l, &res)) return res;
+      fast_value v = tanh_short(x);
+      if (vl::round_test(v.hi, v.lo, v.err, &res)) return res;
       return tanh_small_accurate<kFull>(x);
     }
     // x + (c1 + c2 x^2) x^3 + x^7 Q1(x^2) with c1 + c2 x^2 as a
@@ -404,29 +441,10 @@ extern "C" double vl_cr_tanh(double x) {
     return tanh_accurate_tail<kFull>(x, ax, R.A, m, tanh_reduce_low(R));
   }
   // 1/4 <= |x| <= 0x1.d76c8b439580fp+1: tanh |x| = 2 (1/2 - E/(1 + E)).
-  double o = neg ? -2.0 : 2.0;
   double r = tanh_reduce_low(R);
-  double w = ((kMinusLn2StepHiHalf * R.A) - ax) + kLn2StepMidHalf * R.A;
-  // P = 2w + w^2 (2 + C3 w + C4 w^2) ~ e^(2t) - 1 (its large term 2w
-  // exact), W = P m + (r + r P) ~ E - m.
-  double ww = w * w;
-  double P = vl::mul_add(ww, vl::mul_add(vl::mul_add(vl::kTanhFastC4, w, vl::kTanhFastC3), w, 2.0), w + w);
-  double W = vl::mul_add(P, m, vl::mul_add(r, P, r));
-  double A2 = W + m;
-  double Wl = W - (A2 - m);  // E ~ A2 + Wl
-  // Division: BA + w2 ~ E/(1 + E).
-  double B = 1.0 / (A2 + 1.0);
-  double cq = ((A2 - ((A2 + 1.0) - 1.0)) + Wl) * B;
-  double K = fmadd(B, A2 + 1.0, -1.0);
-  double BA = B * A2;
-  cq = ((cq + K) * vl::barrier(-B)) * A2;  // the product by -B as written
-  double D = fmadd(A2, B, -BA);
-  double w2 = ((Wl * B) + cq) + D;
-  double Q = BA + w2;
-  double w3 = (((0.5 - (0.5 - Q)) - Q) - (w2 - (Q - BA))) * o;
-  double eb = A2 * kFastDiffBound;
-  double left = (w3 - eb) + o * (0.5 - Q), right = (w3 + eb) + o * (0.5 - Q);
-  if (left == right) return left;
+  fast_value v = tanh_diff(ax, neg, R, r);
+  double res;
+  if (vl::round_test(v.hi, v.lo, v.err, &res)) return res;
   return tanh_accurate_tail<kFull>(x, ax, R.A, m, r);
 }
 
@@ -443,4 +461,16 @@ extern "C" void vl_test_tanh_accurate_value(double x, double* hi, double* lo, do
 }
 // The last step's wide value before its rounding (relative error below 2^-177).
 extern "C" void vl_test_tanh_last_value(double x, vl::wide* v) { *v = tanh_last_value(x); }
+// The fast values below 2^-5 (tanh_short) and from 1/4 to
+// 0x1.d76c8b439580fp+1 (tanh_diff): t[0] + t[1] and the bound t[2].
+extern "C" void vl_test_tanh_short_value(double x, double* t) {
+  fast_value v = tanh_short(x);
+  t[0] = v.hi, t[1] = v.lo, t[2] = v.err;
+}
+extern "C" void vl_test_tanh_diff_value(double x, double* t) {
+  double ax = abs_of(x);
+  tanh_reduction R = tanh_reduce(ax);
+  fast_value v = tanh_diff(ax, (bits(x) & kSignMask) != 0, R, tanh_reduce_low(R));
+  t[0] = v.hi, t[1] = v.lo, t[2] = v.err;
+}
 #endif
