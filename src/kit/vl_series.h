@@ -3,8 +3,8 @@
 // whose coefficients fall fastest, up to a < 1/4), with c1 as a
 // double-double (c[0] + c[1]) and c2 .. c9 doubles (c[2] .. c[9]).  The fast
 // paths of sin, tan (src/trig/), asinh, atanh (src/log/), asin, acos, atan
-// (src/invtrig/) and sinh (src/exp/) for small arguments: no reduction, no
-// division, no table.  sinpi and tanpi use the series of sin and tan at pi
+// (src/invtrig/), sinh and, in the pair form below, tanh from 2^-5 to 1/4
+// (src/exp/) for small arguments: no reduction, no division, no table.  sinpi and tanpi use the series of sin and tan at pi
 // |r| rounded, its remainder entering through a shift
 // (odd_series_fast_shifted).
 //

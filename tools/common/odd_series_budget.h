@@ -24,11 +24,28 @@
 
 #include <cstdio>
 
+// Prints the total and checks it against the constant (per a^5, units of
+// 2^-52) after r5's and l's roundings.
+inline bool odd_series_verdict(const char* fn, const char* cname, double constant, const mpfr_t total) {
+  mpfr_t eff;
+  mpfr_init2(eff, 200);
+  mpfr_set_d(eff, constant, MPFR_RNDD);
+  mpfr_mul_2si(eff, eff, 52, MPFR_RNDD);
+  mpfr_mul_d(eff, eff, 1 - 0x1p-49, MPFR_RNDD);
+  mpfr_mul_d(eff, eff, 1 - 0x1p-51, MPFR_RNDD);
+  bool ok = mpfr_cmp(total, eff) <= 0;
+  std::printf("  %-66s %8.4f\n", "total", mpfr_get_d(total, MPFR_RNDU));
+  std::printf("%s: %s = %a = %.4f units (%.4f after r5's and l's roundings): %s\n\n", fn, cname, constant,
+              constant * 0x1p52, mpfr_get_d(eff, MPFR_RNDD), ok ? "holds" : "FAIL");
+  mpfr_clear(eff);
+  return ok;
+}
+
 inline bool odd_series_budget(const char* fn, const char* cname, double qmax, double tail, double constant,
                               const char* range = "2^-27 <= a < 0x1.8p-4", double extra = 0.0,
                               const char* extra_what = nullptr) {
-  mpfr_t q, t, total, term, eff;
-  mpfr_inits2(200, q, t, total, term, eff, (mpfr_ptr)0);
+  mpfr_t q, t, total, term;
+  mpfr_inits2(200, q, t, total, term, (mpfr_ptr)0);
   mpfr_set_d(q, qmax, MPFR_RNDU);
   std::printf("%s fast path, %s (src/kit/vl_series.h), units of 2^-52 a^5:\n", fn, range);
   auto line = [&](const char* what) {
@@ -51,15 +68,8 @@ inline bool odd_series_budget(const char* fn, const char* cname, double qmax, do
     mpfr_set_d(term, extra, MPFR_RNDU);
     line(extra_what);
   }
-  mpfr_set_d(eff, constant, MPFR_RNDD);
-  mpfr_mul_2si(eff, eff, 52, MPFR_RNDD);
-  mpfr_mul_d(eff, eff, 1 - 0x1p-49, MPFR_RNDD);
-  mpfr_mul_d(eff, eff, 1 - 0x1p-51, MPFR_RNDD);
-  bool ok = mpfr_cmp(total, eff) <= 0;
-  std::printf("  %-66s %8.4f\n", "total", mpfr_get_d(total, MPFR_RNDU));
-  std::printf("%s: %s = %a = %.4f units (%.4f after r5's and l's roundings): %s\n\n", fn, cname, constant,
-              constant * 0x1p52, mpfr_get_d(eff, MPFR_RNDD), ok ? "holds" : "FAIL");
-  mpfr_clears(q, t, total, term, eff, (mpfr_ptr)0);
+  bool ok = odd_series_verdict(fn, cname, constant, total);
+  mpfr_clears(q, t, total, term, (mpfr_ptr)0);
   return ok;
 }
 
@@ -81,8 +91,8 @@ inline bool odd_series_budget(const char* fn, const char* cname, double qmax, do
 // multiple of a^5), against the constant after r5's and l's roundings.
 inline bool odd_series_pair_budget(const char* fn, const char* cname, const double (&c)[10], double tmax,
                                    double tail, double constant, const char* range) {
-  mpfr_t t, t2, t4, q1, v, w, e1, term, total, eff;
-  mpfr_inits2(200, t, t2, t4, q1, v, w, e1, term, total, eff, (mpfr_ptr)0);
+  mpfr_t t, t2, t4, q1, v, w, e1, term, total;
+  mpfr_inits2(200, t, t2, t4, q1, v, w, e1, term, total, (mpfr_ptr)0);
   auto mag = [](mpfr_t r, double ck) { mpfr_set_d(r, ck < 0 ? -ck : ck, MPFR_RNDU); };
   mpfr_set_d(t, tmax, MPFR_RNDU);
   mpfr_sqr(t2, t, MPFR_RNDU);
@@ -165,15 +175,8 @@ inline bool odd_series_pair_budget(const char* fn, const char* cname, const doub
   line("|Q - c2 - t Q1| (the fit's bound)");
   mpfr_mul_d(term, v, 3 * (1 + 0x1p-47), MPFR_RNDU);
   line("plow + R, s.lo + (..) and the ends rounded (each 2^-52 |R|)");
-  mpfr_set_d(eff, constant, MPFR_RNDD);
-  mpfr_mul_2si(eff, eff, 52, MPFR_RNDD);
-  mpfr_mul_d(eff, eff, 1 - 0x1p-49, MPFR_RNDD);
-  mpfr_mul_d(eff, eff, 1 - 0x1p-51, MPFR_RNDD);
-  bool ok = mpfr_cmp(total, eff) <= 0;
-  std::printf("  %-66s %8.4f\n", "total", mpfr_get_d(total, MPFR_RNDU));
-  std::printf("%s: %s = %a = %.4f units (%.4f after r5's and l's roundings): %s\n\n", fn, cname, constant,
-              constant * 0x1p52, mpfr_get_d(eff, MPFR_RNDD), ok ? "holds" : "FAIL");
-  mpfr_clears(t, t2, t4, q1, v, w, e1, term, total, eff, q01, q23, q45, i1, i0, (mpfr_ptr)0);
+  bool ok = odd_series_verdict(fn, cname, constant, total);
+  mpfr_clears(t, t2, t4, q1, v, w, e1, term, total, q01, q23, q45, i1, i0, (mpfr_ptr)0);
   return ok;
 }
 
