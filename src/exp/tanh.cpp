@@ -4,10 +4,11 @@
 // enters through s = +-1 and o = +-2 in the final sums.  Below 1/4 an odd
 // series x + c1 x^3 + x^5 Q(x^2) is used (c1 = -1/3, Q fitted): below 2^-5
 // with x^3 P in one double, from 2^-5 with c1 + c2 x^2 as a double-double
-// (the pair form of the kit's odd series).  Above, E = e^-2|x| comes from the core's reduction
-// of -2|x| (exp_core.h): E = 2^(k/4096) e^z with k = round(-2|x| 2^12/ln 2)
-// <= 0, the power of two from the core's tables and e^z from the core's fast
-// polynomial of exp (in t = z/2), and tanh |x| = (1 - E)/(1 + E) is formed as
+// (the pair form of the kit's odd series).  Above, E = e^-2|x| comes from
+// the core's reduction of -2|x| (exp_core.h): E = 2^(k/4096) e^z with k =
+// round(-2|x| 2^12/ln 2) <= 0, the power of two from the core's tables and
+// e^z from the core's fast polynomial of exp (in t = z/2), and tanh |x| =
+// (1 - E)/(1 + E) is formed as
 // 1 - 2E/(1 + E) above about 3.683 and as 2 (1/2 - E/(1 + E)) below, with a
 // double-double division.  Each fast result comes with an error bound and is
 // accepted when both ends of the error interval round alike; otherwise the
@@ -50,10 +51,10 @@
 //   (2^-64.4, 0.77 units) and rounded (2w + 2) and its sum with the cubic
 //   part near 2 (2^-65.5, 0.36 units each): eps_E near 2.7 units by the
 //   same count, 5.4 once doubled below, above its constant 0x1.0dp-62 =
-//   4.2 units.  The quotient BA + w2 of A2 + Wl by
-//   1 + A2 + Wl (B = 1/(A2 + 1) rounded, K = B (A2 + 1) - 1 and D exact, c
-//   the rest of 1 + E after A2 + 1, |K + B c| <= 2.415 2^-52): eight
-//   roundings and two dropped terms, 25.5 2^-104 A2.  Q's error reaches the
+//   4.2 units.  The quotient BA + w2 of A2 + Wl by 1 + A2 + Wl (B = 1/(A2 +
+//   1) rounded, K = B (A2 + 1) - 1 and D exact, c the rest of 1 + E after
+//   A2 + 1, |K + B c| <= 2.415 2^-52): eight roundings and two dropped
+//   terms, 25.5 2^-104 A2.  Q's error reaches the
 //   result doubled (1/2 - Q and w3 hold the exact roundings of K and Q;
 //   E/(1 + E)^2 <= E): 2 eps_E + 2 (25.5 2^-104) plus w3's difference and
 //   the test's ends (2^-103 absolute, A2 >= e^-7.37): 2.39 units, within
@@ -79,11 +80,11 @@
 //   in units of 2^-52 |x|^3, x3 (two roundings), x3 P and P's last sum (one
 //   each) times |P| <= 1/3: 1.3334; P's inner steps (t <= 2^-10), 0.0014;
 //   c1's low word left out, 0.0834; the terms after c5 t^4 and the fit,
-//   0.0145; the ends' share: 1.4325 (tools/exp/exp_err_budget.cpp), within
-//   kFastShortBound = 0x1.7p-52 = 1.4375 after the roundings of x3 and of
-//   the bound; the ends' rounding of the low part, 2^-104 |x|, within 2^-100
-//   |x|.  No exact product: at |x| < 2^-5 this bound is below 2^-63.6
-//   relative.
+//   0.0145; with the ends' share of the bound, 1.4325
+//   (tools/exp/exp_err_budget.cpp), within kFastShortBound = 0x1.7p-52 =
+//   1.4375 after the roundings of x3 and of the bound; the ends' rounding
+//   of the low part, 2^-104 |x|, within 2^-100 |x|.  No exact product: at
+//   |x| < 2^-5 this bound is below 2^-61.4 relative.
 // Accurate path:
 //   series, |x| < 1/4: x + x (x^2 (kTanhAcc3 + ... + kTanhAcc29 x^26)) is
 //     within 2^-109.06 of tanh x (src/exp/exp_coeffs.h); w (five high terms
