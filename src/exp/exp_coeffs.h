@@ -74,17 +74,11 @@ constexpr double kCoshAcc14 = 0x1.939749ce13dadp-37;
 constexpr double kCoshAcc16 = 0x1.ae9891efb6691p-45;
 // absolute error against cosh x: below 2^-105.19995880126953125
 
-// Fast series of tanh: x + x^3 (-kTanhFast3 + kTanhFast5 x^2 - ... + kTanhFast17 x^14)
-// (magnitudes, alternating signs), 2^-27 <= |x| < 1/4.
-constexpr double kTanhFast3 = 0x1.5555555555555p-2;
-constexpr double kTanhFast5 = 0x1.1111111110f33p-3;
-constexpr double kTanhFast7 = 0x1.ba1ba1b9b8ea6p-5;
-constexpr double kTanhFast9 = 0x1.664f4838e0a43p-6;
-constexpr double kTanhFast11 = 0x1.226e17d1bc09bp-7;
-constexpr double kTanhFast13 = 0x1.d6c64dfba2565p-9;
-constexpr double kTanhFast15 = 0x1.7bdd094d327afp-10;
-constexpr double kTanhFast17 = 0x1.1535ad0c31d0ep-11;
-// relative error against tanh x: below 2^-64.53096771240234375
+// Fast series of tanh, 2^-27 <= |x| < 1/4, for vl::odd_series_eval: c1 = -1/3 the nearest
+// double-double (hi, lo), c2 .. c9 fitted (minimax of Q against (tanh x - x + x^3/3)/x^5
+// over t = x^2 in [0, 1/16]).
+constexpr double kTanhSeries[10] = {-0x1.5555555555555p-2, -0x1.5555555555555p-56, 0x1.1111111111111p-3, -0x1.ba1ba1ba1b8fbp-5, 0x1.664f48829a16cp-6, -0x1.226e353af95b4p-7, 0x1.d6d3afe8cdfbp-9, -0x1.7d9ae240ff904p-10, 0x1.341bfe39393dcp-11, -0x1.c4df139f1d2c1p-13};
+// absolute error of Q against (tanh x - x + x^3/3)/x^5, per x^5: below 2^-58.906887054443359375
 
 // Accurate series of tanh: x + x (x^2 (kTanhAcc3 + kTanhAcc5 x^2 + ... + kTanhAcc29 x^26)),
 // signed, 2^-27 <= |x| <= 1/4, the first nine as double-doubles.

@@ -104,6 +104,10 @@ constexpr double kExpLn2StepLo = 0x1.9ff0342542fc3p-102;
 // bound per |x|^5, 0.089 units of 2^-52 derived in src/exp/sinh.cpp and
 // checked by tools/exp/exp_err_budget.cpp.
 constexpr double kSinhSeriesErr = 0x1p-55;
+// tanh's fast series below 1/4 (vl::odd_series_fast_pair with kTanhSeries):
+// its bound per |x|^5, derived in src/exp/tanh.cpp and checked by
+// tools/exp/exp_err_budget.cpp.
+constexpr double kTanhSeriesErr = 0x1p-56;
 // cosh's fast series below 1/8 (cosh_small): its absolute bound
 // kCoshSeriesErrQuad x^4 + kCoshSeriesErrAbs (0.3127 2^-52 x^4 + 2^-73.72
 // derived in src/exp/cosh.cpp and checked by tools/exp/exp_err_budget.cpp).

@@ -1,11 +1,14 @@
 // Correctly rounded hyperbolic tangent in every rounding direction.
 //
 // Method.  The function is odd: everything is computed on |x| and the sign
-// enters through s = +-1 and o = +-2 in the final sums.  Below 1/4 the odd
-// Taylor series is used.  Above, E = e^-2|x| comes from the core's reduction
-// of -2|x| (exp_core.h): E = 2^(k/4096) e^z with k = round(-2|x| 2^12/ln 2)
-// <= 0, the power of two from the core's tables and e^z from the core's fast
-// polynomial of exp (in t = z/2), and tanh |x| = (1 - E)/(1 + E) is formed as
+// enters through s = +-1 and o = +-2 in the final sums.  Below 1/4 an odd
+// series x + c1 x^3 + x^5 Q(x^2) is used (c1 = -1/3, Q fitted): below 2^-5
+// with x^3 P in one double, from 2^-5 with c1 + c2 x^2 as a double-double
+// (the pair form of the kit's odd series).  Above, E = e^-2|x| comes from
+// the core's reduction of -2|x| (exp_core.h): E = 2^(k/4096) e^z with k =
+// round(-2|x| 2^12/ln 2) <= 0, the power of two from the core's tables and
+// e^z from the core's fast polynomial of exp (in t = z/2), and tanh |x| =
+// (1 - E)/(1 + E) is formed as
 // 1 - 2E/(1 + E) above about 3.683 and as 2 (1/2 - E/(1 + E)) below, with a
 // double-double division.  Each fast result comes with an error bound and is
 // accepted when both ends of the error interval round alike; otherwise the
@@ -34,12 +37,54 @@
 //   test's B + q rounded, 2: total 12.46, within kFastQuotientBound =
 //   0x1.ap-49 = 13 2^-52.  The former bound 0x1.1p-49 = 8.5 2^-52 fell
 //   short of this count.
-// Fast paths, series (kFastSeriesBound |x|^3 = 0x1.cp-52 |x|^3, to cover
-//   the polynomial's relative 2^-64.53 and the roundings) and 1/4 <= |x| <=
-//   0x1.d76c8b439580fp+1 (kFastDiffBound A2 = 0x1.0dp-62 A2, to cover E's
-//   error, dominated by the dropped product of the table's low word and
-//   P, 2^-64.4 E, and the double-double quotient): no step-by-step
-//   derivation on record.
+// Fast path, 1/4 <= |x| <= 0x1.d76c8b439580fp+1: against the bound
+//   kFastDiffBound A2 on the result 2 (1/2 - Q).  E = (m + r) e^(2t) up to
+//   the table's 2.14 2^-102 (T1), t = z/2 and w its computed value, P =
+//   mul_add(w^2, S, 2w) ~ e^(2w) - 1 (S = (C4 w + C3) w + 2: the large term
+//   2w exact), W = mul_add(P, m, mul_add(r, P, r)) and A2 + Wl = W + m
+//   exactly.  Relative to m, in units of 2^-64 (tools/exp/exp_err_budget.cpp,
+//   tools/exp/exp_err_budget.txt): w's rounding (and kExpLn2StepLo's share
+//   dropped) moves e^(2w) by 0.25; P's roundings, 0.25 (its own; those of S
+//   weigh w^2); the polynomial, 2^-76.17 (0.0003); P m, r + r P (two
+//   roundings) and W rounded, 0.70 without the fused instruction; the
+//   table, 0.0001: eps_E = 1.20 relative to E.  The former code dropped r P
+//   (2^-64.4, 0.77 units) and rounded (2w + 2) and its sum with the cubic
+//   part near 2 (2^-65.5, 0.36 units each): eps_E near 2.7 units by the
+//   same count, 5.4 once doubled below, above its constant 0x1.0dp-62 =
+//   4.2 units.  The quotient BA + w2 of A2 + Wl by 1 + A2 + Wl (B = 1/(A2 +
+//   1) rounded, K = B (A2 + 1) - 1 and D exact, c the rest of 1 + E after
+//   A2 + 1, |K + B c| <= 2.415 2^-52): eight roundings and two dropped
+//   terms, 25.5 2^-104 A2.  Q's error reaches the
+//   result doubled (1/2 - Q and w3 hold the exact roundings of K and Q;
+//   E/(1 + E)^2 <= E): 2 eps_E + 2 (25.5 2^-104) plus w3's difference and
+//   the test's ends (2^-103 absolute, A2 >= e^-7.37): 2.39 units, within
+//   kFastDiffBound = 0x1.4p-63 = 2.5 units.
+// Fast path, series, 2^-5 <= |x| < 1/4: x + (c1 + c2 x^2) x^3 + x^7 Q1(x^2)
+//   by the pair form of the kit's odd series (src/kit/vl_series.h), c1 =
+//   -1/3 as a double-double and c2 .. c9 fitted (kTanhSeries, exp_coeffs.h:
+//   |Q - G| <= 2^-58.91 per |x|^5 for G the exact (tanh x - x + x^3/3)/x^5,
+//   Sollya's supnorm against G's Taylor polynomial plus its bounded
+//   remainder).  In units of 2^-52 |x|^5 (tools/common/odd_series_budget.h,
+//   odd_series_pair_budget, from the coefficients): |Q1| <= q1 = 0.0554,
+//   Q1's evaluation 3.05 units of 2^-52 q1, R = (r5 t) Q1 against x^7 Q1
+//   (7 roundings), lo = R + w and the ends: (9 + 3.05) q1/16 + 0.0083 (the
+//   fit) = 0.0500 units, plus 2^-102.2 |x|; the test uses kTanhSeriesErr =
+//   2^-56 (0.0625 units) |x|^5 + 2^-100 |x| (vl::kTanhSeriesErr, checked by
+//   tools/exp/exp_err_budget.cpp).  Relative to tanh x >= 0.979 |x| this is
+//   at most 2^-64 next to 1/4: about 0.03% of the arguments of [1/8, 1/4)
+//   reach the accurate path.  (The kit's plain form, c1 alone exact, counts
+//   11.61 |Q| <= 1.55 units for |Q| <= 2/15: about 0.8% of [1/8, 1/4) would.)
+// Fast path, series, 0x1.d12ed0af1a27fp-27 < |x| < 2^-5: x + x^3 P, P =
+//   c1h + t ((c2 + c3 t) + t^2 (c4 + c5 t)), t = x^2 rounded, x3 = x t, x +
+//   x3 P an exact fast two-sum, against kFastShortBound |x|^3 + 2^-100 |x|:
+//   in units of 2^-52 |x|^3, x3 (two roundings), x3 P and P's last sum (one
+//   each) times |P| <= 1/3: 1.3334; P's inner steps (t <= 2^-10), 0.0014;
+//   c1's low word left out, 0.0834; the terms after c5 t^4 and the fit,
+//   0.0145; with the ends' share of the bound, 1.4325
+//   (tools/exp/exp_err_budget.cpp), within kFastShortBound = 0x1.7p-52 =
+//   1.4375 after the roundings of x3 and of the bound; the ends' rounding
+//   of the low part, 2^-104 |x|, within 2^-100 |x|.  No exact product: at
+//   |x| < 2^-5 this bound is below 2^-61.4 relative.
 // Accurate path:
 //   series, |x| < 1/4: x + x (x^2 (kTanhAcc3 + ... + kTanhAcc29 x^26)) is
 //     within 2^-109.06 of tanh x (src/exp/exp_coeffs.h); w (five high terms
@@ -71,12 +116,13 @@
 // kExpFamilyHardArgs (tools/exp/exp_family_hard_args.h) in
 // tests/cpp/functions/tanh.cpp and tests/cpp/exp/tanh_bounds.cpp.
 //
-// Provenance.  kTanhFast*, kTanhAcc*, kTanhFastC3, kTanhFastC4 and their
+// Provenance.  kTanhSeries, kTanhAcc*, kTanhFastC3, kTanhFastC4 and their
 // bounds: tools/exp/exp_poly.sollya (src/exp/exp_coeffs.h); the tables of
 // 2^(i/4096) and 2^(i/64): tools/exp/gen_exp_tables.cpp; the core's accurate
 // polynomial and wide constants: see exp_core.h.
 #include <velloran.h>
 
+#include "../kit/vl_series.h"
 #include "exp_core.h"
 
 namespace {
@@ -98,6 +144,7 @@ static_assert(kMinusLn2StepHiHalf == -0.5 * vl::kExpLn2StepHi && kLn2StepMidHalf
 
 // Borders on the pattern of |x|.
 constexpr uint64_t kTinyBorder = 0x3e4d12ed0af1a27f;   // 0x1.d12ed0af1a27fp-27
+constexpr uint64_t kShortBorder = 0x3fa0000000000000;  // 2^-5
 constexpr uint64_t kSmallBorder = 0x3fcfffffffffffff;  // largest double below 1/4
 constexpr uint64_t kQuotientBorder = 0x400d76c8b439580f;  // 0x1.d76c8b439580fp+1
 constexpr uint64_t kSaturation = 0x40330fc1931f09c9;   // 0x1.30fc1931f09c9p+4
@@ -108,13 +155,15 @@ constexpr uint64_t kInfinity = 0x7ff0000000000000;
 constexpr double kSmallEps = 0x1p-100, kSmallK = 0x1.4p-100;
 constexpr double kTailEps = 0x1p-95, kTailK = 0x1.4p-95;
 
-// Bounds of the fast paths (error budget at the top): the series'
-// kFastSeriesBound |x|^3, the quotient's kFastQuotientBound E (above
-// 0x1.d76c8b439580fp+1; checked by tools/exp/exp_err_budget.cpp against this
-// value), the difference's kFastDiffBound A2 (below).
-constexpr double kFastSeriesBound = 0x1.cp-52;
+// Bounds of the fast paths (error budget at the top; each checked by
+// tools/exp/exp_err_budget.cpp against these values): the short series'
+// kFastShortBound |x|^3 (below 2^-5; plus 2^-100 |x|), the quotient's
+// kFastQuotientBound E (above 0x1.d76c8b439580fp+1), the difference's
+// kFastDiffBound A2 (between).  From 2^-5 to 1/4: vl::kTanhSeriesErr per
+// |x|^5 (exp_core.h).
+constexpr double kFastShortBound = 0x1.7p-52;
 constexpr double kFastQuotientBound = 0x1.ap-49;
-constexpr double kFastDiffBound = 0x1.0dp-62;
+constexpr double kFastDiffBound = 0x1.4p-63;
 
 // The accurate path's unrounded result for the tests: (hi + lo) 2^scale is
 // within a relative eps of tanh x.
@@ -164,6 +213,54 @@ inline bool tanh_round(double S, double G, double o, double K, double* out) {
   double left = (G * o - B) + S * o, right = (G * o + B) + S * o;
   *out = left;
   return left == right;
+}
+
+// A fast path's value hi + lo and its bound err, for vl::round_test
+// (both ends (lo -+ err) + hi rounded alike: the correctly rounded result).
+struct fast_value {
+  double hi, lo, err;
+};
+
+// 0x1.d12ed0af1a27fp-27 < |x| < 2^-5: x + x^3 (c1h + t ((c2 + c3 t) + t^2
+// (c4 + c5 t))), t = x^2 rounded, x + x^3 (..) as an exact fast two-sum, the
+// bound kFastShortBound x^3 + 2^-100 x (signed, as the ends' order does not
+// matter): no exact product, the errors of x^3 and of its product by P, about
+// 2^-52 |x|^3/3 each, weigh below 2^-63.6 |x| here.
+inline fast_value tanh_short(double x) {
+  const double(&c)[10] = vl::kTanhSeries;
+  double t = x * x;
+  double x3 = x * t;
+  double t2 = t * t;
+  double P = vl::mul_add(t, vl::mul_add(vl::mul_add(c[5], t, c[4]), t2, vl::mul_add(c[3], t, c[2])), c[0]);
+  dd s = vl::fast_two_sum(x, x3 * P);  // |x3 P| < |x|/2
+  return fast_value{s.hi, s.lo, vl::mul_add(kFastShortBound, x3, vl::kOddSeriesErrLin * x)};
+}
+
+// 1/4 <= |x| <= 0x1.d76c8b439580fp+1 from the reduction R of |x| = ax and
+// r = tanh_reduce_low(R): tanh |x| = 2 (1/2 - E/(1 + E)) signed by o = +-2,
+// hi = o (1/2 - Q) and lo = w3, the bound kFastDiffBound A2.
+inline fast_value tanh_diff(double ax, bool neg, const tanh_reduction& R, double r) {
+  double o = neg ? -2.0 : 2.0;
+  double m = R.m;
+  double w = ((kMinusLn2StepHiHalf * R.A) - ax) + kLn2StepMidHalf * R.A;
+  // P = 2w + w^2 (2 + C3 w + C4 w^2) ~ e^(2t) - 1 (its large term 2w
+  // exact), W = P m + (r + r P) ~ E - m.
+  double ww = w * w;
+  double P = vl::mul_add(ww, vl::mul_add(vl::mul_add(vl::kTanhFastC4, w, vl::kTanhFastC3), w, 2.0), w + w);
+  double W = vl::mul_add(P, m, vl::mul_add(r, P, r));
+  double A2 = W + m;
+  double Wl = W - (A2 - m);  // E ~ A2 + Wl
+  // Division: BA + w2 ~ E/(1 + E).
+  double B = 1.0 / (A2 + 1.0);
+  double cq = ((A2 - ((A2 + 1.0) - 1.0)) + Wl) * B;
+  double K = fmadd(B, A2 + 1.0, -1.0);
+  double BA = B * A2;
+  cq = ((cq + K) * vl::barrier(-B)) * A2;  // the product by -B as written
+  double D = fmadd(A2, B, -BA);
+  double w2 = ((Wl * B) + cq) + D;
+  double Q = BA + w2;
+  double w3 = (((0.5 - (0.5 - Q)) - Q) - (w2 - (Q - BA))) * o;
+  return fast_value{o * (0.5 - Q), w3, A2 * kFastDiffBound};
 }
 
 // The last step: tanh|x| = E/(E + 2) with E = e^(2|x|) - 1 from
@@ -315,13 +412,17 @@ extern "C" double vl_cr_tanh(double x) {
     // of the doubles just below |x| here, so x (1 - 2^-55) rounded once rounds
     // like tanh x.
     if (a <= kTinyBorder) return (a == 0) ? x : fmadd(x, -0x1p-55, x);
-    double x2 = x * x, x4 = x2 * x2, x3 = x * x2;
-    double u = ((((vl::kTanhFast17 * x2 - vl::kTanhFast15) * x4 + (x2 * vl::kTanhFast13 - vl::kTanhFast11)) * (x4 * x4)) + ((vl::kTanhFast9 * x2 - vl::kTanhFast7) * x4 + (vl::kTanhFast5 * x2 - vl::kTanhFast3))) * x3;
-    double b = x3 * kFastSeriesBound;
-    double S = x + u;
-    double v = u - (S - x);
-    double left = (v - b) + S, right = (v + b) + S;
-    if (left == right) return left;
+    double res;
+    if (a < kShortBorder) {
+      fast_value v = tanh_short(x);
+      if (vl::round_test(v.hi, v.lo, v.err, &res)) return res;
+      return tanh_small_accurate<kFull>(x);
+    }
+    // x + (c1 + c2 x^2) x^3 + x^7 Q1(x^2) with c1 + c2 x^2 as a
+    // double-double and a bound relative to |x|^5 (the pair form of the
+    // odd series, src/kit/vl_series.h).
+    if (vl::odd_series_fast_pair(x, vl::kTanhSeries, vl::kTanhSeriesErr, &res))
+      return res;
     return tanh_small_accurate<kFull>(x);
   }
   double ax = from_bits(a);
@@ -341,25 +442,10 @@ extern "C" double vl_cr_tanh(double x) {
     return tanh_accurate_tail<kFull>(x, ax, R.A, m, tanh_reduce_low(R));
   }
   // 1/4 <= |x| <= 0x1.d76c8b439580fp+1: tanh |x| = 2 (1/2 - E/(1 + E)).
-  double o = neg ? -2.0 : 2.0;
   double r = tanh_reduce_low(R);
-  double w = ((kMinusLn2StepHiHalf * R.A) - ax) + kLn2StepMidHalf * R.A;
-  double W = ((((vl::kTanhFastC4 * w + vl::kTanhFastC3) * (w * w) + ((w + w) + 2.0)) * w) * m) + r;
-  double A2 = W + m;
-  double Wl = W - (A2 - m);  // E ~ A2 + Wl
-  // Division: BA + w2 ~ E/(1 + E).
-  double B = 1.0 / (A2 + 1.0);
-  double cq = ((A2 - ((A2 + 1.0) - 1.0)) + Wl) * B;
-  double K = fmadd(B, A2 + 1.0, -1.0);
-  double BA = B * A2;
-  cq = ((cq + K) * vl::barrier(-B)) * A2;  // the product by -B as written
-  double D = fmadd(A2, B, -BA);
-  double w2 = ((Wl * B) + cq) + D;
-  double Q = BA + w2;
-  double w3 = (((0.5 - (0.5 - Q)) - Q) - (w2 - (Q - BA))) * o;
-  double eb = A2 * kFastDiffBound;
-  double left = (w3 - eb) + o * (0.5 - Q), right = (w3 + eb) + o * (0.5 - Q);
-  if (left == right) return left;
+  fast_value v = tanh_diff(ax, neg, R, r);
+  double res;
+  if (vl::round_test(v.hi, v.lo, v.err, &res)) return res;
   return tanh_accurate_tail<kFull>(x, ax, R.A, m, r);
 }
 
@@ -376,4 +462,16 @@ extern "C" void vl_test_tanh_accurate_value(double x, double* hi, double* lo, do
 }
 // The last step's wide value before its rounding (relative error below 2^-177).
 extern "C" void vl_test_tanh_last_value(double x, vl::wide* v) { *v = tanh_last_value(x); }
+// The fast values below 2^-5 (tanh_short) and from 1/4 to
+// 0x1.d76c8b439580fp+1 (tanh_diff): t[0] + t[1] and the bound t[2].
+extern "C" void vl_test_tanh_short_value(double x, double* t) {
+  fast_value v = tanh_short(x);
+  t[0] = v.hi, t[1] = v.lo, t[2] = v.err;
+}
+extern "C" void vl_test_tanh_diff_value(double x, double* t) {
+  double ax = abs_of(x);
+  tanh_reduction R = tanh_reduce(ax);
+  fast_value v = tanh_diff(ax, (bits(x) & kSignMask) != 0, R, tanh_reduce_low(R));
+  t[0] = v.hi, t[1] = v.lo, t[2] = v.err;
+}
 #endif

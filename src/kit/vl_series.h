@@ -3,8 +3,8 @@
 // whose coefficients fall fastest, up to a < 1/4), with c1 as a
 // double-double (c[0] + c[1]) and c2 .. c9 doubles (c[2] .. c[9]).  The fast
 // paths of sin, tan (src/trig/), asinh, atanh (src/log/), asin, acos, atan
-// (src/invtrig/) and sinh (src/exp/) for small arguments: no reduction, no
-// division, no table.  sinpi and tanpi use the series of sin and tan at pi
+// (src/invtrig/), sinh and, in the pair form below, tanh from 2^-5 to 1/4
+// (src/exp/) for small arguments: no reduction, no division, no table.  sinpi and tanpi use the series of sin and tan at pi
 // |r| rounded, its remainder entering through a shift
 // (odd_series_fast_shifted).
 //
@@ -54,6 +54,31 @@
 //     (|s.lo| <= 2^-52 a) rounded, and its share of lo's sum and of the
 //     ends: 3 2^-104 a (1 + 2^-40); together below 2^-102.35 a, covered by
 //     kOddSeriesErrLin a = 2^-100 a.
+//
+// Pair form (odd_series_eval_pair; tanh below 1/4, whose |c2| = 2/15 makes
+// the count above about 1.55 units of 2^-52 a^5): c1 + c2 a^2 = ch + cl with
+// u = c2 t rounded, ue its exact error, ch + v.lo = c1h + u exactly (fast
+// two-sum, |u| <= |c1h|), cl = ((v.lo + ue) + c1l) + c2 x2l; p = a3h ch
+// rounded with its exact error, plow as above with (ch, cl) for (c1h, c1l);
+// R = (r5 t) Q1(t) ~ a^7 Q1(a^2) with Q1 = c3 + ... + c9 t^6 by Estrin's
+// scheme (odd_series_tail1).  For 2^-27 <= a < 1/4 (t <= 1/16) and |Q1| <=
+// q1:
+//   In units of 2^-52 q1 t a^5 (|R| <= q1 t a^5 (1 + 2^-47)): r5 t against
+//     a^7 (x2h three times, a3h, r5, r5 t) and R rounded, 7; Q1's
+//     evaluation (its last two sums and q01; t = x2h instead of a^2; the
+//     products apart without the fused instruction; the damped steps), E1
+//     (each series' count: tools/common/odd_series_budget.h computes it
+//     from the coefficients' magnitudes); lo = R + w and the test's ends,
+//     2: (9 + E1) q1 t a^5, plus the fit's or the series' own bound of |Q -
+//     c2 - t Q1(t)| a^5 (the coefficients as they are).
+//   Proportional to a^3 and a: as above with |c1| replaced by |ch| + |cl|
+//     <= |c1| (c2 of the sign opposite to c1) and, in cl, |v.lo| <= 2^-54,
+//     |ue| <= 2^-52 |c2| t, c1l and c2 x2l: three sums and one product below
+//     2^-103.5 a^3 (|c1| = 1/3, |c2| t <= 2^-6.9); with plow's share (|c1|
+//     a^3 2^-99.5) and w's 3 2^-104 a below 2^-102.2 a for a < 1/4:
+//     kOddSeriesErrLin a = 2^-100 a.
+//   The constant err per a^5 must exceed the total after the roundings of
+//   r5 and l, as above.
 #ifndef VL_SERIES_H
 #define VL_SERIES_H
 
@@ -84,7 +109,18 @@ static inline double odd_series_tail(const double (&c)[10], double t, double t2,
   return mul_add(mul_add(q67, t2, q45), t4, mul_add(q23, t2, q01));
 }
 
-template <bool kShift>
+// Q1(t) = c3 + c4 t + ... + c9 t^6 (c[3] .. c[9]) by Estrin's scheme with
+// vl::mul_add, for the pair form below (Q = c2 + t Q1).
+static inline double odd_series_tail1(const double (&c)[10], double t, double t2, double t4) {
+  double q01 = mul_add(c[4], t, c[3]);
+  double q23 = mul_add(c[6], t, c[5]);
+  double q45 = mul_add(c[8], t, c[7]);
+  return mul_add(mul_add(c[9], t2, q45), t4, mul_add(q23, t2, q01));
+}
+
+// kPair: c1 + c2 x^2 as a double-double in place of c1 (the pair form, see
+// odd_series_eval_pair).
+template <bool kShift, bool kPair>
 static inline OddSeries odd_series_eval_impl(double x, const double (&c)[10], double shift) {
   // Every product whose error is taken lies above 2^-900 (|x| >= 2^-27).
   // Each value is odd in x, so the bounds counted for |x| hold for x < 0 in
@@ -94,23 +130,37 @@ static inline OddSeries odd_series_eval_impl(double x, const double (&c)[10], do
   double a3h = x * t;
   double a3e = mul_residual(x, t, a3h);  // exact
   double a3l = a3e + x * x2l;            // x^3 ~ a3h + a3l
-  double p = a3h * c[0];
-  double pe = mul_residual(a3h, c[0], p);  // exact
-  double pm = a3h * c[1] + a3l * c[0];
-  if constexpr (kShift) pm = pm + shift;
-  double plow = pe + pm;  // c1 x^3 (+ shift) ~ p + plow
-  double r5 = a3h * t;    // ~ x^5
+  double r5 = a3h * t;                   // ~ x^5
   double t2 = t * t;
   double t4 = t2 * t2;
-  double q = odd_series_tail(c, t, t2, t4);
+  double ch = c[0], cl = c[1], rq, q;
+  if constexpr (kPair) {
+    // c1 + c2 x^2 = ch + cl: c2 t with its exact error, c1h + c2 t as an
+    // exact fast two-sum (|c2 t| <= |c1h|), c2 x2l for x^2 - t.
+    double u = c[2] * t;
+    double ue = mul_residual(c[2], t, u);  // exact
+    dd v = fast_two_sum(c[0], u);
+    ch = v.hi;
+    cl = ((v.lo + ue) + c[1]) + c[2] * x2l;
+    rq = r5 * t;  // ~ x^7, times Q1(x^2)
+    q = odd_series_tail1(c, t, t2, t4);
+  } else {
+    rq = r5;
+    q = odd_series_tail(c, t, t2, t4);
+  }
+  double p = a3h * ch;
+  double pe = mul_residual(a3h, ch, p);  // exact
+  double pm = a3h * cl + a3l * ch;
+  if constexpr (kShift) pm = pm + shift;
+  double plow = pe + pm;      // c1 x^3 (+ c2 x^5) (+ shift) ~ p + plow
   dd s = fast_two_sum(x, p);  // |p| < |x|/2
   double w = s.lo + plow;     // beside Q: one step after it
-  return OddSeries{s.hi, mul_add(r5, q, w), r5};
+  return OddSeries{s.hi, mul_add(rq, q, w), r5};
 }
 
 // f(x) ~ hi + lo for 2^-27 <= |x| < 0x1.8p-4 (x signed).
 static inline OddSeries odd_series_eval(double x, const double (&c)[10]) {
-  return odd_series_eval_impl<false>(x, c, 0.0);
+  return odd_series_eval_impl<false, false>(x, c, 0.0);
 }
 
 // The bound err |r5| + lin |x| of a value v of odd_series_eval at x (err per
@@ -128,6 +178,21 @@ static inline bool odd_series_fast(double x, const double (&c)[10], double err, 
   return round_test(v.hi, v.lo, odd_series_bound(v, x, err), res);
 }
 
+// The pair form, for a series whose c2 x^5 is too large for the rounding
+// errors of R (tanh below 1/4: |c2| = 2/15): f(x) = x + (c1 + c2 x^2) x^3 +
+// x^7 Q1(x^2), Q1(t) = c3 + ... + c9 t^6, with c1 + c2 x^2 as a double-double
+// (the count at the top, "Pair form").
+static inline OddSeries odd_series_eval_pair(double x, const double (&c)[10]) {
+  return odd_series_eval_impl<false, true>(x, c, 0.0);
+}
+
+// f(x) by the pair form for 2^-27 <= |x| < 1/4, err its bound per |x|^5: as
+// odd_series_fast.
+static inline bool odd_series_fast_pair(double x, const double (&c)[10], double err, double* res) {
+  OddSeries v = odd_series_eval_pair(x, c);
+  return round_test(v.hi, v.lo, odd_series_bound(v, x, err), res);
+}
+
 // f(A) for A = x + d, x = A rounded (2^-27 <= |x| < 0x1.8p-4) and d its
 // small remainder (|d| <= 2^-51.7 |x|): the series at x with shift = d f'(x)
 // (within the caller's count) added to the sum of c1 x^3's low parts, so
@@ -135,7 +200,7 @@ static inline bool odd_series_fast(double x, const double (&c)[10], double err, 
 // proportional to |x|; err per |x|^5 and err_lin per |x| the caller's bounds
 // (the value of sinpi and tanpi near zero, x = r pi rounded).
 static inline OddSeries odd_series_eval_shifted(double x, const double (&c)[10], double shift) {
-  return odd_series_eval_impl<true>(x, c, shift);
+  return odd_series_eval_impl<true, false>(x, c, shift);
 }
 static inline bool odd_series_fast_shifted(double x, double shift, const double (&c)[10], double err,
                                            double err_lin, double* res) {

@@ -1,8 +1,10 @@
 // The check of a small odd series through vl::odd_series_fast
 // (src/kit/vl_series.h), shared by the series tests of sin and tan
 // (tests/cpp/trig/trig_series.cpp) and of asin and atan
-// (tests/cpp/invtrig/invtrig_series.cpp): over 2^-27 <= |a| < limit, both
-// signs, in every direction, the value hi + lo within total a^5 + 2^-100 a of f(a) (total:
+// (tests/cpp/invtrig/invtrig_series.cpp), and of the pair form
+// (vl::odd_series_fast_pair, pair = true; tanh): over 2^-27 <= |a| < limit,
+// both signs, in every direction, the value hi + lo within total |a|^5 +
+// 2^-100 |a| of f(a) (total:
 // the budget derived for the series, per a^5), no flag but inexact, and the
 // rounding test's result equal to MPFR's whenever it passes.
 #ifndef VL_TESTS_ODD_SERIES_CHECK_H
@@ -42,7 +44,7 @@ inline double series_error_ratio(const mpfr_t y, const vl::OddSeries& e, double 
 }
 
 inline void check_odd_series(const char* name, const double (&c)[10], double err, double total, MpfrFn f,
-                             double limit) {
+                             double limit, bool pair = false) {
   mpfr_t xm, y;
   mpfr_inits2(300, xm, y, nullptr);
   Rng rng(seed_for(std::string("series/") + name));
@@ -57,8 +59,8 @@ inline void check_odd_series(const char* name, const double (&c)[10], double err
         std::fesetround(kModes[k]);
         std::feclearexcept(FE_ALL_EXCEPT);
         double approx, res;
-        bool ok = vl::odd_series_fast(a, c, err, &approx, &res);
-        vl::OddSeries e = vl::odd_series_eval(a, c);
+        bool ok = pair ? vl::odd_series_fast_pair(a, c, err, &res) : vl::odd_series_fast(a, c, err, &approx, &res);
+        vl::OddSeries e = pair ? vl::odd_series_eval_pair(a, c) : vl::odd_series_eval(a, c);
         int raised = std::fetestexcept(FE_ALL_EXCEPT) & ~FE_INEXACT;
         std::fesetround(FE_TONEAREST);
         double rel = series_error_ratio(y, e, a, total, 0x1p-100);

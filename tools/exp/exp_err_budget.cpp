@@ -1,5 +1,6 @@
 // Error budgets of the fast paths of exp, expm1 (|x| >= 1/4), sinh and cosh
-// (through the reduction) and tanh (the quotient, above 3.68), term by term,
+// (through the reduction) and tanh (the quotient, above 3.68, the
+// difference from 1/4 to 3.68 and the series below 1/4), term by term,
 // checked against the constants of src/exp/exp.cpp, expm1.cpp, sinh.cpp,
 // cosh.cpp and tanh.cpp (passed on the command line by tools/exp/regen.sh, which
 // reads them from the sources).  Prints each term in units of 2^-63, the
@@ -27,7 +28,8 @@
 //   ./a.out EXP_FAST_BOUND EXP_FAST_SUB_BOUND EXPM1_FAST_BOUND \
 //     SINH_MID SINH_FAR SINH_LARGE COSH_MID COSH_FAR COSH_LARGE TANH_QUOTIENT
 //     SINH_SERIES COSH_SERIES_QUAD COSH_SERIES_ABS COSH_POLY EXPM1_SERIES_CUBIC
-//     EXPM1_SERIES_LIN
+//     EXPM1_SERIES_LIN TANH_SERIES TANH_SERIES_TAIL TANH_DIFF
+//     TANH_SHORT
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
@@ -289,10 +291,101 @@ double tanh_quotient(double k) {
   return need;
 }
 
+// tanh, 1/4 <= |x| <= 0x1.d76c8b439580fp+1 (src/exp/tanh.cpp): E = e^-2|x|
+// = (m + r) e^(2t) up to the table's (T1) 2.14 2^-102 m, m = 2^e th (th the
+// rounded product of the high table words), r = 2^e tl (|r| <= 2^-50.9 m),
+// t = z/2 (|t| <= 0x1.64p-15, (R1)).  Relative to m:
+//   w = ((-C1/2) kd - |x|) + (C2/2) kd: the first sum exact, (C2/2) kd and
+//     the sum rounded, (C3/2) kd dropped (|kd| <= 0x1.6p15 here); e^(2w)
+//     against e^(2t): 2 |w - t| e^(2 tmax);
+//   P = mul_add(ww, S, 2w), S = mul_add(mul_add(C4, w, C3), w, 2), ww = w w:
+//     within 2^-76.17 of e^(2w) - 1 as a polynomial (exp_poly.sollya, z =
+//     2w); its roundings (products apart without the fused instruction),
+//     weighed by ww for those of S, and P's own;
+//   W = mul_add(P, m, mul_add(r, P, r)): P m and the sum, r P and r + r P
+//     rounded; A2 + Wl = W + m exactly (fast two-sum);
+//   the table: 2.14 2^-102 e^(2t).
+// Divided by E >= m (1 - 2^-50.9 - 2^-100.9) e^(-2 tmax): eps_E.  The
+// quotient BA + w2 against (A2 + Wl)/(1 + A2 + Wl) (|y| = |K + B c| <=
+// 2.415 2^-52 with c = 1 + E - (A2 + 1) rounded into c0), in units of 2^-104 A2:
+// c0, c0 B, cq + K, (..) B, (..) A2, Wl B, + cq and + D rounded (1, 1, 2,
+// 2, 2.415, 1, 3.415 and 4.415), the dropped y B Wl (2.415) and y^2/(1 +
+// y) (5.84).  The value 2 (1/2 - Q): Q's error
+// E eps_E/(1 + E)^2 <= A2 eps_E (1 + 2^-50) doubled; absolute roundings:
+// w3's difference (2^-105, doubled by o) and the test's ends w3 -+ eb
+// (2^-104), divided by A2 >= e^(-2 0x1.d76c8b439580fp+1) (1 - 2^-50).  The
+// bound eb = K A2 rounded (1 - 2^-52).
+double tanh_diff() {
+  double tmax = 0x1.64p-15;
+  double kdmax = 0x1.6p15;
+  double c3 = 0x1.5555555555556p0, c4 = 0x1.5555555555556p-1;  // kTanhFastC3, C4 rounded up
+  double c2h = 0x1.718432a1b0e26p-48, c3h = 0x1.9ff0342542fc3p-103;  // kExpLn2StepMid/2, kExpLn2StepLo/2
+  double e2t = 1.0 + 2 * tmax + 4 * tmax * tmax;
+  double dw = ulp_of(tmax) + ulp_of(kdmax * c2h) + kdmax * c3h;
+  double wc = tmax + dw;                    // the computed |w|
+  double w_err = 2 * dw * e2t * (1.0 + kTlMax);
+  double ww = wc * wc;
+  double c4w = c4 * wc, inner = c4w + c3, iw = inner * wc, S = iw + 2.0;
+  double s_err = (ulp_of(c4w) + ulp_of(inner)) * wc + ulp_of(iw) + ulp_of(S);
+  double wws = ww * S;
+  double pmax = 2 * wc + wws;
+  double p_err = (s_err * ww + ulp_of(ww) * S + ulp_of(wws) + ulp_of(pmax)) * (1.0 + kTlMax);
+  double poly = kPolyErr * (1.0 + kTlMax);
+  double rp = kTlMax * (1.0 + pmax);
+  double w_round = kU * pmax + 2 * kU * rp + kU * (pmax + rp);  // P m, r P + r (2), W
+  double table = kTableErr * e2t;
+  double eabs = w_err + p_err + poly + w_round + table;
+  double eps_e = eabs / ((1.0 - kTlMax - 0x1p-100) * (1.0 / e2t));
+  double div = (1 + 1 + 2 + 2 + 2.415 + 1 + 3.415 + 4.415 + 2.415 + 5.84) * 0x1p-104;
+  double emin = 0x1.4bp-11;  // below e^(-2 0x1.d76c8b439580fp+1) = 0x1.4b99...p-11
+  double absr = (2 * 0x1p-105 + 0x1p-104) / (emin * (1.0 - 0x1p-50));
+  double need = (2 * eps_e * (1.0 + 0x1p-50) + 2 * div + absr) / (1.0 - 0x1p-52);
+  auto u64 = [](double v) { return v * 0x1p64; };
+  std::printf("tanh, 1/4 <= |x| <= 0x1.d76c8b439580fp+1 (units of 2^-64; E's terms relative to m):\n");
+  std::printf("  w rounded, C3/2 kd dropped (e^(2w))      %.4f\n", u64(w_err));
+  std::printf("  P's roundings                             %.4f\n", u64(p_err));
+  std::printf("  polynomial                                %.4f\n", u64(poly));
+  std::printf("  P m, r P + r (2) and W rounded            %.4f\n", u64(w_round));
+  std::printf("  table (T1)                                %.4f\n", u64(table));
+  std::printf("  E relative (eps_E)                        %.4f\n", u64(eps_e));
+  std::printf("  the quotient, per A2                      %.4f\n", u64(div));
+  std::printf("  w3 and the ends, per A2 (at the smallest) %.4f\n", u64(absr));
+  std::printf("  total per A2: 2 eps_E + 2 (quotient) + the rest   %.4f\n", u64(need));
+  return need;
+}
+
+// tanh, 0x1.d12ed0af1a27fp-27 < |x| < 2^-5 (src/exp/tanh.cpp, the short
+// series): U = a3 P with t = a a, a3 = a t, P = c1h + t ((c2 + c3 t) + t^2
+// (c4 + c5 t)) by mul_add (kTanhSeries), s = a + U as an exact fast two-sum, the
+// test's ends lo -+ l, l = kFastShortBound a3 + 2^-100 a.  In units of
+// 2^-52 a^3, with |P| <= 1/3 (t Q > 0 and below 1/3): a3 (t and a t rounded,
+// 2 |P|), U rounded (|P|), P's last sum (|P|); the inner steps (each step's
+// sum and product, t for a^2: at most 10 roundings of 2^-52 |Q| t, |Q| <=
+// 0.13334); c1l dropped (|c1l| 2^52); the terms after c5 t^4 (|c6| t^5
+// (1 + 2^-8) with |c_k/c_(k-1)| t <= 2^-8, t <= 2^-10) and the fit's bound (tail t);
+// the ends' share of l (2^-52 of it).  The 2^-52 |lo| <= 2^-104 a of the
+// ends lies within 2^-100 a.  The constant must exceed the total after a3's
+// and l's roundings (1 - 2^-51 each).
+double tanh_short(double tail) {
+  double tmax = 0x1p-10 * (1.0 + kU);
+  double p = 1.0 / 3.0;
+  double units = 4 * p + 10 * 0.13334 * tmax + std::fabs(vl::kTanhSeries[1]) * 0x1p52 +
+                 (std::fabs(vl::kTanhSeries[6]) * tmax * tmax * tmax * tmax * tmax * (1.0 + 0x1p-8) + tail * tmax) * 0x1p52;
+  double need = units * (1.0 + kU) * 0x1p-52;
+  std::printf("tanh, 0x1.d12ed0af1a27fp-27 < |x| < 2^-5 (short series, units of 2^-52 |x|^3):\n");
+  std::printf("  a3 (2), U (1) and P's last sum (1), times 1/3    %.4f\n", 4 * p);
+  std::printf("  P's inner steps                                  %.4f\n", 10 * 0.13334 * tmax);
+  std::printf("  c1l dropped                                      %.4f\n", std::fabs(vl::kTanhSeries[1]) * 0x1p52);
+  std::printf("  the terms after c5 t^4, the fit                  %.4f\n",
+              (std::fabs(vl::kTanhSeries[6]) * tmax * tmax * tmax * tmax * tmax * (1.0 + 0x1p-8) + tail * tmax) * 0x1p52);
+  std::printf("  total (with the ends' share of l)                %.4f\n", need * 0x1p52);
+  return need / ((1.0 - 2 * kU) * (1.0 - 2 * kU));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 && argc != 11 && argc != 17) {
+  if (argc != 4 && argc != 11 && argc != 21) {
     std::fprintf(stderr, "usage: %s EXP_FAST_BOUND EXP_FAST_SUB_BOUND EXPM1_FAST_BOUND\n", argv[0]);
     return 2;
   }
@@ -374,7 +467,7 @@ int main(int argc, char** argv) {
                 nq <= kq ? "holds" : "FAIL");
     all_hold = all_hold && nq <= kq;
   }
-  if (argc == 17) {
+  if (argc == 21) {
     // cosh's series below 1/8 (src/exp/cosh.cpp, vl::even_series): U <= K
     // z^2 bounds |z t| (z < 2^-6), 7.5 roundings of 2^-52 U, the rounding of
     // the test's lo -+ err (|lo| <= 2^-52 + U + 2^-58, err <= 2^-64), and
@@ -395,7 +488,7 @@ int main(int argc, char** argv) {
                 need_q / kU, std::log2(need_a), quad, abs_c, ok ? "holds" : "FAIL");
     all_hold = all_hold && ok;
   }
-  if (argc == 17) {
+  if (argc == 21) {
     // sinh's series below 1/4 (src/exp/sinh.cpp): every coefficient
     // 1/(2k + 1)!, |Q| <= 1/120 + (1/5040) t/(1 - t) <= 0.00835 for t = x^2 <
     // 1/16, the tail after c9 below (1/21!) t^8/(1 - t) per |x|^5.
@@ -405,7 +498,7 @@ int main(int argc, char** argv) {
                                  "0x1.7137449123ef6p-26 < a < 1/4") &&
                all_hold;
   }
-  if (argc == 17) {
+  if (argc == 21) {
     // expm1's series below 2^-5 (src/exp/expm1.cpp): in units of 2^-52 |x|^3
     // Pmax (Pmax = P(2^-5), P = 1/6 + x/24 + ... with the doubles of
     // kExpm1Series): z and x3 (2), P's three sums near |P| and the damped
@@ -431,6 +524,26 @@ int main(int argc, char** argv) {
                 P, units, c2_err, tail, need_c / kU, std::log2(need_l));
     std::printf("expm1 kSeriesCubic %a, kSeriesLin %a: %s\n\n", cubic, lin, ok ? "holds" : "FAIL");
     all_hold = all_hold && ok;
+  }
+  if (argc == 21) {
+    // tanh's series below 1/4 (src/exp/tanh.cpp, the pair form): t = x^2
+    // rounded <= 1/16, the fit's bound of |Q - c2 - t Q1| per |x|^5
+    // (exp_coeffs.h).
+    std::fesetround(FE_TONEAREST);  // MPFR rounds as asked
+    all_hold = odd_series_pair_budget("tanh", "kTanhSeriesErr", vl::kTanhSeries, 0.0625, std::strtod(argv[18], nullptr),
+                                      std::strtod(argv[17], nullptr), "0x1.d12ed0af1a27fp-27 < a < 1/4") &&
+               all_hold;
+    std::fesetround(FE_UPWARD);
+    double kd = std::strtod(argv[19], nullptr);
+    double nd = tanh_diff();
+    std::printf("tanh difference bound: needed %.4f 2^-64 A2, constant %a = %.4f: %s\n\n", nd * 0x1p64, kd,
+                kd * 0x1p64, nd <= kd ? "holds" : "FAIL");
+    all_hold = all_hold && nd <= kd;
+    double ks = std::strtod(argv[20], nullptr);
+    double ns = tanh_short(std::strtod(argv[18], nullptr));
+    std::printf("tanh short series bound: needed %.4f 2^-52 |x|^3, constant %a = %.4f: %s\n\n", ns * 0x1p52, ks,
+                ks * 0x1p52, ns <= ks ? "holds" : "FAIL");
+    all_hold = all_hold && ns <= ks;
   }
   std::printf(all_hold ? "all bounds hold\n" : "FAIL\n");
   return all_hold ? 0 : 1;

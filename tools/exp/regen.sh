@@ -40,4 +40,7 @@ const() { sed -n "s/^constexpr double $1 = \(.*\);.*$/\1/p" "$root/src/exp/$2"; 
   "$(const kCoshSeriesErrQuad exp_core.h)" "$(const kCoshSeriesErrAbs exp_core.h)" \
   "$(sed -n '/Fast series of cosh/,/absolute error/s|^// absolute error against cosh x: below 2^\(.*\)$|\1|p' "$root/src/exp/exp_coeffs.h" | awk '{printf "%.17g", 2^$1}')" \
   "$(const kSeriesCubic expm1.cpp)" "$(const kSeriesLin expm1.cpp)" \
+  "$(const kTanhSeriesErr exp_core.h)" \
+  "$(sed -n 's|^// absolute error of Q against (tanh x - x + x^3/3)/x^5, per x^5: below 2^\(.*\)$|\1|p' "$root/src/exp/exp_coeffs.h" | awk '{printf "%.17g", 2^$1}')" \
+  "$(const kFastDiffBound tanh.cpp)" "$(const kFastShortBound tanh.cpp)" \
   > "$out/tools/exp/exp_err_budget.txt"
