@@ -6,6 +6,7 @@
 #include "exp/exp_core.h"
 #include "exp/hyp_bounds.h"
 #include "odd_series_check.h"
+#include "path_shares.h"
 
 extern "C" void vl_test_tanh_accurate_value(double x, double* hi, double* lo, double* eps, int64_t* scale);
 extern "C" void vl_test_tanh_last_value(double x, vl::wide* v);
@@ -116,19 +117,8 @@ TEST(TanhBounds, AccuratePathShares) {
   ASSERT_NE(s, nullptr);
   std::vector<Sampler> domains = {s->bench_typical};
   for (const Sampler& d : s->bench_domains) domains.push_back(d);
-  for (const Sampler& d : domains) {
-    Rng rng(seed_for("tanh/share/" + d.name));
-    long n = std::max(scaled(50000), 200000L);
-    take_path_counts();
-    for (long i = 0; i < n; i++) {
-      double x = d.draw(rng);
-      for (int m : kModes) run_in_mode(s->fn, x, m, nullptr);
-    }
-    PathCounts c = take_path_counts();
-    std::printf("  tanh on %s: %ld of %ld calls took the accurate path, %ld the last step\n", d.name.c_str(),
-                c.accurate, 4 * n, c.last);
-    EXPECT_LE(c.accurate * 1000, 4 * n) << d.name << ": " << c.accurate << " of " << 4 * n;
-  }
+  for (const Sampler& d : domains)
+    expect_accurate_share_small("tanh", s->fn, d, "tanh/share/" + d.name, std::max(scaled(50000), 200000L));
 }
 
 TEST(TanhBounds, AccurateValueWithinItsBound) {

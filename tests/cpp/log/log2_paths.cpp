@@ -13,6 +13,7 @@
 
 #include "fast_accurate_agreement.h"
 #include "harness.h"
+#include "path_shares.h"
 #include "log/log_cases.h"
 
 extern "C" double vl_test_log2_fast(double);
@@ -85,18 +86,7 @@ TEST(Log2Paths, FastPathSettlesOrdinaryArguments) {
   std::vector<Sampler> domains = {s->bench_typical, uniform_domain("[1/2, 2]", 0.5, 2.0),
                                   make_sampler("1 + [2^-6, 1]", [](Rng& r) { return 1.0 + log_uniform(r, 0x1p-6, 1.0); })};
   for (const Sampler& d : s->bench_domains) domains.push_back(d);
-  for (const Sampler& d : domains) {
-    Rng rng(seed_for("log2/fast-share/" + d.name));
-    long n = scaled(20000);
-    take_path_counts();
-    for (long i = 0; i < n; i++) {
-      double x = d.draw(rng);
-      for (int m : kModes) run_in_mode(s->fn, x, m, nullptr);
-    }
-    PathCounts c = take_path_counts();
-    std::printf("  log2 on %s: %ld of %ld calls took the accurate path\n", d.name.c_str(), c.accurate, 4 * n);
-    EXPECT_LE((c.accurate + c.last) * 1000, 4 * n) << d.name;
-  }
+  for (const Sampler& d : domains) expect_accurate_share_small("log2", s->fn, d, "log2/fast-share/" + d.name, scaled(20000));
 }
 
 TEST(Log2Paths, AccuratePathOnEdgePoints) {

@@ -13,6 +13,7 @@
 
 #include "fast_accurate_agreement.h"
 #include "harness.h"
+#include "path_shares.h"
 
 extern "C" double vl_test_sin_fast(double);
 extern "C" double vl_test_sin_fast_hi(double);
@@ -117,32 +118,13 @@ void check_agreement(const std::string& name) {
 // reach the accurate path or the last step: at most 1 in 1000 for sin, cos
 // and tan on [-10, 10], [1, 100] and |x| log-uniform in [2^30, 2^1023].
 TEST(TrigPaths, AccurateShareOnTheBenchmarkDomains) {
-  struct Domain {
-    const char* name;
-    double lo, hi;
-    bool log;
-  };
-  const Domain domains[] = {{"[-10, 10]", -10.0, 10.0, false},
-                            {"[1, 100]", 1.0, 100.0, false},
-                            {"huge: 2^30 .. 2^1023", 0x1p30, 0x1p1023, true}};
+  const Sampler domains[] = {uniform_domain("[-10, 10]", -10.0, 10.0), uniform_domain("[1, 100]", 1.0, 100.0),
+                             log_domain("huge: 2^30 .. 2^1023", 0x1p30, 0x1p1023)};
   for (const char* name : {"sin", "cos", "tan"}) {
     const FunctionDesc* s = find_function(name);
     ASSERT_NE(s, nullptr);
-    for (const Domain& d : domains) {
-      Rng rng(seed_for(std::string(name) + "/share/" + d.name));
-      long n = scaled(20000);
-      take_path_counts();
-      for (long i = 0; i < n; i++) {
-        double x = d.log ? signed_log_uniform(rng, d.lo, d.hi) : uniform(rng, d.lo, d.hi);
-        for (int m : kModes) run_in_mode(s->fn, x, m, nullptr);
-      }
-      PathCounts c = take_path_counts();
-      std::printf("  %s on %s: %ld of %ld calls took the accurate path, %ld the last step\n", name, d.name,
-                  c.accurate, 4 * n, c.last);
-      EXPECT_LE((c.accurate + c.last) * 1000, 4 * n)
-          << name << " on " << d.name << ": " << c.accurate << " and " << c.last << " of " << 4 * n
-          << " calls took the accurate path and the last step";
-    }
+    for (const Sampler& d : domains)
+      expect_accurate_share_small(name, s->fn, d, std::string(name) + "/share/" + d.name, scaled(20000));
   }
 }
 

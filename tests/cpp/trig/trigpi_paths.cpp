@@ -15,6 +15,7 @@
 #include <velloran.h>
 
 #include "harness.h"
+#include "path_shares.h"
 #include "odd_series_check.h"
 #include "kit/vl_kit.h"
 #include "trig/trig_core.h"
@@ -301,39 +302,23 @@ TEST(TrigPi, FastValueWithinItsBound) {
 // their borders with the fast paths, and the poles of tanpi, down to 2^-50),
 // over every binade and below 2^-900 (pi_tiny).
 TEST(TrigPi, FastPathsSettleOrdinaryArguments) {
-  struct Domain {
-    const char* name;
-    double lo, hi;
-    bool log;
+  auto near_half = [](const char* name, double lo, double hi) {
+    return make_sampler(name, [lo, hi](Rng& r) { return 0.5 + signed_log_uniform(r, lo, hi); });
   };
-  const Domain domains[] = {{"[-10, 10]", -10.0, 10.0, false},
-                            {"[-1e6, 1e6]", -1e6, 1e6, false},
-                            {"2^-30 .. 2^-10", 0x1p-30, 0x1p-10, true},
-                            {"2^-10 .. 2^-5", 0x1p-10, 0x1p-5, true},
-                            {"near 1/2: 1/2 + 2^-30 .. 1/2 + 2^-10", 0x1p-30, 0x1p-10, true},
-                            {"near 1/2: 1/2 + 2^-10 .. 1/2 + 2^-5", 0x1p-10, 0x1p-5, true},
-                            {"near 1/2: 1/2 + 2^-50 .. 1/2 + 2^-30", 0x1p-50, 0x1p-30, true},
-                            {"every binade", 0x1p-1074, 0x1.fffffffffffffp+1023, true},
-                            {"tiny: 2^-1074 .. 2^-900", 0x1p-1074, 0x1p-900, true}};
+  const Sampler domains[] = {uniform_domain("[-10, 10]", -10.0, 10.0),
+                             uniform_domain("[-1e6, 1e6]", -1e6, 1e6),
+                             log_domain("2^-30 .. 2^-10", 0x1p-30, 0x1p-10),
+                             log_domain("2^-10 .. 2^-5", 0x1p-10, 0x1p-5),
+                             near_half("near 1/2: 1/2 + 2^-30 .. 1/2 + 2^-10", 0x1p-30, 0x1p-10),
+                             near_half("near 1/2: 1/2 + 2^-10 .. 1/2 + 2^-5", 0x1p-10, 0x1p-5),
+                             near_half("near 1/2: 1/2 + 2^-50 .. 1/2 + 2^-30", 0x1p-50, 0x1p-30),
+                             log_domain("every binade", 0x1p-1074, 0x1.fffffffffffffp+1023),
+                             log_domain("tiny: 2^-1074 .. 2^-900", 0x1p-1074, 0x1p-900)};
   for (const char* name : {"sinpi", "cospi", "tanpi"}) {
     const FunctionDesc* s = find_function(name);
     ASSERT_NE(s, nullptr);
-    for (const Domain& d : domains) {
-      Rng rng(seed_for(std::string(name) + "/share/" + d.name));
-      long n = scaled(20000);
-      take_path_counts();
-      for (long i = 0; i < n; i++) {
-        double x = d.log ? signed_log_uniform(rng, d.lo, d.hi) : uniform(rng, d.lo, d.hi);
-        if (d.name[0] == 'n') x = 0.5 + x;
-        for (int m : kModes) run_in_mode(s->fn, x, m, nullptr);
-      }
-      PathCounts c = take_path_counts();
-      std::printf("  %s on %s: %ld of %ld calls took the accurate path, %ld the last step\n", name, d.name,
-                  c.accurate, 4 * n, c.last);
-      EXPECT_LE((c.accurate + c.last) * 1000, 4 * n)
-          << name << " on " << d.name << ": " << c.accurate << " and " << c.last << " of " << 4 * n
-          << " calls took the accurate path and the last step";
-    }
+    for (const Sampler& d : domains)
+      expect_accurate_share_small(name, s->fn, d, std::string(name) + "/share/" + d.name, scaled(20000));
   }
 }
 
