@@ -3,7 +3,7 @@
 // Method.
 //   Near-1 fast path, |x - 1| < kLogNearWindow = 2^-6: z = x - 1 is exact
 //   (Sterbenz) and log x = log(1 + z) is log1p's evaluation of its regime
-//   2^-12 <= |x| < 2^-4 (vl::log1p_fast_mid, src/log/log1p_eval.h, shared
+//   |x| < 2^-4 (vl::log1p_fast_mid, src/log/log1p_eval.h, shared
 //   with log1p, log2 and log10), used for every z of the window without a
 //   branch: (z - z^2/2) as the double-double g + rho plus z^3 Q(z), whose
 //   polynomial is certified on [-2^-4, 2^-4].  Its bound is relative to the

@@ -10,11 +10,10 @@
 //   Fast path, by the size of x (kLog1p* of log_consts.h):
 //     |x| < 2^-53             x - |x|*2^-54 rounded once (log(1 + x) lies
 //                             just below x for either sign);
-//     |x| < 0x1.19bp-21       x + x^2*(x*A3 - A2), relative error bound;
-//     |x| < 2^-12             x + x^2*(degree-3 polynomial), relative bound;
-//     2^-12 <= |x| < 2^-4     (x - x^2/2) as a double-double plus x^3 times
-//                             a polynomial in x, error bound proportional to
-//                             x^3;
+//     |x| < 2^-4              (x - x^2/2) as a double-double plus x^3 times
+//                             a polynomial in x, one evaluation without
+//                             branches, the relative bound kLog1pErrMid
+//                             |x|^3 + kLogNearErrLin |x| (log's next to 1);
 //     otherwise               1 + x = f + m exactly, f = 2^k*f' with f' in
 //                             [0x1.6ap-1, 0x1.6ap+0), a tabulated r_i ~ 1/f'
 //                             (vl::data::kLog1pInverse) gives v =
@@ -55,28 +54,24 @@
 //       three sums into h (4.00); the ends (1.00); sg, rho, the error terms,
 //       cl, k log 2 and the rows' own rounding (below 2^-83).  Total 14.84
 //       units: kLog1pErrMain = 0x1p-63 = 16 units;
-//     |x| < 2^-12, relative to |x| (|h| <= (1/2 + 2^-12) x^2): the
-//       polynomial, 2^-66.09 relative (2^-66.5 below |x| = 0x1.19bp-21, the
-//       tiny polynomial), against kLog1pErrSmallLin = 2^-66; the roundings,
-//       each of a value proportional to x^2: x2 (0.5002 2^-52 |x|), the two
-//       sums near 1/2 times x^2 (2^-53 |x| each), the product h (0.5002) and
-//       the ends (0.5002): 2.5006 2^-52 |x| relative, against
-//       kLog1pErrSmallQuad = 2.625 2^-52 (the bound's three roundings inside
-//       the margins).  At |x| = 2^-12 that is 2^-62.5 (as the former
-//       constant 1.5 2^-63), at 2^-20 it is 2^-65.9: the share of these
-//       arguments taking the accurate path falls with |x|;
-//     2^-12 <= |x| < 2^-4, relative to |x|^3, units of 2^-52 |x|^3 (|Q| <=
-//       0.36; x - g exact, rho rounded by < 2^-80 |x|^3): polynomial 2^-53.99
-//       relative to x^3 Q (0.09); x2 and x3 (0.72); Q's three sums near 1/3
-//       and the rest (0.76); Q x3 and h (0.72); the ends (0.36).  Total 2.66
-//       units: kLog1pErrMid = 0x1.6p-51 = 2.75 units.
-//   The frozen values these replace (0x1.ap-65 = 6.5 units, 0x1.ap-64 = 3.25
-//   units, 0x1.a8p-52 = 1.66 units) had no derivation and were below these
+//     |x| < 2^-4, relative to |x|^3 and to |x| (log's next to 1, counted
+//       by tools/log/log_err_budget.cpp for c = 1, src/log/log.cpp): in
+//       units of 2^-52 |x|^3 (|Q| <= 0.36; x - g exact, rho rounded once):
+//       the polynomial 2^-53.99 relative to x^3 Q (0.09); x2 and x3 (0.72);
+//       Q's three sums near 1/3 and the rest (0.76); Q x3 and h (0.72); the
+//       ends (0.36): 2.65 units against kLog1pErrMid = 0x1.6p-51 = 2.75; in
+//       units of 2^-104 |x|: rho, h's rounding of it and the ends, 1.04
+//       each: 3.12 units against kLogNearErrLin = 2^-100 (16 units).  The
+//       former branches below 2^-12 (two short polynomials with their own
+//       bounds) sent one argument in four of [2^-30, 2^-5] to a mispredicted
+//       jump: about 2.4 times glibc's throughput there, 1.1 times now.
+//   Earlier frozen bounds (0x1.ap-65 = 6.5 units, 0x1.ap-64 = 3.25 units,
+//   0x1.a8p-52 = 1.66 units) had no derivation and were below these
 //   counts; in the middle regime errors of 1.08 times the old bound were
 //   measured against MPFR, and x = -0x1.6fbc1fcc26a9dp-5 was misrounded
 //   toward zero (now a point of tests/cpp/functions/log1p.cpp, found by
 //   tools/log/search_fast_misround.cpp).  tools/log/log_err_budget.cpp computes every term
-//   and checks the three constants, read from log_consts.h (output:
+//   and checks the constants, read from log_consts.h (output:
 //   tools/log/log_err_budget.txt, written by tools/log/regen.sh);
 //   tests/cpp/log/log1p_paths.cpp (Log1pPaths) checks the fast results
 //   against the accurate path and MPFR in all four directions.

@@ -27,7 +27,7 @@ using namespace vl::data;
 // rounding of x - x^2/2 - g as one fused operation gives, without the
 // integer fmadd when the instruction is missing), plus x^3 Q(x) (the polynomial of log_poly.sollya certified on
 // [-2^-4, 2^-4]); x3 = x*x2 is returned for the bound.  log1p's regime
-// 2^-12 <= |x| < 2^-4, and log, log2 and log10 next to 1 at z = x - 1
+// 2^-53 <= |x| < 2^-4, and log, log2 and log10 next to 1 at z = x - 1
 // (exact there; vl::log_near_eval below).
 static inline void log1p_fast_mid(double x, double x2, double& g, double& h, double& x3) {
   double x4 = x2 * x2;
@@ -53,19 +53,12 @@ static inline void log1p_fast_eval(double x, double& g, double& h, double& l, in
   uint64_t b = vl::bits(x);
   uint64_t a2 = b << 1;
   if (a2 <= 0x7f5fffffffffffffULL) {
-    double x2 = x * x;
-    if (a2 > 0x7e5fffffffffffffULL) {
-      double x3;
-      log1p_fast_mid(x, x2, g, h, x3);
-      l = x3 * vl::kLog1pErrMid;
-    } else {
-      h = (a2 > 0x7d4335ffffffffffULL) ? x2 * ((vl::kLog1pB5 * x - vl::kLog1pB4) * x2 + (vl::kLog1pB3 * x - vl::kLog1pB2))
-                                       : x2 * (x * vl::kLog1pA3 - vl::kLog1pA2);
-      g = x;
-      // The roundings weigh 2^-52 |x|^2 (relative 2^-52 |x|), the
-      // polynomial a constant relative error: l = x (lin + quad |x|).
-      l = x * vl::mul_add(vl::from_bits(b & 0x7fffffffffffffffULL), vl::kLog1pErrSmallQuad, vl::kLog1pErrSmallLin);
-    }
+    // |x| < 2^-4: one evaluation without branches, with the relative bound
+    // kLog1pErrMid |x|^3 + kLogNearErrLin |x| (log's near-1 count, formed
+    // as vl::log_near_eval forms it).
+    double x3;
+    log1p_fast_mid(x, x * x, g, h, x3);
+    l = x3 * vl::kLog1pErrMid + x * vl::kLogNearErrLin;
     return;
   }
 
@@ -416,36 +409,10 @@ static inline bool log_near_round(const LogNear& v, double* res) {
   return lo == hi;
 }
 
-// log(1 + y) + kextra log 2 times sg, for y = yh + yl > 0 given as its high
-// part yh >= 2^-53 and c ~ yl/(1 + yh) (log(1 + y) = log(1 + yh) + log(1 +
-// yl/(1 + yh)); the caller's budget counts the error of c and of yh + yl),
-// and sg in {1, -1, 1/2, -1/2} (a sign and the factor 1/2 of atanh); the
-// products by sg are exact (no result reaches the subnormal range).  The fast
-// path: c joins the low part h, and the test uses 5/4 of log1p_fast_eval's
-// bound l: the added quarter (1.5 units of 2^-65 |y| below 2^-12, 0.69 units
-// of 2^-52 |y|^3 up to 2^-4, 4 units of 2^-67 beyond; the rounding of l +
-// l/4 takes at most 2^-52 of it) covers the rounding of h + c (at most 1,
-// 0.37 and 2^-27 of those units, |h| being below 2^-13 |y|, 0.37 |y|^3 and
-// 2^-42) and the error of the caller's argument (below 2^-98 relative to the
-// value, so below 2^-33, 2^-22 and 2^-20 units).  True, with
-// the result in *res, when both ends round alike; *approx is the unscaled
-// fast value, the factor choice of the accurate terms.
-static inline bool log1p_dd_fast(double yh, double c, int kextra, double sg, double* approx, double* res) {
-  double g, h, l;
-  log1p_fast_eval(yh, g, h, l, kextra);
-  h = h + c;
-  *approx = g + h;
-  g = g * sg;
-  h = h * sg;
-  l = l + 0.25 * l;
-  double lo = (h - l) + g;
-  double hi = (h + l) + g;
-  *res = lo;
-  return lo == hi;
-}
-
-// The accurate path for the same value: the terms of log(1 + yh) + kextra
-// log 2, c added to the lowest (one rounding, below 2^-102 |R|), all three
+// The accurate path of log(1 + y) + kextra log 2 times sg, for y = yh + yl >
+// 0 given as its high part yh >= 2^-53 and c ~ yl/(1 + yh) (asinh, acosh,
+// atanh; sg in {1, -1, 1/2, -1/2}, exact products): the terms of log(1 +
+// yh) + kextra log 2, c added to the lowest (one rounding, below 2^-102 |R|), all three
 // times sg, then log1p_terms_round; the terms (2^-99.5), the argument and c
 // (the caller's count) must stay within 2^-97 of the value together.
 static inline bool log1p_dd_accurate(double yh, double c, double approx, int kextra, double sg, double* res) {
@@ -471,7 +438,6 @@ using log1p_detail::log_series_round;
 using log1p_detail::log_terms_scale;
 using log1p_detail::log1p_fast_eval;
 using log1p_detail::log1p_dd_accurate;
-using log1p_detail::log1p_dd_fast;
 using log1p_detail::log1p_terms_round;
 
 VL_END_SHARED

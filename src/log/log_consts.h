@@ -60,8 +60,8 @@ constexpr double kLogDdFastErr = 0x1.2p-68;
 // evaluation of log(1 + z) at z = x - 1, exact there), chosen by the
 // accurate shares measured next to 1.
 constexpr double kLogNearWindow = 0x1p-6;
-// The near-1 bound is kLog1pErrMid |z|^3 + kLogNearErrLin |z|: log1p's
-// count for the evaluation of its regime 2^-12 <= |x| < 2^-4, whose
+// The near-1 bound is kLog1pErrMid |z|^3 + kLogNearErrLin |z|: the count
+// for the evaluation of log1p's regime |x| < 2^-4, whose
 // polynomial is certified on [-2^-4, 2^-4], and the roundings of rho (the
 // error of z - z^2/2), 3.12 units of 2^-104 |z| with their effect on h and
 // the ends (budget in src/log/log.cpp; checked by
@@ -132,22 +132,14 @@ constexpr double kLog1pLn2Hi = 0x1.62e42fefa4p-1;
 constexpr double kLog1pLn2Lo = -0x1.8432a1b0e2634p-43;
 // Error bounds of the fast path (see the error budget of src/log/log1p.cpp;
 // checked by tools/log/log_err_budget.cpp): absolute for the main regime
-// (14.84 units of 2^-67), |x| (kLog1pErrSmallLin + kLog1pErrSmallQuad |x|)
-// for |x| < 2^-12 (the polynomial's 2^-66.09 relative and 2.5006 2^-52 |x|
-// relative for the roundings), relative to x^3 for 2^-12 <= |x| < 2^-4
-// (2.66 units of 2^-52).
+// (14.84 units of 2^-67); for |x| < 2^-4 kLog1pErrMid |x|^3 +
+// kLogNearErrLin |x| (2.65 units of 2^-52 |x|^3 and 3.12 of 2^-104 |x|, the
+// count of log next to 1).
 constexpr double kLog1pErrMain = 0x1p-63;
-constexpr double kLog1pErrSmallLin = 0x1p-66;
-constexpr double kLog1pErrSmallQuad = 0x1.5p-51;
 constexpr double kLog1pErrMid = 0x1.6p-51;
 // -2^-54: x - |x| 2^-54 rounded once gives log1p x for |x| < 2^-53.
 constexpr double kLog1pNegTiny = -0x1p-54;
-// |x| < 0x1.19bp-21: log(1 + x) - x ~ x^2 (x A3 - A2).
-constexpr double kLog1pA3 = 0x1.55555555558f7p-2, kLog1pA2 = 0x1.00000000001d1p-1;
-// |x| < 2^-12: log(1 + x) - x ~ x^2 ((B5 x - B4) x^2 + (B3 x - B2)).
-constexpr double kLog1pB5 = 0x1.99999b442f73fp-3, kLog1pB4 = 0x1.000000d5555e1p-2;
-constexpr double kLog1pB3 = 0x1.5555555555551p-2, kLog1pB2 = 0x1.ffffffffffffdp-2;
-// 2^-12 <= |x| < 2^-4: log(1 + x) - (x - x^2/2) ~ x^3 Q(x), Q in pairs
+// |x| < 2^-4: log(1 + x) - (x - x^2/2) ~ x^3 Q(x), Q in pairs
 // (p, q) each used as p x + q: Q = sum over k = 2 .. 7 of (Ck_p x + Ck_q) x^(2k - 4).
 constexpr double kLog1pC7P = -0x1.28558ad5a7ac4p-4, kLog1pC7Q = 0x1.3ed68744f3d18p-4;
 constexpr double kLog1pC6P = -0x1.554fb43e54e0fp-4, kLog1pC6Q = 0x1.7457e81b175f6p-4;

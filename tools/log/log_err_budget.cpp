@@ -311,77 +311,11 @@ void check_log1p_main() {
   verdict("log1p main", "kLog1pErrMain", poly + bias + t_cv + t_vv + t_p + t_h + t_rest + ends, vl::kLog1pErrMain);
 }
 
-// log1p, 0x1.19bp-21 <= |x| < 2^-12 (small) and |x| < 0x1.19bp-21 (tiny),
-// relative to |x|, units of 2^-65 |x|: g = x exact, h = x2 * (...) with
-// |h| <= |x|^2 / 2 (1 + 2^-12).  Each rounding of a value of magnitude y
-// errs by < 2^-52 y; the terms are largest at the top of each range.
-void check_log1p_small() {
-  unit_scale = 0x1p65;
-  for (int tiny = 0; tiny < 2; tiny++) {
-    const double xmax = tiny ? 0x1.19bp-21 : 0x1p-12;
-    std::printf("log1p fast path, |x| < %a (src/log/log1p.cpp), units of 2^-65 |x|:\n", xmax);
-    ub X(xmax);
-    ub hmax = X * ub(0.5 + 0x1p-12);  // |h| / |x|
-    ub poly = tiny ? poly_bound("log1p tiny polynomial: relative") : poly_bound("log1p small polynomial: relative");
-    poly = poly * ub(1 + 0x1p-12);  // relative to log(1 + x), |log(1 + x)| <= |x| (1 + 2^-12)
-    term("polynomial against log(1 + x), relative (log_poly.sollya)", poly);
-    ub t_x2 = pow2(-52) * hmax;
-    term("x2 = x*x rounded (relative 2^-52 of h)", t_x2);
-    // The sums of magnitude near 1/2 (B3 x - B2 and the outer one, or
-    // x A3 - A2): < 2^-53 each, times x^2 <= xmax |x|.
-    ub t_s = pow2(-53) * X * ub(tiny ? 1 : 2);
-    term("the sums near 1/2 of the inner polynomial, times x^2", t_s);
-    ub t_m = pow2(-52) * hmax * (tiny ? ub(1) : ub(1) + pow2(-20));  // product h (and x A3, B5 x: below)
-    term("the product h = x2 * (...) rounded", t_m);
-    ub t_in = pow2(-52) * X * X * X * ub(2);  // x A3 or the degree >= 3 terms, times x2
-    term("the inner products (x A3, B3 x, B5 x, ...) times x2", t_in);
-    ub ends = pow2(-52) * (hmax + pow2(-60));
-    term("rounding of the ends h -+ l (|h -+ l| <= |h| + l)", ends);
-    // The bound |x| (kLog1pErrSmallLin + kLog1pErrSmallQuad |x|): the
-    // polynomial against the constant; the roundings, proportional to |x|
-    // (taken at the top of the range), against the constant times |x|; each
-    // with 2^-50 of room for the bound's own three roundings.
-    double poly_d = mpfr_get_d(poly.v, MPFR_RNDU);
-    double rest_d = mpfr_get_d((t_x2 + t_s + t_m + t_in + ends).v, MPFR_RNDU) / xmax;  // per |x|, exact scaling
-    bool ok = poly_d * (1 + 0x1p-50) <= vl::kLog1pErrSmallLin && rest_d * (1 + 0x1p-50) <= vl::kLog1pErrSmallQuad;
-    std::printf("%s: polynomial %.4f units against kLog1pErrSmallLin = %a = %.4f units; roundings %.4f 2^-52 |x| "
-                "against kLog1pErrSmallQuad = %a = %.4f 2^-52: %s\n\n",
-                tiny ? "log1p tiny" : "log1p small", poly_d * 0x1p65, vl::kLog1pErrSmallLin,
-                vl::kLog1pErrSmallLin * 0x1p65, rest_d * 0x1p52, vl::kLog1pErrSmallQuad, vl::kLog1pErrSmallQuad * 0x1p52,
-                ok ? "holds" : "FAIL");
-    if (!ok) failures++;
-  }
-}
-
-// log1p, 2^-12 <= |x| < 2^-4, relative to |x|^3, units of 2^-52 |x|^3: g =
-// x - x^2/2 rounded with its error rho (x - g exact by Sterbenz, rho rounded
-// by < 2^-104 |x| <= 2^-80 |x|^3), h = Q x3 + rho, |Q| <= 0.36.
-void check_log1p_mid() {
-  unit_scale = 0x1p52;
-  std::printf("log1p fast path, 2^-12 <= |x| < 2^-4 (src/log/log1p.cpp), units of 2^-52 |x|^3:\n");
-  const ub q(0.36), one(1);
-  ub poly = poly_bound("log1p middle polynomial: relative to x^3 Q") * q;
-  term("polynomial against log(1 + x) - x + x^2/2, relative to x^3 Q", poly);
-  ub t_x3 = pow2(-51) * (one + pow2(-52)) * q;  // x2 and x3 = x*x2, each 2^-52
-  term("x2 and x3 = x*x2 rounded, times |Q|", t_x3);
-  // Q: C2P x + C2Q and the sum Q2 (near 1/3, < 2^-54 each), the last sum Q
-  // (< 2^-54), the product C2P x (< 2^-60), the rest (terms below 2^-10 in
-  // Q: < 2^-63 each, at most 12 of them).
-  ub t_q = pow2(-54) * ub(3) + pow2(-60) + pow2(-63) * ub(12);
-  term("Q's evaluation (3 sums near 1/3, the rest)", t_q);
-  ub t_h = pow2(-52) * (q + pow2(-27)) * ub(2);
-  term("Q*x3 and h = Q x3 + rho rounded (|h| <= 0.36 |x|^3)", t_h);
-  ub t_rho = pow2(-80);
-  term("rho rounded", t_rho);
-  ub ends = pow2(-52) * (q + pow2(-49));
-  term("rounding of the ends h -+ l", ends);
-  verdict("log1p mid", "kLog1pErrMid", poly + t_x3 + t_q + t_h + t_rho + ends, vl::kLog1pErrMid);
-}
-
 // log, log2 and log10 next to 1 (src/log/log1p_eval.h, log_near_eval; the
 // budgets in src/log/log.cpp, log2.cpp and log10.cpp): log1p's evaluation
-// of its regime 2^-12 <= |x| < 2^-4 (log1p_fast_mid) at z = x - 1 for every
-// 2^-53 <= |z| < kLogNearWindow <= 2^-4, times c = ch + cl for log2 (1/log
+// of its regime |x| < 2^-4 (log1p_fast_mid, with log's count, c = 1, for
+// log1p itself) at z = x - 1 for every 2^-53 <= |z| < kLogNearWindow <=
+// 2^-4, times c = ch + cl for log2 (1/log
 // 2) and log10 (1/log 10), c = 1 for log (ch = 1, cl = 0: no product, no
 // term).  The bound is kscale (kLog1pErrMid |z|^3 + kLogNearErrLin |z|);
 // each error is split into a part proportional to |z|^3 (units of 2^-52
@@ -583,8 +517,6 @@ int main() {
   check_log_scaled("log10", "kLog10FastErr", vl::kLog10InvLn10Hi, vl::kLog10InvLn10Lo, vl::kLog10FastErr);
   check_log_scaled("log2", "kLog2FastErr", vl::kLog2A1Hi, vl::kLog2A1Lo, vl::kLog2FastErr);
   check_log1p_main();
-  check_log1p_small();
-  check_log1p_mid();
   check_log_near("log", 1.0, 0.0, 1.0);
   check_log_near("log2", vl::kLog2A1Hi, vl::kLog2A1Lo, vl::kLog2NearErrScale);
   check_log_near("log10", vl::kLog10InvLn10Hi, vl::kLog10InvLn10Lo, vl::kLog10NearErrScale);

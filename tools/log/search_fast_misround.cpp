@@ -12,8 +12,9 @@
 // variable (the macro renames the constant the unit reads; log_consts.h is
 // included first, so its own definitions keep their names):
 //   F=2 (log2: kLog2FastErr), F=1 (log: kLogFastErr), F=0 (log10:
-//   kLog10FastErr), F=3 (log1p: OLD and NEW are "main,small,mid" triples,
-//   small standing for kLog1pErrSmallLin).
+//   kLog10FastErr), F=3 (log1p: OLD and NEW are "main,lin,mid" triples,
+//   lin standing for kLogNearErrLin, the part of the bound below 2^-4 that
+//   is proportional to |x|).
 //
 //   g++ -std=c++20 -O2 -ffp-contract=off -frounding-math -Iinst/include -I. \
 //     -DFN=F tools/log/search_fast_misround.cpp src/log/log_core.cpp \
@@ -39,7 +40,7 @@ double kSearchErr[3];
 }
 #if FN == 3
 #define kLog1pErrMain kSearchErr[0]
-#define kLog1pErrSmallLin kSearchErr[1]
+#define kLogNearErrLin kSearchErr[1]
 #define kLog1pErrMid kSearchErr[2]
 #include "src/log/log1p.cpp"
 static double fast(double x) { return log1p_fast_alone(x); }

@@ -39,22 +39,22 @@ TEST(Log1pPaths, FastAndAccuratePathsAgreeWhereTheFastTestPasses) {
     }
   }
   EXPECT_GT(total.fast_passed, 0);
-  // Arguments near the hard cases +-2^-k reach the accurate path: their
-  // values lie next to a double (k < 52) or a midpoint (k = 52, 53).
-  Sampler near_hard = make_sampler("+-2^-k (1 + j 2^-52), 33 <= k <= 53, j < 1000", [](Rng& r) {
-    int k = 33 + static_cast<int>(r() % 21);
-    double x = std::ldexp(1.0 + static_cast<double>(r() % 1000) * 0x1p-52, -k);
+  // Arguments whose value lies within the fast bound's 2^-100 relative of a
+  // rounding boundary reach the accurate path: x = +-2^-52 (1 + j 2^-52), j
+  // < 8, where x - x^2/2 is a midpoint of the doubles next to x and the rest
+  // (x^3/3 and the terms in j) weighs less than 2^-101 of x (to nearest).
+  Sampler near_hard = make_sampler("+-2^-52 (1 + j 2^-52), j < 8", [](Rng& r) {
+    double x = 0x1p-52 * (1.0 + static_cast<double>(r() % 8) * 0x1p-52);
     return (r() & 1) ? -x : x;
   });
-  PathStats hard = check_fast_against_accurate(*s, near_hard, vl_test_log1p_fast, scaled(500), fast_domain);
-  EXPECT_GT(hard.fast_failed * 2, hard.fast_passed);
-  PathStats mid = check_fast_against_accurate(*s, s->bench_accurate, vl_test_log1p_fast, scaled(200), fast_domain);
-  EXPECT_GT(mid.fast_failed, 0);
+  PathStats hard = check_fast_against_accurate(*s, near_hard, vl_test_log1p_fast, scaled(200), fast_domain);
+  EXPECT_GT(hard.fast_failed, 0);
+  EXPECT_GT(hard.fast_passed, 0);  // the directed modes, where no boundary is near
 }
 
-// The fast value g + h for 2^-53 <= |x| < 2^-12 (both polynomials, both
-// signs, every direction) within the derived total without the test's
-// ends: the polynomial's 2^-66.09 |x| and 2.0005 2^-52 x^2 (src/log/log1p.cpp,
+// The fast value g + h for 2^-53 <= |x| < 2^-4 (one evaluation, both signs,
+// every direction) within the derived total: 2.66 units of 2^-52 |x|^3 and
+// 3.13 units of 2^-104 |x| (log's count next to 1, src/log/log1p.cpp,
 // tools/log/log_err_budget.txt); no flag but inexact.
 TEST(Log1pPaths, SmallFastValueWithinItsBound) {
   mpfr_t xm, y, v;
@@ -66,7 +66,7 @@ TEST(Log1pPaths, SmallFastValueWithinItsBound) {
     mpfr_set_d(xm, x, MPFR_RNDN);
     mpfr_log1p(y, xm, MPFR_RNDN);
     double a = std::fabs(x);
-    double total = a * (0x1.e3p-67 + 2.0005 * 0x1p-52 * a);
+    double total = a * (2.66 * 0x1p-52 * a * a + 3.13 * 0x1p-104);
     for (int k = 0; k < 4; k++) {
       double g, h, l;
       std::fesetround(kModes[k]);
@@ -85,9 +85,9 @@ TEST(Log1pPaths, SmallFastValueWithinItsBound) {
                       << " of the total, flags " << raised;
     }
   };
-  for (long i = 0; i < scaled(8000); i++) check(signed_log_uniform(rng, 0x1p-53, 0x1.fffffffffffffp-13));
-  for (long i = 0; i < scaled(4000); i++) check(signed_log_uniform(rng, 0x1p-23, 0x1.fffffffffffffp-13));
-  for (double x : border_neighbours({0x1p-53, 0x1.19bp-21, 0x1p-12}, 3, 0x1p-53, 0x1p-12)) check(x);
+  for (long i = 0; i < scaled(8000); i++) check(signed_log_uniform(rng, 0x1p-53, 0x1.fffffffffffffp-5));
+  for (long i = 0; i < scaled(4000); i++) check(signed_log_uniform(rng, 0x1p-12, 0x1.fffffffffffffp-5));
+  for (double x : border_neighbours({0x1p-53, 0x1p-12, 0x1p-4}, 3, 0x1p-53, 0x1p-4)) check(x);
   mpfr_clears(xm, y, v, (mpfr_ptr)0);
   EXPECT_EQ(bad, 0) << bad << " of " << n;
   std::printf("  log1p small fast value: worst error %.3f of the derived total (x = %a)\n", worst, worst_x);

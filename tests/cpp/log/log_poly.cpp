@@ -61,12 +61,6 @@ std::map<std::string, CodeValue> code_constants() {
   d("kLog1pLn2Mid", vl::kLog1pLn2Mid);
   d("kLog1pLn2Low", vl::kLog1pLn2Low);
   d("kLog1pInvLn2x16", vl::kLog1pInvLn2x16);
-  d("kLog1pA2", vl::kLog1pA2);
-  d("kLog1pA3", vl::kLog1pA3);
-  d("kLog1pB2", vl::kLog1pB2);
-  d("kLog1pB3", vl::kLog1pB3);
-  d("kLog1pB4", vl::kLog1pB4);
-  d("kLog1pB5", vl::kLog1pB5);
   d("kLog1pC2P", vl::kLog1pC2P);
   d("kLog1pC2Q", vl::kLog1pC2Q);
   d("kLog1pC3P", vl::kLog1pC3P);
