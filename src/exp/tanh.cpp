@@ -253,10 +253,10 @@ inline fast_value tanh_diff(double ax, bool neg, const tanh_reduction& R, double
   // Division: BA + w2 ~ E/(1 + E).
   double B = 1.0 / (A2 + 1.0);
   double cq = ((A2 - ((A2 + 1.0) - 1.0)) + Wl) * B;
-  double K = fmadd(B, A2 + 1.0, -1.0);
+  double K = vl::exact_mul_sub(B, A2 + 1.0, 1.0);  // exact: the residual of a faithful reciprocal
   double BA = B * A2;
   cq = ((cq + K) * vl::barrier(-B)) * A2;  // the product by -B as written
-  double D = fmadd(A2, B, -BA);
+  double D = vl::mul_residual(A2, B, BA);  // exact
   double w2 = ((Wl * B) + cq) + D;
   double Q = BA + w2;
   double w3 = (((0.5 - (0.5 - Q)) - Q) - (w2 - (Q - BA))) * o;
