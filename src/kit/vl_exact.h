@@ -36,11 +36,13 @@ static inline dd two_sum(double a, double b) {
   return dd{s, t};
 }
 
-// p + e = a*b exactly unless the product overflows or lies below 2^-968.
+// p + e = a*b exactly, with a*b = 0 or 2^-900 <= |a*b| < 2^1023 (the
+// residual by mul_residual below: the fused instruction where there is one,
+// integers otherwise).
+static inline double mul_residual(double a, double b, double p);
 static inline dd two_mul(double a, double b) {
   double p = a * b;
-  double e = fmadd(a, b, -barrier(p));  // the error of this very rounding of p
-  return dd{p, e};
+  return dd{p, mul_residual(a, b, p)};  // the error of this very rounding of p
 }
 
 // a*b - p exactly, for p the product a*b rounded in any direction, a and b

@@ -169,13 +169,19 @@ static inline double odd_series_bound(const OddSeries& v, double x, double err, 
   return mul_add(err, std::fabs(v.r5), lin * std::fabs(x));
 }
 
+// The rounding test of v with that bound: true, with the result in *res,
+// when both ends of the error interval round alike.
+static inline bool odd_series_round(const OddSeries& v, double x, double err, double lin, double* res) {
+  return round_test(v.hi, v.lo, odd_series_bound(v, x, err, lin), res);
+}
+
 // f(x) for 2^-27 <= |x| < 0x1.8p-4, c the series, err its bound per |x|^5:
 // true, with the result in *res, when both ends of the error interval round
 // alike; *approx is f(|x|) (the value's magnitude).
 static inline bool odd_series_fast(double x, const double (&c)[10], double err, double* approx, double* res) {
   OddSeries v = odd_series_eval(x, c);
   *approx = std::fabs(v.hi + v.lo);
-  return round_test(v.hi, v.lo, odd_series_bound(v, x, err), res);
+  return odd_series_round(v, x, err, kOddSeriesErrLin, res);
 }
 
 // The pair form, for a series whose c2 x^5 is too large for the rounding
@@ -189,8 +195,7 @@ static inline OddSeries odd_series_eval_pair(double x, const double (&c)[10]) {
 // f(x) by the pair form for 2^-27 <= |x| < 1/4, err its bound per |x|^5: as
 // odd_series_fast.
 static inline bool odd_series_fast_pair(double x, const double (&c)[10], double err, double* res) {
-  OddSeries v = odd_series_eval_pair(x, c);
-  return round_test(v.hi, v.lo, odd_series_bound(v, x, err), res);
+  return odd_series_round(odd_series_eval_pair(x, c), x, err, kOddSeriesErrLin, res);
 }
 
 // f(A) for A = x + d, x = A rounded (2^-27 <= |x| < 0x1.8p-4) and d its
@@ -204,8 +209,7 @@ static inline OddSeries odd_series_eval_shifted(double x, const double (&c)[10],
 }
 static inline bool odd_series_fast_shifted(double x, double shift, const double (&c)[10], double err,
                                            double err_lin, double* res) {
-  OddSeries v = odd_series_eval_shifted(x, c, shift);
-  return round_test(v.hi, v.lo, odd_series_bound(v, x, err, err_lin), res);
+  return odd_series_round(odd_series_eval_shifted(x, c, shift), x, err, err_lin, res);
 }
 
 // 1 - c ~ hi + lo for an even series c = w (k1 + k1lo + t), w = d^2 = z +

@@ -175,12 +175,10 @@ template <bool kSplit>
 inline vl::dd acosh_root(double x) {
   // vl::barrier keeps the products in this branch (x^2 would overflow for
   // the largest x) and -x2h the negation of this very rounding.
-  double xb = vl::barrier(x);
-  double x2h = xb * x;
-  double x2l = vl::mul_residual(xb, x, x2h);  // x^2 = x2h + x2l exactly
+  vl::dd x2 = vl::two_mul(vl::barrier(x), x);  // x^2 = x2h + x2l exactly
   // x2h - 1 is exact (1 + 2^-51 <= x2h < 2^53) and at least an ulp of
   // x2h, above |x2l|: x^2 - 1 = ph + pl exactly.
-  double ph = x2h - 1.0, pl = x2l;
+  double ph = x2.hi - 1.0, pl = x2.lo;
   if constexpr (kSplit) {
     vl::dd p = vl::fast_two_sum(ph, pl);
     ph = p.hi;

@@ -159,9 +159,8 @@ struct AsinhRoot {
 inline AsinhRoot asinh_root(double a) {
   // vl::barrier keeps the products in this branch (a^2 would overflow for
   // the largest a).
-  double ab = vl::barrier(a);
-  double x2h = ab * a;
-  double x2l = vl::mul_residual(ab, a, x2h);  // a^2 = x2h + x2l exactly
+  vl::dd x2 = vl::two_mul(vl::barrier(a), a);  // a^2 = x2h + x2l exactly
+  double x2h = x2.hi, x2l = x2.lo;
   vl::dd t = vl::two_sum(1.0, x2h);
   double tl = t.lo + x2l;  // 1 + a^2 ~ t.hi + tl
   double sh = vl::sqrt_nonneg(t.hi);

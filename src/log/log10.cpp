@@ -155,13 +155,7 @@ inline vl::LogFast log10_fast_value(double x) {
 
 // Its rounding test: true, with the result in *res, when it passes (*res is
 // the low end otherwise).
-inline bool log10_fast(double x, double* res) {
-  vl::LogFast v = log10_fast_value(x);
-  double lo_end = (v.lo - vl::kLog10FastErr) + v.hi;
-  double hi_end = (v.lo + vl::kLog10FastErr) + v.hi;
-  *res = lo_end;
-  return lo_end == hi_end;
-}
+inline bool log10_fast(double x, double* res) { return vl::log_fast_round(log10_fast_value(x), vl::kLog10FastErr, 1.0, res); }
 
 // The near-1 approximation for z = x - 1 (exact) with 2^-53 <= |z| <
 // kLogNearWindow: log(1 + z)/log 10 with the double-double 1/log 10 and the

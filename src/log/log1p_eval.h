@@ -43,6 +43,32 @@ static inline void log1p_fast_mid(double x, double x2, double& g, double& h, dou
   h = Q * x3 + rho;
 }
 
+// The near-1 fast approximation hi + lo of log(1 + z) times c = ch + cl (c =
+// 1 for log and log1p: ch = 1, cl = 0 give hi = g, lo = h exactly) for 2^-53 <= |z|
+// < 2^-4, and its bound err (|err| is the bound; err carries the sign of
+// z): kscale (kLog1pErrMid |z|^3 + kLogNearErrLin |z|), kscale 1 for log
+// (budgets in src/log/log.cpp, log2.cpp and log10.cpp, checked by
+// tools/log/log_err_budget.cpp).  g + h by log1p_fast_mid for every z, one
+// evaluation without branches; g c as hi + er exactly (vl::mul_residual), h
+// ch + (g cl + er) by two vl::mul_add (one rounding each with the fused
+// instruction; without it the products round too, which the budgets
+// count), h cl dropped.
+struct LogNear {
+  double hi, lo, err;
+};
+
+template <bool kScaled>
+static inline LogNear log_near_eval(double z, double ch, double cl, double kscale) {
+  double g, h, z3;
+  log1p_fast_mid(z, z * z, g, h, z3);
+  double l = z3 * vl::kLog1pErrMid + z * vl::kLogNearErrLin;
+  if constexpr (!kScaled) return LogNear{g, h, l};
+  double at = g * ch;
+  double er = vl::mul_residual(g, ch, at);  // exact
+  double G = vl::mul_add(h, ch, vl::mul_add(g, cl, er));
+  return LogNear{at, G, l * kscale};
+}
+
 // The fast approximation g + h of log(1 + x) + kextra log 2 with its error
 // bound l (|l| is the bound; l may carry the sign of x), for a finite x > -1
 // with |x| >= 2^-53; kextra is 0 or 1, and 1 only for x >= 2^25 (where the
@@ -54,11 +80,9 @@ static inline void log1p_fast_eval(double x, double& g, double& h, double& l, in
   uint64_t a2 = b << 1;
   if (a2 <= 0x7f5fffffffffffffULL) {
     // |x| < 2^-4: one evaluation without branches, with the relative bound
-    // kLog1pErrMid |x|^3 + kLogNearErrLin |x| (log's near-1 count, formed
-    // as vl::log_near_eval forms it).
-    double x3;
-    log1p_fast_mid(x, x * x, g, h, x3);
-    l = x3 * vl::kLog1pErrMid + x * vl::kLogNearErrLin;
+    // kLog1pErrMid |x|^3 + kLogNearErrLin |x| (log's next to 1).
+    LogNear v = log_near_eval<false>(x, 1.0, 0.0, 1.0);
+    g = v.hi, h = v.lo, l = v.err;
     return;
   }
 
@@ -371,32 +395,6 @@ static inline Log1pTerms log_terms_scale(const Log1pTerms& t, double ch, double 
   double eq = fmadd(t.s, ch, -Q);
   double L = fmadd(t.s_lo, ch, fmadd(t.a + t.s, cl, e + eq));
   return Log1pTerms{P, Q, L};
-}
-
-// The near-1 fast approximation hi + lo of log(1 + z) times c = ch + cl (c =
-// 1 for log: ch = 1, cl = 0 give hi = g, lo = h exactly) for 2^-53 <= |z|
-// < 2^-4, and its bound err (|err| is the bound; err carries the sign of
-// z): kscale (kLog1pErrMid |z|^3 + kLogNearErrLin |z|), kscale 1 for log
-// (budgets in src/log/log.cpp, log2.cpp and log10.cpp, checked by
-// tools/log/log_err_budget.cpp).  g + h by log1p_fast_mid for every z, one
-// evaluation without branches; g c as hi + er exactly (vl::mul_residual), h
-// ch + (g cl + er) by two vl::mul_add (one rounding each with the fused
-// instruction; without it the products round too, which the budgets
-// count), h cl dropped.
-struct LogNear {
-  double hi, lo, err;
-};
-
-template <bool kScaled>
-static inline LogNear log_near_eval(double z, double ch, double cl, double kscale) {
-  double g, h, z3;
-  log1p_fast_mid(z, z * z, g, h, z3);
-  double l = z3 * vl::kLog1pErrMid + z * vl::kLogNearErrLin;
-  if constexpr (!kScaled) return LogNear{g, h, l};
-  double at = g * ch;
-  double er = vl::mul_residual(g, ch, at);  // exact
-  double G = vl::mul_add(h, ch, vl::mul_add(g, cl, er));
-  return LogNear{at, G, l * kscale};
 }
 
 // The rounding test of a near-1 approximation: true, with the result in

@@ -43,14 +43,41 @@ inline double series_error_ratio(const mpfr_t y, const vl::OddSeries& e, double 
   return rel;
 }
 
+// The tally of a path's check over points and directions: the worst ratio
+// of an error to its derived total, the calls beyond it, misrounded (a
+// passing rounding test whose result differs from MPFR's) or raising a flag
+// besides inexact, and the first of them.
+struct SeriesTally {
+  long n = 0, bad = 0, wrong = 0;
+  double worst = 0;
+  std::string first;
+  // One call: x in direction kModes[k], its error ratio rel, the rounding
+  // test's outcome (ok, res) against f's, the flags raised besides inexact.
+  void add(const char* what, double x, int k, double rel, bool ok, double res, MpfrFn f, int raised) {
+    if (rel > worst) worst = rel;
+    n++;
+    bool off = ok && vl::bits(oracle_eval(f, x, kModes[k]).y) != vl::bits(res);
+    if (off) wrong++;
+    if ((rel > 1.0 || off || raised != 0) && bad++ == 0) {
+      char buf[200];
+      std::snprintf(buf, sizeof buf, "%s, x=%a (%s): error %.3g of the derived total, result %s, flags %d", what, x,
+                    kModeNames[k], rel, off ? "wrong" : "right", raised);
+      first = buf;
+    }
+  }
+  void expect_clean(const char* what) const {
+    EXPECT_EQ(bad, 0) << bad << " of " << n << " beyond the derived total, misrounded or flagged (" << wrong
+                      << " misrounded); first: " << first;
+    std::printf("  %s: worst error %.3f of the derived total\n", what, worst);
+  }
+};
+
 inline void check_odd_series(const char* name, const double (&c)[10], double err, double total, MpfrFn f,
                              double limit, bool pair = false) {
   mpfr_t xm, y;
   mpfr_inits2(300, xm, y, nullptr);
   Rng rng(seed_for(std::string("series/") + name));
-  long n = 0, bad = 0, wrong = 0;
-  double worst = 0;
-  std::string first;
+  SeriesTally tally;
   auto check = [&](double a0) {
     for (double a : {a0, -a0}) {
       mpfr_set_d(xm, a, MPFR_RNDN);
@@ -63,17 +90,7 @@ inline void check_odd_series(const char* name, const double (&c)[10], double err
         vl::OddSeries e = pair ? vl::odd_series_eval_pair(a, c) : vl::odd_series_eval(a, c);
         int raised = std::fetestexcept(FE_ALL_EXCEPT) & ~FE_INEXACT;
         std::fesetround(FE_TONEAREST);
-        double rel = series_error_ratio(y, e, a, total, 0x1p-100);
-        if (rel > worst) worst = rel;
-        n++;
-        bool off = ok && vl::bits(oracle_eval(f, a, kModes[k]).y) != vl::bits(res);
-        if (off) wrong++;
-        if ((rel > 1.0 || off || raised != 0) && bad++ == 0) {
-          char buf[200];
-          std::snprintf(buf, sizeof buf, "%s, a=%a (%s): error %.3g of the derived total, result %s, flags %d", name,
-                        a, kModeNames[k], rel, off ? "wrong" : "right", raised);
-          first = buf;
-        }
+        tally.add(name, a, k, series_error_ratio(y, e, a, total, 0x1p-100), ok, res, f, raised);
       }
     }
   };
@@ -85,9 +102,7 @@ inline void check_odd_series(const char* name, const double (&c)[10], double err
       if (a >= 0x1p-27 && a < limit) check(a);
     }
   mpfr_clears(xm, y, nullptr);
-  EXPECT_EQ(bad, 0) << bad << " of " << n << " beyond the derived total, misrounded or flagged (" << wrong
-                    << " misrounded); first: " << first;
-  std::printf("  %s: worst error %.3f of the derived total\n", name, worst);
+  tally.expect_clean(name);
 }
 
 }  // namespace vlt

@@ -124,9 +124,7 @@ TEST(TrigSeries, CosSmallWithinItsBudget) {
   mpfr_t xm, y, v;
   mpfr_inits2(300, xm, y, v, nullptr);
   Rng rng(seed_for("trig/series-cos"));
-  long n = 0, bad = 0, wrong = 0;
-  double worst = 0;
-  std::string first;
+  SeriesTally tally;
   auto check = [&](double a) {
     mpfr_set_d(xm, a, MPFR_RNDN);
     mpfr_cos(y, xm, MPFR_RNDN);
@@ -141,26 +139,14 @@ TEST(TrigSeries, CosSmallWithinItsBudget) {
       mpfr_set_d(v, c.hi, MPFR_RNDN);
       mpfr_add_d(v, v, c.lo, MPFR_RNDN);
       mpfr_sub(v, v, y, MPFR_RNDN);
-      double rel = std::fabs(mpfr_get_d(v, MPFR_RNDN)) / total;
-      if (rel > worst) worst = rel;
-      n++;
-      bool off = ok && vl::bits(oracle_eval(mpfr_cos, a, kModes[k]).y) != vl::bits(res);
-      if (off) wrong++;
-      if ((rel > 1.0 || off || raised != 0) && bad++ == 0) {
-        char buf[200];
-        std::snprintf(buf, sizeof buf, "a=%a (%s): error %.3g of the derived total, result %s, flags %d", a,
-                      kModeNames[k], rel, off ? "wrong" : "right", raised);
-        first = buf;
-      }
+      tally.add("cos", a, k, std::fabs(mpfr_get_d(v, MPFR_RNDN)) / total, ok, res, mpfr_cos, raised);
     }
   };
   for (long i = 0; i < scaled(8000); i++) check(signed_log_uniform(rng, lowest, vl::kCosSeriesLimit));
   for (long i = 0; i < scaled(8000); i++) check(uniform(rng, vl::kCosSeriesLimit / 2, vl::kCosSeriesLimit));
   for (double x : border_neighbours({lowest, vl::kCosSeriesLimit}, 4, lowest, vl::kCosSeriesLimit)) check(x);
   mpfr_clears(xm, y, v, nullptr);
-  EXPECT_EQ(bad, 0) << bad << " of " << n << " beyond the derived total, misrounded or flagged (" << wrong
-                    << " misrounded); first: " << first;
-  std::printf("  worst error %.3f of the derived total\n", worst);
+  tally.expect_clean("cos");
 }
 
 }  // namespace

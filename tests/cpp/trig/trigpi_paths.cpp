@@ -180,16 +180,12 @@ void check_pi_series(bool tangent) {
   mpfr_t y, pr;
   mpfr_inits2(300, y, pr, (mpfr_ptr)0);
   Rng rng(seed_for(tangent ? "trigpi/series-tan" : "trigpi/series-sin"));
-  long n = 0, bad = 0, wrong = 0;
-  double worst = 0;
-  std::string first;
+  const char* name = tangent ? "tanpi series" : "sinpi series";
+  SeriesTally tally;
   auto check = [&](double r) {
     mpfr_set_d(pr, r, MPFR_RNDN);
-    if (tangent)
-      mpfr_tanpi(y, pr, MPFR_RNDN);
-    else
-      mpfr_sinpi(y, pr, MPFR_RNDN);
     MpfrFn oracle = tangent ? mpfr_tanpi : mpfr_sinpi;
+    oracle(y, pr, MPFR_RNDN);
     for (int k = 0; k < 4; k++) {
       std::fesetround(kModes[k]);
       std::feclearexcept(FE_ALL_EXCEPT);
@@ -199,17 +195,7 @@ void check_pi_series(bool tangent) {
       bool ok = tangent ? vl::pi_tan_series(r, res) : vl::pi_sin_series(r, res);
       int raised = std::fetestexcept(FE_ALL_EXCEPT) & ~FE_INEXACT;
       std::fesetround(FE_TONEAREST);
-      double rel = series_error_ratio(y, e, a, total, lin);
-      if (rel > worst) worst = rel;
-      n++;
-      bool off = ok && vl::bits(oracle_eval(oracle, r, kModes[k]).y) != vl::bits(res);
-      if (off) wrong++;
-      if ((rel > 1.0 || off || raised != 0) && bad++ == 0) {
-        char buf[200];
-        std::snprintf(buf, sizeof buf, "r=%a (%s): error %.3g of the derived total, result %s, flags %d", r,
-                      mode_name(kModes[k]), rel, off ? "wrong" : "right", raised);
-        first = buf;
-      }
+      tally.add(name, r, k, series_error_ratio(y, e, a, total, lin), ok, res, oracle, raised);
     }
   };
   for (long i = 0; i < scaled(10000); i++) check(signed_log_uniform(rng, 0x1p-10, limit));
@@ -226,9 +212,7 @@ void check_pi_series(bool tangent) {
       }
     }
   mpfr_clears(y, pr, (mpfr_ptr)0);
-  EXPECT_EQ(bad, 0) << bad << " of " << n << " beyond the derived total, misrounded or flagged (" << wrong
-                    << " misrounded); first: " << first;
-  std::printf("  worst error %.3f of the derived total\n", worst);
+  tally.expect_clean(name);
 }
 
 TEST(TrigPi, SinSeriesPathWithinItsBudget) { check_pi_series(false); }
